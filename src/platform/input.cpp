@@ -1,0 +1,17 @@
+#include "platform/input.h"
+
+namespace ruler::platform {
+
+PointerState Input::Pointer() {
+    if (!simulateMouseWithTouches_ || touches_.empty() || mouse_.held || mouse_.up) return mouse_;
+    // Emulation: the first touch acts as the primary button.
+    const Touch& t = touches_.front();
+    PointerState p;
+    p.position = t.position;
+    p.down = t.phase == TouchPhase::Began;
+    p.held = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
+    p.up = !p.held;
+    return p;
+}
+
+}  // namespace ruler::platform
