@@ -1,0 +1,20 @@
+#pragma once
+// What the app hands the runtime: how to build its scene. The runtime owns the command line,
+// the window or headless loop, the script runner and the dump.
+#include <functional>
+
+namespace ruler::platform {
+
+class Scene;
+
+struct AppDefinition {
+    // Builds every node and component of the app (the runtime wraps it in a build scope).
+    std::function<void(Scene&)> buildScene;
+    // Called once after the scene was built and before the first start hooks; optional.
+    std::function<void(Scene&)> afterBuild;
+};
+
+// Parses the command line and runs the app; returns the process exit status.
+int RunMain(int argc, char** argv, const AppDefinition& app);
+
+}  // namespace ruler::platform
