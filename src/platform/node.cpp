@@ -147,6 +147,11 @@ void Node::SetLayout(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchoredPo
 }
 void Node::Stretch() { SetLayout({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}); }
 
+void Node::SetWorldPivot(Vec2 screenPoint) {
+    if (!parent_) return;
+    SetAnchoredPosition(parent_->WorldTransform().Inverse().Apply(screenPoint) - AnchorReference());
+}
+
 void Node::MakeCanvas(float scale) {
     canvasScale_ = scale > 0 ? scale : 1;
     pivot_ = {0, 0};

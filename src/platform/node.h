@@ -61,6 +61,9 @@ public:
     void SetLayout(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchoredPosition, Vec2 sizeDelta);
     // Fill the parent completely.
     void Stretch();
+    // Moves the node so that its pivot lands on `screenPoint` (screen pixels).
+    void SetWorldPivot(Vec2 screenPoint);
+    Vec2 WorldPivot() const { return WorldTransform().Apply({0, 0}); }
 
     // Makes this node a canvas: it fills the screen and its unit is `scale` pixels.
     void MakeCanvas(float scale);

@@ -16,6 +16,9 @@ public:
     virtual void FillScreenRect(Rect r, Color color) = 0;
     // Opacity multiplied into every colour drawn (opacity groups).
     float opacity = 1;
+    // The screen area that can still be drawn (screen and masks), so sprites with many parts
+    // can skip what would be clipped anyway.
+    Rect visible{-1e9f, -1e9f, 2e9f, 2e9f};
 
     // Fills `local` mapped through `toScreen` (any rotation or scale).
     void FillRect(const Affine& toScreen, Rect local, Color color);

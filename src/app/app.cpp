@@ -1,0 +1,7 @@
+#include "app/app.h"
+
+namespace ruler::app {
+
+void App::TryToShowRepeatable(bool /*ignoreTimer*/) { ++tryToShowRepeatableCalls; }
+
+}  // namespace ruler::app

@@ -1,0 +1,236 @@
+#include "app/main_scene.h"
+
+#include <string>
+
+#include "app/app.h"
+#include "app/app_onboarding.h"
+#include "modes/main_controller.h"
+#include "modes/mode_controllers.h"
+#include "platform/calls.h"
+#include "platform/display.h"
+#include "platform/scene.h"
+#include "ruler/mode0_controller.h"
+#include "ruler/ruler_canvas.h"
+#include "ruler/tick_artwork.h"
+#include "ui/palette.h"
+#include "ui/ui_factory.h"
+
+namespace ruler::app {
+
+using modes::MainController;
+using platform::Node;
+using platform::Vec2;
+using scale::RulerCanvas;
+using ui::Anchor;
+using ui::Palette;
+
+namespace {
+
+// Where a strip's unit 0 sits and which way its ticks point.
+enum class StripSide { Top, Bottom, Left };
+
+Anchor StripAnchor(StripSide side) { return side == StripSide::Bottom ? ui::kBottomLeft : ui::kTopLeft; }
+
+// One strip copy: the node that holds its five tick segments and its number labels.
+// A strip node has no size: its segments and labels are placed from its origin (unit 0).
+// Dark copies are anchored to their screen corner; white copies travel between mask nodes
+// and are put on the same spot by RulerCanvas::AlignWhiteStrips.
+Node* MakeStrip(Node& parent, const std::string& name, StripSide side, std::vector<Node*>& segments,
+                const std::string& segmentPrefix, platform::Color ink,
+                const std::shared_ptr<const platform::Sprite>& artwork) {
+    Node* strip = ui::MakeNode(parent, name, StripAnchor(side), {0, 0}, {0, 0});
+    for (int k = 0; k < 5; ++k) {
+        Node* seg = strip->CreateChild(segmentPrefix + std::to_string(k));
+        seg->SetLayout({0, 0}, {0, 0}, {0, 1}, {0, 0}, {0, 20});
+        if (side == StripSide::Bottom) seg->SetScale({1, -1});
+        if (side == StripSide::Left) {
+            seg->SetRotation(-90);
+            seg->SetScale({1, -1});
+        }
+        auto* img = seg->AddComponent<platform::Image>();
+        img->SetSprite(artwork);
+        img->SetColor(ink);
+        img->SetRaycastTarget(false);
+        segments.push_back(seg);
+    }
+    return strip;
+}
+
+platform::Template NumberTemplate(platform::Color color, StripSide side) {
+    return [color, side](Node& parent) {
+        (void)side;
+        Node* n = ui::MakeNode(parent, "Number", {{0, 0}, {0, 0}, {0.5f, 0.5f}}, {0, 0}, {240, 160});
+        auto* label = n->AddComponent<platform::Label>();
+        label->SetColor(color);
+        label->SetAlign(platform::TextAlign::Center);
+        return n;
+    };
+}
+
+struct RulerNodes {
+    RulerCanvas* canvas;
+};
+
+RulerCanvas* BuildRulerStrips(Node& rulerView, Node& whiteHome) {
+    auto* rc = rulerView.AddComponent<RulerCanvas>();
+    rc->linesCm = std::make_shared<scale::TickArtwork>(scale::TickArtwork::Unit::Centimetre);
+    rc->linesInch = std::make_shared<scale::TickArtwork>(scale::TickArtwork::Unit::Inch);
+    rc->numbersDarkTemplate = nullptr;  // set per strip below through the parent's side
+    // Dark copies stay in the ruler view; white copies start in the plain ruler's mask.
+    rc->numbersTopDarkParent =
+        MakeStrip(rulerView, "numbersTopDarkParent", StripSide::Top, rc->linesTopDark, "linesTopDark", Palette::ink, rc->linesCm);
+    rc->numbersBottomDarkParent = MakeStrip(rulerView, "numbersBottomDarkParent", StripSide::Bottom,
+                                            rc->linesBottomDark, "linesBottomDark", Palette::ink, rc->linesCm);
+    rc->numbersLeftDarkParent = MakeStrip(rulerView, "numbersLeftDarkParent", StripSide::Left, rc->linesLeftDark,
+                                          "linesLeftDark", Palette::ink, rc->linesCm);
+    rc->numbersTopWhiteParent = MakeStrip(whiteHome, "numbersTopWhiteParent", StripSide::Top, rc->linesTopWhite,
+                                          "linesTopWhite", Palette::white, rc->linesCm);
+    rc->numbersBottomWhiteParent = MakeStrip(whiteHome, "numbersBottomWhiteParent", StripSide::Bottom,
+                                             rc->linesBottomWhite, "linesBottomWhite", Palette::white, rc->linesCm);
+    rc->numbersLeftWhiteParent = MakeStrip(whiteHome, "numbersLeftWhiteParent", StripSide::Left, rc->linesLeftWhite,
+                                           "linesLeftWhite", Palette::white, rc->linesCm);
+    return rc;
+}
+
+}  // namespace
+
+void BuildMainScene(platform::Scene& scene) {
+    RulerCanvas::ResetStatics();
+    Node& root = *scene.Root();
+    const Vec2 screen{static_cast<float>(scene.ScreenWidth()), static_cast<float>(scene.ScreenHeight())};
+
+    // Pixel-exact view: one layout unit is one screen pixel.
+    Node* rulerView = root.CreateChild("RulerView");
+    rulerView->MakeCanvas(1);
+
+    Node* controllers = root.CreateChild("Controllers");
+    auto* main = controllers->AddComponent<MainController>();
+    main->appOnboarding = controllers->AddComponent<AppOnboarding>();
+
+    // Plain ruler: its panel and the (empty) mask that holds the white numbers in mode 1.
+    Node* mode1Panel = ui::MakeNode(*rulerView, "mode1Panel", ui::kStretch, {0, 0}, {0, 0});
+    Node* mode1PanelMask = ui::MakeNode(*mode1Panel, "mode1PanelMask", ui::kBottomLeft, {0, 0}, {0, 0});
+    mode1PanelMask->SetMask(true);
+
+    // Measuring panels of modes 2 to 4: a shaded span whose mask shows the white numbers.
+    auto measuringPanel = [&](const std::string& tr, Node*& maskContain, float spanWidth) {
+        Node* modeTr = ui::MakeNode(*rulerView, tr, ui::kStretch, {0, 0}, {0, 0});
+        auto* span = ui::MakeImage(*modeTr, "panelMask", {{0, 0}, {0, 1}, {0, 0}}, {0, 0}, {spanWidth, 0}, Palette::accent);
+        span->SetRaycastTarget(false);
+        span->GetNode()->SetMask(true);
+        maskContain = ui::MakeNode(*span->GetNode(), tr == "mode2Tr" ? "mode2PanelMaskContain"
+                                                     : tr == "mode3Tr" ? "mode3PanelMaskContain"
+                                                                       : "mode4PanelMaskContain",
+                                   ui::kBottomLeft, {0, 0}, screen);
+        return modeTr;
+    };
+    main->mode0Tr = ui::MakeNode(*rulerView, "mode0Tr", ui::kStretch, {0, 0}, {0, 0});
+    main->mode2Tr = measuringPanel("mode2Tr", main->mode2PanelMaskContain, screen.x * 2 / 3);
+    main->mode3Tr = measuringPanel("mode3Tr", main->mode3PanelMaskContain, screen.x / 3);
+    main->mode4Tr = measuringPanel("mode4Tr", main->mode4PanelMaskContain, screen.x / 2);
+    main->mode5Tr = ui::MakeNode(*rulerView, "mode5Tr", ui::kStretch, {0, 0}, {0, 0});
+    main->mode1Panel = mode1Panel;
+    main->mode1PanelMask = mode1PanelMask;
+
+    // The strips draw over the panels: dark copies in the view, white ones in the masks.
+    RulerCanvas* rc = BuildRulerStrips(*rulerView, *mode1PanelMask);
+    rc->numbersWhiteTemplate = [](Node& parent) {
+        const bool bottom = parent.Name().find("Bottom") != std::string::npos;
+        return NumberTemplate(Palette::white, bottom ? StripSide::Bottom : StripSide::Top)(parent);
+    };
+    rc->numbersDarkTemplate = [](Node& parent) {
+        const bool bottom = parent.Name().find("Bottom") != std::string::npos;
+        return NumberTemplate(Palette::ink, bottom ? StripSide::Bottom : StripSide::Top)(parent);
+    };
+    auto* hint = ui::MakeLabel(*rulerView, "densityHint", ui::kCenter, {0, 0}, {screen.x * 0.8f, 300}, "", 28,
+                               Palette::ink);
+    hint->SetWrap(true);
+    hint->GetNode()->SetActive(false);
+    rc->densityHint = hint;
+
+    // Scaled interface view.
+    Node* canvasUI = root.CreateChild("CanvasUI");
+    canvasUI->MakeCanvas(platform::Display::UiScale());
+    main->canvasUI = canvasUI;
+
+    // The plain ruler's controls: mode buttons as a grid in the middle.
+    Node* adapt = ui::MakeNode(*canvasUI, "mode1AdaptPanel", ui::kStretch, {0, 0}, {0, 0});
+    main->mode1AdaptPanel = adapt;
+    Node* grid = ui::MakeNode(*adapt, "modeButtons", ui::kCenter, {0, 20}, {300, 330});
+    struct ModeButton {
+        const char* name;
+        ui::IconKind icon;
+        const char* text;
+        int mode;
+    } buttons[] = {{"buttonSegment", ui::IconKind::Segment, "Segment", 2},
+                   {"buttonTwoEdge", ui::IconKind::TwoEdge, "Two edges", 3},
+                   {"buttonTwoAxis", ui::IconKind::TwoAxis, "Two axes", 4},
+                   {"buttonLevel", ui::IconKind::Level, "Level", 5},
+                   {"buttonCalibration", ui::IconKind::Calibrate, "Calibrate", 0}};
+    for (int i = 0; i < 5; ++i) {
+        const float col = (i % 2 == 0 ? -1.0f : 1.0f) * 74.0f;
+        const float row = 110.0f - 110.0f * static_cast<float>(i / 2);
+        const Vec2 pos = i == 4 ? Vec2{0, row} : Vec2{col, row};
+        const int mode = buttons[i].mode;
+        ui::MakeIconButton(*grid, buttons[i].name, ui::kCenter, pos, {140, 100}, buttons[i].icon, buttons[i].text,
+                           [mode] {
+                               if (MainController::inst) MainController::inst->SetMode(mode);
+                           });
+    }
+    ui::MakeRoundButton(*adapt, "buttonSettings", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}}, {-16, 40}, 56,
+                        ui::IconKind::Settings, nullptr);
+    ui::MakeRoundButton(*adapt, "buttonSavedResults", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}}, {-16, -30}, 56,
+                        ui::IconKind::SavedResults, nullptr);
+
+    // Each mode's interface layer: for now its close control in the top-right corner.
+    auto modeAdapt = [&](const std::string& name, int mode) {
+        Node* n = ui::MakeNode(*canvasUI, name, ui::kStretch, {0, 0}, {0, 0});
+        ui::MakeRoundButton(*n, "buttonClose", ui::kTopRight, {-8, -8}, 44, ui::IconKind::Close, [mode] {
+            if (!MainController::inst) return;
+            (void)mode;
+            MainController::inst->CloseMode();
+        });
+        return n;
+    };
+    main->mode0TrAdapt = modeAdapt("mode0TrAdapt", 0);
+    main->mode2TrAdapt = modeAdapt("mode2TrAdapt", 2);
+    main->mode3TrAdapt = modeAdapt("mode3TrAdapt", 3);
+    main->mode4TrAdapt = modeAdapt("mode4TrAdapt", 4);
+    main->mode5TrAdapt = modeAdapt("mode5TrAdapt", 5);
+
+    main->mode0Controller = main->mode0Tr->AddComponent<scale::Mode0Controller>();
+    main->mode2Controller = main->mode2Tr->AddComponent<modes::Mode2Controller>();
+    main->mode3Controller = main->mode3Tr->AddComponent<modes::Mode3Controller>();
+    main->mode4Controller = main->mode4Tr->AddComponent<modes::Mode4Controller>();
+    main->mode5Controller = main->mode5Tr->AddComponent<modes::Mode5Controller>();
+}
+
+void RegisterHarness() {
+    using platform::CallArgs;
+    using platform::Calls;
+    using platform::Component;
+    Calls::Register("MainController.SetMode", "MainController", [](Component& c, const CallArgs& a) {
+        a.ExpectCount(1);
+        static_cast<MainController&>(c).SetMode(a.Int(0));
+    });
+    Calls::Register("MainController.CloseMode", "MainController", [](Component& c, const CallArgs& a) {
+        a.ExpectCount(0);
+        static_cast<MainController&>(c).CloseMode();
+    });
+    Calls::RegisterStatic("RulerCanvas.UpdateRulerValues", [](const CallArgs& a) {
+        a.ExpectCount(0);
+        RulerCanvas::UpdateRulerValues();
+    });
+    Calls::RegisterStatic("RulerCanvas.UpdateRulerView", [](const CallArgs& a) {
+        a.ExpectCount(0);
+        RulerCanvas::UpdateRulerView();
+    });
+    Calls::RegisterStatic("RulerCanvas.UpdateRulerViewHor", [](const CallArgs& a) {
+        a.ExpectCount(0);
+        RulerCanvas::UpdateRulerViewHor();
+    });
+    platform::StaticState::Register("RulerCanvas", RulerCanvas::WriteStatics);
+    platform::StaticState::Register("MainController", MainController::WriteStatics);
+}
+
+}  // namespace ruler::app

@@ -1,0 +1,255 @@
+#include "ruler/ruler_canvas.h"
+
+#include <climits>
+#include <cmath>
+#include <string>
+
+#include "platform/calls.h"
+#include "platform/display.h"
+#include "platform/log.h"
+#include "platform/node.h"
+#include "platform/prefs.h"
+#include "platform/state_writer.h"
+#include "ruler/screen_dpi_utils.h"
+
+namespace ruler::scale {
+
+using platform::Node;
+using platform::Vec2;
+
+RulerCanvas::RulerCanvas() {
+    if (!inst) inst = this;
+    for (auto* list : {&numbersTopWhite, &numbersTopDark, &numbersBottomWhite, &numbersBottomDark, &numbersLeftWhite,
+                       &numbersLeftDark})
+        list->reserve(static_cast<std::size_t>(numbersCountMax));
+}
+
+RulerCanvas::~RulerCanvas() {
+    if (inst == this) inst = nullptr;
+}
+
+void RulerCanvas::ResetStatics() {
+    interval = 0;
+    correction = 1;
+    isInch = false;
+    isInchPrev = false;
+    dpi = 0;
+    dpc = 0;
+    horNumbersCount = 0;
+    vertNumbersCount = 0;
+}
+
+float RulerCanvas::ReadStoredCorrection() {
+    const float stored = platform::Prefs::GetFloat("correction", 1.0f);
+    if (!std::isfinite(stored) || stored < kMinCorrection) {
+        platform::Log::Debug("[RulerCanvas] stored correction " + std::to_string(stored) + " is unusable; using 1");
+        return 1.0f;
+    }
+    return stored;
+}
+
+void RulerCanvas::Start() {
+    CollectImages();
+    isInch = platform::Prefs::GetInt("isInch", 0) == 1;
+    correction = ReadStoredCorrection();
+    dpi = ScreenDPIUtils::GetDPI();
+    dpc = ScreenDPIUtils::GetDPI() / 2.54f;
+    AlignWhiteStrips();
+    UpdateRulerValues();
+    UpdateRulerView();
+    if (dpi == 0 && densityHint) {
+        densityHint->SetText("The display density is unknown, so the ruler cannot be drawn to scale. "
+                             "Start the app with --dpi X (dots per inch), for example --dpi 96.");
+        densityHint->GetNode()->SetActive(true);
+    }
+}
+
+void RulerCanvas::AlignWhiteStrips() {
+    laidOutWidth_ = platform::Display::Width();
+    laidOutHeight_ = platform::Display::Height();
+    const float h = static_cast<float>(laidOutHeight_);
+    if (numbersTopWhiteParent) numbersTopWhiteParent->SetWorldPivot({0, h});
+    if (numbersBottomWhiteParent) numbersBottomWhiteParent->SetWorldPivot({0, 0});
+    if (numbersLeftWhiteParent) numbersLeftWhiteParent->SetWorldPivot({0, h});
+}
+
+void RulerCanvas::Update() {
+    if (platform::Display::Width() == laidOutWidth_ && platform::Display::Height() == laidOutHeight_) return;
+    AlignWhiteStrips();
+    UpdateRulerValues();
+    UpdateRulerView();
+}
+
+int RulerCanvas::NumbersCountFor(int extent, float step) {
+    const float q = std::floor(static_cast<float>(extent) / step);
+    if (!std::isfinite(q)) return -1;
+    if (q >= static_cast<float>(INT_MAX - 1)) return INT_MAX;
+    if (q <= static_cast<float>(INT_MIN)) return INT_MIN + 1;
+    return static_cast<int>(q) + 1;
+}
+
+int RulerCanvas::FontSizeFor(float labelBase) {
+    constexpr float kLargestFont = 1000.0f;
+    if (!std::isfinite(labelBase) || labelBase <= 0) return 0;
+    return static_cast<int>(std::fmin(labelBase, kLargestFont));
+}
+
+void RulerCanvas::UpdateRulerValues() {
+    interval = (isInch ? dpi : dpc) * correction;
+    const int w = platform::Display::Width();
+    const int h = platform::Display::Height();
+    horNumbersCount = NumbersCountFor(w, interval);
+    vertNumbersCount = NumbersCountFor(h, interval);
+}
+
+void RulerCanvas::UpdateRulerView() {
+    RulerCanvas* r = inst;
+    if (!r) return;
+    r->SetTopNumbersCount(horNumbersCount);
+    r->SetBottomNumbersCount(horNumbersCount);
+    r->SetLeftNumbersCount(vertNumbersCount);
+    r->SetTopInterval(interval);
+    r->SetBottomInterval(interval);
+    r->SetLeftInterval(interval);
+    if (isInch != isInchPrev) {
+        if (isInch) r->SetLinesSpriteInch();
+        else r->SetLinesSpriteCm();
+        isInchPrev = isInch;
+    }
+}
+
+void RulerCanvas::UpdateRulerViewHor() {
+    RulerCanvas* r = inst;
+    if (!r) return;
+    r->SetTopNumbersCount(horNumbersCount);
+    r->SetBottomNumbersCount(horNumbersCount);
+    r->SetTopInterval(interval);
+    r->SetBottomInterval(interval);
+}
+
+void RulerCanvas::GrowStrip(StripLists strip, int count) {
+    const int target = std::min(numbersCountMax, count);
+    for (int index = strip.count; index < target; ++index) {
+        Number white, dark;
+        if (Node* n = platform::Instantiate(numbersWhiteTemplate, *strip.whiteParent)) {
+            white = {n, n->GetComponent<platform::Label>()};
+        }
+        if (Node* n = platform::Instantiate(numbersDarkTemplate, *strip.darkParent)) {
+            dark = {n, n->GetComponent<platform::Label>()};
+        }
+        const std::string digits = std::to_string(index + 1);
+        for (Number* num : {&white, &dark}) {
+            if (num->rectTransform) num->rectTransform->SetName("Number" + digits);
+            if (num->text) num->text->SetText(digits);
+        }
+        strip.white.push_back(white);
+        strip.dark.push_back(dark);
+    }
+    if (target > strip.count) strip.count = target;
+}
+
+void RulerCanvas::SetTopNumbersCount(int count) {
+    GrowStrip({numbersTopWhite, numbersTopDark, numbersTopWhiteParent, numbersTopDarkParent, numbersTopCount}, count);
+}
+void RulerCanvas::SetBottomNumbersCount(int count) {
+    GrowStrip({numbersBottomWhite, numbersBottomDark, numbersBottomWhiteParent, numbersBottomDarkParent,
+               numbersBottomCount},
+              count);
+}
+void RulerCanvas::SetLeftNumbersCount(int count) {
+    GrowStrip({numbersLeftWhite, numbersLeftDark, numbersLeftWhiteParent, numbersLeftDarkParent, numbersLeftCount},
+              count);
+}
+
+namespace {
+// Label base b: two thirds of a calibrated centimetre, from the static interval.
+float LabelBase() { return RulerCanvas::interval / 1.5f / (RulerCanvas::isInch ? 2.54f : 1.0f); }
+
+void PlaceSegments(const std::vector<Node*>& white, const std::vector<Node*>& dark, float v, bool down) {
+    const std::size_t n = std::min<std::size_t>(5, std::min(white.size(), dark.size()));
+    for (std::size_t k = 0; k < n; ++k) {
+        const float along = 10.0f * static_cast<float>(k) * v;
+        const Vec2 pos = down ? Vec2{0, -along} : Vec2{along, 0};
+        for (Node* seg : {white[k], dark[k]}) {
+            seg->SetAnchoredPosition(pos);
+            seg->SetSizeDelta({10.0f * v, 20.0f});
+        }
+    }
+}
+}  // namespace
+
+void RulerCanvas::PlaceLabels(const std::vector<Number>& white, const std::vector<Number>& dark, int count, float v,
+                              Vec2 (*position)(int i, float v, float b)) {
+    if (count <= 0) return;
+    const float b = LabelBase();
+    const int fontSize = FontSizeFor(b);
+    for (int i = 0; i < count; ++i) {
+        const Vec2 pos = position(i, v, b);
+        for (const Number* num : {&white[static_cast<std::size_t>(i)], &dark[static_cast<std::size_t>(i)]}) {
+            if (num->rectTransform) num->rectTransform->SetAnchoredPosition(pos);
+            if (num->text) num->text->SetFontSize(fontSize);
+        }
+    }
+}
+
+void RulerCanvas::SetTopInterval(float v) {
+    PlaceSegments(linesTopWhite, linesTopDark, v, false);
+    PlaceLabels(numbersTopWhite, numbersTopDark, numbersTopCount, v,
+                [](int i, float s, float b) { return Vec2{static_cast<float>(i + 1) * s, -15.0f - b}; });
+}
+
+void RulerCanvas::SetBottomInterval(float v) {
+    PlaceSegments(linesBottomWhite, linesBottomDark, v, false);
+    PlaceLabels(numbersBottomWhite, numbersBottomDark, numbersBottomCount, v,
+                [](int i, float s, float b) { return Vec2{static_cast<float>(i + 1) * s, b + 15.0f}; });
+}
+
+void RulerCanvas::SetLeftInterval(float v) {
+    PlaceSegments(linesLeftWhite, linesLeftDark, v, true);
+    PlaceLabels(numbersLeftWhite, numbersLeftDark, numbersLeftCount, v,
+                [](int i, float s, float b) { return Vec2{b + 15.0f, -static_cast<float>(i + 1) * s}; });
+}
+
+void RulerCanvas::CollectImages() {
+    const std::pair<const std::vector<Node*>*, std::vector<platform::Image*>*> strips[] = {
+        {&linesTopWhite, &linesTopWhiteImages},       {&linesTopDark, &linesTopDarkImages},
+        {&linesBottomWhite, &linesBottomWhiteImages}, {&linesBottomDark, &linesBottomDarkImages},
+        {&linesLeftWhite, &linesLeftWhiteImages},     {&linesLeftDark, &linesLeftDarkImages}};
+    for (const auto& [nodes, images] : strips) {
+        images->assign(nodes->size(), nullptr);
+        for (std::size_t i = 0; i < nodes->size(); ++i) (*images)[i] = (*nodes)[i]->GetComponent<platform::Image>();
+    }
+}
+
+void RulerCanvas::SetLinesSprite(const std::shared_ptr<const platform::Sprite>& sprite) {
+    for (auto* images : {&linesTopWhiteImages, &linesTopDarkImages, &linesBottomWhiteImages, &linesBottomDarkImages,
+                         &linesLeftWhiteImages, &linesLeftDarkImages})
+        for (std::size_t k = 0; k < std::min<std::size_t>(5, images->size()); ++k)
+            if ((*images)[k]) (*images)[k]->SetSprite(sprite);
+}
+
+void RulerCanvas::SetLinesSpriteCm() { SetLinesSprite(linesCm); }
+void RulerCanvas::SetLinesSpriteInch() { SetLinesSprite(linesInch); }
+
+void RulerCanvas::WriteStatics(platform::StateWriter& w) {
+    w.Field("interval", interval);
+    w.Field("correction", correction);
+    w.Field("isInch", isInch);
+    w.Field("isInchPrev", isInchPrev);
+    w.Field("dpi", dpi);
+    w.Field("dpc", dpc);
+    w.Field("horNumbersCount", horNumbersCount);
+    w.Field("vertNumbersCount", vertNumbersCount);
+}
+
+void RulerCanvas::DumpState(platform::StateWriter& w) const {
+    w.Field("numbersTopCount", numbersTopCount);
+    w.Field("numbersBottomCount", numbersBottomCount);
+    w.Field("numbersLeftCount", numbersLeftCount);
+    w.Field("numbersCountMax", numbersCountMax);
+    w.Field("linesSprite", linesTopDarkImages.empty() || !linesTopDarkImages[0] || !linesTopDarkImages[0]->GetSprite()
+                               ? std::string_view{}
+                               : std::string_view{linesTopDarkImages[0]->GetSprite()->Name()});
+}
+
+}  // namespace ruler::scale

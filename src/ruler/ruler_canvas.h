@@ -1,0 +1,116 @@
+#pragma once
+// The ruler: its static scale (pixels per displayed unit from the display density, the unit
+// and the calibration factor) and the single component that lays out the six scale strips
+// (top, bottom, left; each as a white and a dark copy) and their pooled number labels.
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/sprite.h"
+#include "platform/template.h"
+#include "platform/widgets.h"
+
+namespace ruler::scale {
+
+class RulerCanvas : public platform::Component {
+public:
+    // One number label of a strip.
+    struct Number {
+        platform::Node* rectTransform = nullptr;
+        platform::Label* text = nullptr;
+    };
+
+    // Shared scale state (one set per process).
+    static inline RulerCanvas* inst = nullptr;
+    static inline float interval = 0;
+    static inline float correction = 1;
+    static inline bool isInch = false;
+    static inline bool isInchPrev = false;
+    static inline float dpi = 0;
+    static inline float dpc = 0;
+    static inline int horNumbersCount = 0;
+    static inline int vertNumbersCount = 0;
+
+    // Smallest calibration factor that is taken from storage or reached by dragging.
+    static constexpr float kMinCorrection = 0.1f;
+
+    RulerCanvas();
+    ~RulerCanvas() override;
+    const char* ClassName() const override { return "RulerCanvas"; }
+
+    static void UpdateRulerValues();
+    static void UpdateRulerView();
+    static void UpdateRulerViewHor();
+    // Label count for `extent` pixels at `step` pixels per unit: floor(extent / step) + 1,
+    // negative when the quotient is not finite (no labels), saturated when huge.
+    static int NumbersCountFor(int extent, float step);
+    // Font size of the labels: two thirds of a calibrated centimetre, within what text
+    // rendering accepts.
+    static int FontSizeFor(float labelBase);
+    // Resets the static state to its defaults (tests and a fresh scene).
+    static void ResetStatics();
+    // Reads a stored calibration factor: absent, not finite or below the floor reads as 1.
+    static float ReadStoredCorrection();
+
+    void SetTopNumbersCount(int count);
+    void SetBottomNumbersCount(int count);
+    void SetLeftNumbersCount(int count);
+    void SetTopInterval(float _interval);
+    void SetBottomInterval(float _interval);
+    void SetLeftInterval(float _interval);
+    void SetLinesSpriteCm();
+    void SetLinesSpriteInch();
+    // Puts each white strip on the screen spot of its dark copy's corner (unit 0 at the
+    // top-left, bottom-left and top-left corners), wherever the white copy is parented.
+    void AlignWhiteStrips();
+
+    // Scene wiring.
+    std::shared_ptr<const platform::Sprite> linesCm, linesInch;
+    platform::Template numbersWhiteTemplate, numbersDarkTemplate;
+    std::vector<platform::Node*> linesTopWhite, linesTopDark, linesBottomWhite, linesBottomDark, linesLeftWhite,
+        linesLeftDark;
+    std::vector<platform::Image*> linesTopWhiteImages, linesTopDarkImages, linesBottomWhiteImages,
+        linesBottomDarkImages, linesLeftWhiteImages, linesLeftDarkImages;
+    platform::Node* numbersTopWhiteParent = nullptr;
+    platform::Node* numbersTopDarkParent = nullptr;
+    platform::Node* numbersBottomWhiteParent = nullptr;
+    platform::Node* numbersBottomDarkParent = nullptr;
+    platform::Node* numbersLeftWhiteParent = nullptr;
+    platform::Node* numbersLeftDarkParent = nullptr;
+    // Shown once when the display density could not be read (how to set it).
+    platform::Label* densityHint = nullptr;
+
+    std::vector<Number> numbersTopWhite, numbersTopDark, numbersBottomWhite, numbersBottomDark, numbersLeftWhite,
+        numbersLeftDark;
+    int numbersTopCount = 0;
+    int numbersBottomCount = 0;
+    int numbersLeftCount = 0;
+    int numbersCountMax = 50;
+
+    void DumpState(platform::StateWriter& w) const override;
+    static void WriteStatics(platform::StateWriter& w);
+
+protected:
+    void Start() override;
+    // Follows a change of the screen size: realigns and refreshes the whole ruler.
+    void Update() override;
+
+private:
+    struct StripLists {
+        std::vector<Number>& white;
+        std::vector<Number>& dark;
+        platform::Node* whiteParent;
+        platform::Node* darkParent;
+        int& count;
+    };
+    void GrowStrip(StripLists strip, int count);
+    void PlaceLabels(const std::vector<Number>& white, const std::vector<Number>& dark, int count, float v,
+                     platform::Vec2 (*position)(int i, float v, float b));
+    void CollectImages();
+    void SetLinesSprite(const std::shared_ptr<const platform::Sprite>& sprite);
+    int laidOutWidth_ = -1;
+    int laidOutHeight_ = -1;
+};
+
+}  // namespace ruler::scale

@@ -1,0 +1,13 @@
+#pragma once
+// Asks the platform for the display's physical density. Stateless.
+namespace ruler::scale {
+
+class ScreenDPIUtils {
+public:
+    // Mean of the horizontal and vertical density in dots per inch; 0 when none is known.
+    static float GetDPI();
+    // GetDPI() / 2.54: pixels per centimetre.
+    static float GetDPC();
+};
+
+}  // namespace ruler::scale

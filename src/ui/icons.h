@@ -1,0 +1,13 @@
+#pragma once
+// Line-art icons for the interface buttons, drawn at the button's real size.
+#include <memory>
+
+#include "platform/sprite.h"
+
+namespace ruler::ui {
+
+enum class IconKind { Calibrate, Segment, TwoEdge, TwoAxis, Level, Settings, SavedResults, Close, Save, Reset };
+
+std::shared_ptr<const platform::Sprite> MakeIcon(IconKind kind);
+
+}  // namespace ruler::ui

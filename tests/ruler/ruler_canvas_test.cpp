@@ -1,0 +1,154 @@
+// The ruler scale and its strips: interval and label counts, label pooling and placement,
+// stored values read at start, and the unit artwork switch.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+
+#include "app/main_scene.h"
+#include "platform/display.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+#include "ruler/ruler_canvas.h"
+
+using namespace ruler;
+using ruler::scale::RulerCanvas;
+
+namespace {
+class RulerFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Prefs::OpenInMemory();
+        platform::Prefs::DeleteAll();
+        platform::Display::SetDensity(platform::Density{400, 402});
+        platform::Display::SetSize(1080, 2400);
+        platform::Display::SetUiScale(2.5f);
+    }
+    void Start() {
+        scene = std::make_unique<platform::Scene>(1080, 2400);
+        {
+            platform::Scene::BuildScope build(*scene);
+            app::BuildMainScene(*scene);
+        }
+        scene->StartPending();
+    }
+    std::unique_ptr<platform::Scene> scene;
+};
+}  // namespace
+
+TEST(RulerScale, CountsFollowTheQuotientRules) {
+    struct Case {
+        int extent;
+        float step;
+        int want;
+    } cases[] = {
+        {1080, 170.0f, 7},          // floor(6.35) + 1
+        {1000, 100.0f, 11},         // whole quotient: label k at the edge, k + 1 beyond it
+        {1080, 0.0f, -1},           // infinite quotient: no labels
+        {0, 0.0f, -1},              // 0 / 0 is NaN: no labels, no undefined conversion
+        {1080, -100.0f, -10},       // negative interval: no new labels
+        {1080, 1e-30f, INT_MAX},    // huge quotient saturates
+    };
+    for (const auto& c : cases) EXPECT_EQ(RulerCanvas::NumbersCountFor(c.extent, c.step), c.want) << c.extent << "/" << c.step;
+    EXPECT_EQ(RulerCanvas::FontSizeFor(66.67f), 66);
+    EXPECT_EQ(RulerCanvas::FontSizeFor(NAN), 0);
+    EXPECT_EQ(RulerCanvas::FontSizeFor(INFINITY), 0);
+    EXPECT_EQ(RulerCanvas::FontSizeFor(5000), 1000);
+    EXPECT_EQ(RulerCanvas::FontSizeFor(-5), 0);
+}
+
+TEST_F(RulerFixture, StartReadsDensityAndLaysOutTheStrips) {
+    Start();
+    EXPECT_FLOAT_EQ(RulerCanvas::dpi, 401.0f);
+    EXPECT_FLOAT_EQ(RulerCanvas::dpc, 401.0f / 2.54f);
+    EXPECT_FLOAT_EQ(RulerCanvas::interval, 401.0f / 2.54f);
+    EXPECT_EQ(RulerCanvas::horNumbersCount, 7);   // floor(1080 / 157.87) + 1
+    EXPECT_EQ(RulerCanvas::vertNumbersCount, 16); // floor(2400 / 157.87) + 1
+    RulerCanvas* rc = RulerCanvas::inst;
+    ASSERT_NE(rc, nullptr);
+    EXPECT_EQ(rc->numbersTopCount, 7);
+    EXPECT_EQ(rc->numbersLeftCount, 16);
+    const float v = RulerCanvas::interval, b = v / 1.5f;
+    for (int i = 0; i < 7; ++i) {
+        const auto& white = rc->numbersTopWhite[i];
+        const auto& dark = rc->numbersTopDark[i];
+        EXPECT_EQ(dark.text->GetText(), std::to_string(i + 1));
+        EXPECT_EQ(white.rectTransform->AnchoredPosition(), (platform::Vec2{(i + 1) * v, -15 - b}));
+        EXPECT_EQ(dark.rectTransform->AnchoredPosition(), white.rectTransform->AnchoredPosition());
+        EXPECT_EQ(dark.text->FontSize(), static_cast<int>(b));
+        // The white copy sits exactly on the dark one on screen.
+        EXPECT_EQ(white.rectTransform->WorldRect(), dark.rectTransform->WorldRect());
+    }
+    EXPECT_EQ(rc->numbersBottomDark[0].rectTransform->AnchoredPosition(), (platform::Vec2{v, b + 15}));
+    EXPECT_EQ(rc->numbersLeftDark[2].rectTransform->AnchoredPosition(), (platform::Vec2{b + 15, -3 * v}));
+    EXPECT_EQ(rc->linesTopDark[2]->AnchoredPosition(), (platform::Vec2{20 * v, 0}));
+    EXPECT_EQ(rc->linesLeftDark[2]->AnchoredPosition(), (platform::Vec2{0, -20 * v}));
+    EXPECT_EQ(rc->linesTopDark[2]->SizeDelta(), (platform::Vec2{10 * v, 20}));
+}
+
+TEST_F(RulerFixture, LabelsArePooledCappedAndNeverRemoved) {
+    Start();
+    RulerCanvas* rc = RulerCanvas::inst;
+    RulerCanvas::isInch = true;  // larger interval: fewer labels wanted
+    RulerCanvas::UpdateRulerValues();
+    RulerCanvas::UpdateRulerView();
+    EXPECT_EQ(RulerCanvas::horNumbersCount, 3);
+    EXPECT_EQ(rc->numbersTopCount, 7);
+    EXPECT_FLOAT_EQ(rc->numbersTopDark[6].rectTransform->AnchoredPosition().x, 7 * 401.0f);
+    // Inches and centimetres give the same font size: two thirds of a calibrated centimetre.
+    EXPECT_EQ(rc->numbersTopDark[0].text->FontSize(), static_cast<int>(401.0f / 1.5f / 2.54f));
+    rc->SetTopNumbersCount(80);
+    EXPECT_EQ(rc->numbersTopCount, 50);
+    EXPECT_EQ(rc->numbersTopWhite.size(), 50u);
+    EXPECT_EQ(rc->numbersTopWhite.size(), rc->numbersTopDark.size());
+}
+
+TEST_F(RulerFixture, ArtworkChangesOnlyOnAUnitChange) {
+    Start();
+    RulerCanvas* rc = RulerCanvas::inst;
+    EXPECT_EQ(rc->linesTopDarkImages[0]->GetSprite(), rc->linesCm.get());
+    RulerCanvas::isInch = true;
+    RulerCanvas::UpdateRulerView();
+    for (auto* images : {&rc->linesTopWhiteImages, &rc->linesBottomDarkImages, &rc->linesLeftWhiteImages})
+        for (int k = 0; k < 5; ++k) EXPECT_EQ((*images)[k]->GetSprite(), rc->linesInch.get());
+    EXPECT_TRUE(RulerCanvas::isInchPrev);
+    RulerCanvas::isInch = false;
+    RulerCanvas::UpdateRulerView();
+    EXPECT_EQ(rc->linesLeftDarkImages[4]->GetSprite(), rc->linesCm.get());
+}
+
+TEST_F(RulerFixture, HorizontalRefreshLeavesTheLeftStrip) {
+    Start();
+    RulerCanvas* rc = RulerCanvas::inst;
+    const auto leftBefore = rc->numbersLeftDark[3].rectTransform->AnchoredPosition();
+    RulerCanvas::correction = 1.5f;
+    RulerCanvas::UpdateRulerValues();
+    RulerCanvas::UpdateRulerViewHor();
+    EXPECT_EQ(rc->numbersLeftDark[3].rectTransform->AnchoredPosition(), leftBefore);
+    EXPECT_FLOAT_EQ(rc->numbersTopDark[0].rectTransform->AnchoredPosition().x, RulerCanvas::interval);
+}
+
+TEST_F(RulerFixture, StoredValuesAreReadAndUnusableFactorsReadAsOne) {
+    struct Case {
+        float stored;
+        float want;
+    } cases[] = {{1.25f, 1.25f}, {0.1f, 0.1f}, {0.0f, 1}, {-2.0f, 1}, {0.05f, 1}, {NAN, 1}, {INFINITY, 1}};
+    for (const auto& c : cases) {
+        platform::Prefs::SetFloat("correction", c.stored);
+        platform::Prefs::SetInt("isInch", 2);  // not 1: centimetres
+        Start();
+        EXPECT_FLOAT_EQ(RulerCanvas::correction, c.want) << c.stored;
+        EXPECT_FALSE(RulerCanvas::isInch);
+        EXPECT_GT(RulerCanvas::horNumbersCount, 0);
+    }
+}
+
+TEST_F(RulerFixture, UnknownDensityDrawsNoLabelsAndSaysHowToSetIt) {
+    platform::Display::SetDensity(std::nullopt);
+    Start();
+    EXPECT_EQ(RulerCanvas::interval, 0);
+    EXPECT_LT(RulerCanvas::horNumbersCount, 0);
+    EXPECT_EQ(RulerCanvas::inst->numbersTopCount, 0);
+    ASSERT_TRUE(RulerCanvas::inst->densityHint->GetNode()->ActiveInHierarchy());
+    EXPECT_NE(RulerCanvas::inst->densityHint->GetText().find("--dpi"), std::string::npos);
+}
