@@ -9,6 +9,7 @@
 #include "platform/calls.h"
 #include "platform/display.h"
 #include "platform/scene.h"
+#include "ruler/button_inch_cm_script.h"
 #include "ruler/mode0_controller.h"
 #include "ruler/ruler_canvas.h"
 #include "ruler/tick_artwork.h"
@@ -177,6 +178,30 @@ void BuildMainScene(platform::Scene& scene) {
                                if (MainController::inst) MainController::inst->SetMode(mode);
                            });
     }
+    // The unit switch above the grid; it starts in the centimetre state.
+    {
+        auto* image = ui::MakeImage(*grid, "unitSwitch", {{0.5f, 1}, {0.5f, 1}, {0.5f, 0}}, {0, 14}, {160, 44},
+                                    Palette::accent);
+        Node* sw = image->GetNode();
+        auto* unit = sw->AddComponent<scale::ButtonInchCmScript>();
+        unit->image = image;
+        unit->buttonSprite = scale::ButtonInchCmScript::MakeSwitchArtwork(false);
+        unit->buttonSpriteFlip = scale::ButtonInchCmScript::MakeSwitchArtwork(true);
+        image->SetSprite(unit->buttonSprite);
+        auto half = [&](const char* name, float pivotX, const char* text, platform::Color color) {
+            Node* n = ui::MakeNode(*sw, name, {{pivotX, 0}, {pivotX + 0.5f, 1}, {0.5f, 0.5f}}, {0, 0}, {0, 0});
+            n->AddComponent<platform::Image>()->SetColor({0, 0, 0, 0});
+            auto* label = ui::MakeLabel(*n, "label", ui::kStretch, {0, 0}, {0, 0}, text, 18, color);
+            label->SetBold(true);
+            return std::pair{n->AddComponent<platform::Button>(), label};
+        };
+        auto [cmButton, cmLabel] = half("buttonCm", 0, "cm", Palette::white);
+        auto [inchButton, inchLabel] = half("buttonInch", 0.5f, "in", Palette::ink);
+        unit->textCm = cmLabel;
+        unit->textInch = inchLabel;
+        cmButton->OnClick.Subscribe<&scale::ButtonInchCmScript::OnButtonCmClick>(unit);
+        inchButton->OnClick.Subscribe<&scale::ButtonInchCmScript::OnButtonInchClick>(unit);
+    }
     ui::MakeRoundButton(*adapt, "buttonSettings", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}}, {-16, 40}, 56,
                         ui::IconKind::Settings, nullptr);
     ui::MakeRoundButton(*adapt, "buttonSavedResults", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}}, {-16, -30}, 56,
@@ -228,6 +253,14 @@ void RegisterHarness() {
     Calls::RegisterStatic("RulerCanvas.UpdateRulerViewHor", [](const CallArgs& a) {
         a.ExpectCount(0);
         RulerCanvas::UpdateRulerViewHor();
+    });
+    Calls::Register("ButtonInchCmScript.OnButtonInchClick", "ButtonInchCmScript", [](Component& c, const CallArgs& a) {
+        a.ExpectCount(0);
+        static_cast<scale::ButtonInchCmScript&>(c).OnButtonInchClick();
+    });
+    Calls::Register("ButtonInchCmScript.OnButtonCmClick", "ButtonInchCmScript", [](Component& c, const CallArgs& a) {
+        a.ExpectCount(0);
+        static_cast<scale::ButtonInchCmScript&>(c).OnButtonCmClick();
     });
     platform::StaticState::Register("RulerCanvas", RulerCanvas::WriteStatics);
     platform::StaticState::Register("MainController", MainController::WriteStatics);

@@ -111,7 +111,9 @@ void RulerCanvas::UpdateRulerView() {
     r->SetTopInterval(interval);
     r->SetBottomInterval(interval);
     r->SetLeftInterval(interval);
-    if (isInch != isInchPrev) {
+    // Latch the unit only once the artwork was really applied: before the ruler's start has
+    // collected the images there is nothing to draw on yet.
+    if (isInch != isInchPrev && r->imagesCollected_) {
         if (isInch) r->SetLinesSpriteInch();
         else r->SetLinesSpriteCm();
         isInchPrev = isInch;
@@ -219,6 +221,7 @@ void RulerCanvas::CollectImages() {
         images->assign(nodes->size(), nullptr);
         for (std::size_t i = 0; i < nodes->size(); ++i) (*images)[i] = (*nodes)[i]->GetComponent<platform::Image>();
     }
+    imagesCollected_ = true;
 }
 
 void RulerCanvas::SetLinesSprite(const std::shared_ptr<const platform::Sprite>& sprite) {

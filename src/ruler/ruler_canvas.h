@@ -109,6 +109,7 @@ private:
                      platform::Vec2 (*position)(int i, float v, float b));
     void CollectImages();
     void SetLinesSprite(const std::shared_ptr<const platform::Sprite>& sprite);
+    bool imagesCollected_ = false;
     int laidOutWidth_ = -1;
     int laidOutHeight_ = -1;
 };

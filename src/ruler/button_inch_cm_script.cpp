@@ -1,0 +1,60 @@
+#include "ruler/button_inch_cm_script.h"
+
+#include <algorithm>
+
+#include "platform/painter.h"
+#include "platform/prefs.h"
+#include "platform/state_writer.h"
+#include "ruler/ruler_canvas.h"
+#include "ui/palette.h"
+
+namespace ruler::scale {
+
+namespace {
+class SwitchArtwork : public platform::Sprite {
+public:
+    explicit SwitchArtwork(bool inch) : Sprite(inch ? "switchInch" : "switchCm"), inch_(inch) {}
+    void Draw(platform::Painter& p, const platform::Affine& t, platform::Rect r, platform::Color tint) const override {
+        const float rad = r.h * 0.5f;
+        platform::SolidSprite border("border", rad), face("face", rad - 2), knob("knob", rad - 4);
+        border.Draw(p, t, r, ui::Palette::accent);
+        face.Draw(p, t, {r.x + 2, r.y + 2, r.w - 4, r.h - 4}, ui::Palette::white);
+        const float half = r.w * 0.5f;
+        knob.Draw(p, t, {r.x + (inch_ ? half : 0) + 4, r.y + 4, half - 8, r.h - 8}, tint);
+    }
+
+private:
+    bool inch_;
+};
+}  // namespace
+
+std::shared_ptr<const platform::Sprite> ButtonInchCmScript::MakeSwitchArtwork(bool inchSelected) {
+    return std::make_shared<SwitchArtwork>(inchSelected);
+}
+
+void ButtonInchCmScript::Start() {
+    c1 = textInch ? textInch->GetColor() : platform::Color{};
+    c2 = textCm ? textCm->GetColor() : platform::Color{};
+    if (platform::Prefs::GetInt("isInch", 0) == 1) OnButtonInchClick();
+    else OnButtonCmClick();
+}
+
+void ButtonInchCmScript::Apply(bool inch) {
+    if (textInch) textInch->SetColor(inch ? c2 : c1);
+    if (textCm) textCm->SetColor(inch ? c1 : c2);
+    if (image) image->SetSprite(inch ? buttonSpriteFlip : buttonSprite);
+    RulerCanvas::isInch = inch;
+    RulerCanvas::UpdateRulerValues();
+    RulerCanvas::UpdateRulerView();
+    platform::Prefs::SetInt("isInch", inch ? 1 : 0);
+}
+
+void ButtonInchCmScript::OnButtonInchClick() { Apply(true); }
+void ButtonInchCmScript::OnButtonCmClick() { Apply(false); }
+
+void ButtonInchCmScript::DumpState(platform::StateWriter& w) const {
+    w.Field("isInch", RulerCanvas::isInch);
+    w.Field("sprite", image && image->GetSprite() ? std::string_view(image->GetSprite()->Name()) : std::string_view{});
+}
+
+}  // namespace ruler::scale

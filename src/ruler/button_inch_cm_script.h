@@ -1,0 +1,40 @@
+#pragma once
+// The two-state control that chooses centimetres or inches: sets the ruler's unit, redraws
+// the scale at once and keeps the choice for the next start.
+#include <memory>
+
+#include "platform/component.h"
+#include "platform/sprite.h"
+#include "platform/widgets.h"
+
+namespace ruler::scale {
+
+class ButtonInchCmScript : public platform::Component {
+public:
+    const char* ClassName() const override { return "ButtonInchCmScript"; }
+
+    void OnButtonInchClick();
+    void OnButtonCmClick();
+
+    // Scene wiring: the scene shows the control in the centimetre state.
+    platform::Image* image = nullptr;
+    platform::Label* textInch = nullptr;
+    platform::Label* textCm = nullptr;
+    std::shared_ptr<const platform::Sprite> buttonSprite;      // centimetre state
+    std::shared_ptr<const platform::Sprite> buttonSpriteFlip;  // inch state
+    platform::Color c1{};  // unselected unit's colour, captured at start
+    platform::Color c2{};  // selected unit's colour, captured at start
+
+    void DumpState(platform::StateWriter& w) const override;
+
+    // Artwork of the control: a pill with the selected half filled with the accent.
+    static std::shared_ptr<const platform::Sprite> MakeSwitchArtwork(bool inchSelected);
+
+protected:
+    void Start() override;
+
+private:
+    void Apply(bool inch);
+};
+
+}  // namespace ruler::scale

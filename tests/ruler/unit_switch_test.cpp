@@ -1,0 +1,88 @@
+// The unit switch: applies the stored unit at start, flips the ruler at once, persists the
+// choice, and copes with starting before the ruler.
+#include <gtest/gtest.h>
+
+#include "app/main_scene.h"
+#include "platform/display.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+#include "ruler/button_inch_cm_script.h"
+#include "ruler/ruler_canvas.h"
+#include "ui/palette.h"
+
+using namespace ruler;
+using scale::ButtonInchCmScript;
+using scale::RulerCanvas;
+
+namespace {
+class UnitSwitchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Prefs::OpenInMemory();
+        platform::Prefs::DeleteAll();
+        platform::Display::SetDensity(platform::Density{400, 402});
+        platform::Display::SetSize(1080, 2400);
+        platform::Display::SetUiScale(2.5f);
+    }
+    ButtonInchCmScript* Start() {
+        scene = std::make_unique<platform::Scene>(1080, 2400);
+        {
+            platform::Scene::BuildScope build(*scene);
+            app::BuildMainScene(*scene);
+        }
+        scene->StartPending();
+        return scene->Root()->FindDescendant("unitSwitch")->GetComponent<ButtonInchCmScript>();
+    }
+    std::unique_ptr<platform::Scene> scene;
+};
+}  // namespace
+
+TEST_F(UnitSwitchTest, StoredUnitIsAppliedAndRewrittenAtStart) {
+    struct Case {
+        bool store;
+        int stored;
+        bool wantInch;
+    } cases[] = {{false, 0, false}, {true, 1, true}, {true, 2, false}, {true, -1, false}};
+    for (const auto& c : cases) {
+        platform::Prefs::DeleteAll();
+        if (c.store) platform::Prefs::SetInt("isInch", c.stored);
+        ButtonInchCmScript* sw = Start();
+        EXPECT_EQ(RulerCanvas::isInch, c.wantInch) << c.stored;
+        EXPECT_EQ(platform::Prefs::GetInt("isInch", 99), c.wantInch ? 1 : 0);
+        EXPECT_EQ(sw->image->GetSprite(), (c.wantInch ? sw->buttonSpriteFlip : sw->buttonSprite).get());
+        EXPECT_EQ(RulerCanvas::inst->linesTopDarkImages[0]->GetSprite(),
+                  (c.wantInch ? RulerCanvas::inst->linesInch : RulerCanvas::inst->linesCm).get());
+    }
+}
+
+TEST_F(UnitSwitchTest, PressesFlipTheRulerAndRepeatHarmlessly) {
+    ButtonInchCmScript* sw = Start();
+    EXPECT_EQ(sw->textCm->GetColor(), ui::Palette::white);  // the selected colour, captured from the scene
+    sw->OnButtonInchClick();
+    sw->OnButtonInchClick();
+    EXPECT_TRUE(RulerCanvas::isInch);
+    EXPECT_FLOAT_EQ(RulerCanvas::interval, 401.0f);
+    EXPECT_EQ(sw->textInch->GetColor(), ui::Palette::white);
+    EXPECT_EQ(sw->textCm->GetColor(), ui::Palette::ink);
+    EXPECT_EQ(platform::Prefs::GetInt("isInch", 0), 1);
+    EXPECT_FLOAT_EQ(RulerCanvas::inst->numbersTopDark[1].rectTransform->AnchoredPosition().x, 2 * 401.0f);
+    sw->OnButtonCmClick();
+    EXPECT_FALSE(RulerCanvas::isInch);
+    EXPECT_EQ(platform::Prefs::GetInt("isInch", 1), 0);
+}
+
+TEST_F(UnitSwitchTest, SwitchStartingBeforeTheRulerStillGetsTheArtworkDrawn) {
+    platform::Prefs::SetInt("isInch", 1);
+    scene = std::make_unique<platform::Scene>(1080, 2400);
+    {
+        platform::Scene::BuildScope build(*scene);
+        app::BuildMainScene(*scene);
+    }
+    // The switch's start runs first: the ruler has not collected its images yet.
+    auto* sw = scene->Root()->FindDescendant("unitSwitch")->GetComponent<ButtonInchCmScript>();
+    sw->OnButtonInchClick();
+    EXPECT_FALSE(RulerCanvas::isInchPrev) << "no artwork was drawn, so nothing may be latched";
+    scene->StartPending();
+    EXPECT_TRUE(RulerCanvas::isInchPrev);
+    EXPECT_EQ(RulerCanvas::inst->linesBottomWhiteImages[3]->GetSprite(), RulerCanvas::inst->linesInch.get());
+}
