@@ -1,0 +1,69 @@
+#include "ui/screen_log.h"
+
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/log.h"
+
+namespace ruler::ui {
+
+std::string ScreenLog::log;
+
+namespace {
+std::mutex queueMutex;
+std::vector<std::string> queued;
+std::thread::id mainThread = std::this_thread::get_id();
+
+void Apply(const std::string& m) {
+    if (ScreenLog::canWriteLog) {
+        platform::Log::Debug(m);
+        ScreenLog::log += "\n> " + m;
+    }
+    if (ScreenLog::inst && ScreenLog::inst->text) ScreenLog::inst->text->SetText(ScreenLog::log);
+}
+}  // namespace
+
+ScreenLog::~ScreenLog() {
+    if (inst == this) inst = nullptr;
+}
+
+void ScreenLog::Awake() {
+    if (!inst) inst = this;
+    mainThread = std::this_thread::get_id();
+}
+
+void ScreenLog::Log(const std::string& m) {
+    if (std::this_thread::get_id() == mainThread) {
+        Drain();  // keep the order of lines queued earlier from other threads
+        Apply(m);
+        return;
+    }
+    std::lock_guard lock(queueMutex);
+    queued.push_back(m);
+}
+
+void ScreenLog::Log(const std::string& tag, const std::string& m) { Log("[" + tag + "] " + m); }
+
+void ScreenLog::Drain() {
+    std::vector<std::string> lines;
+    {
+        std::lock_guard lock(queueMutex);
+        lines.swap(queued);
+    }
+    for (const auto& m : lines) Apply(m);
+}
+
+void ScreenLog::ButtonShowHidePress() {
+    if (logView) logView->SetActive(!logView->ActiveSelf());
+}
+
+void ScreenLog::ResetForTests() {
+    std::lock_guard lock(queueMutex);
+    queued.clear();
+    log.clear();
+    canWriteLog = false;
+    mainThread = std::this_thread::get_id();
+}
+
+}  // namespace ruler::ui
