@@ -1,0 +1,99 @@
+#include "locale/locales_custom.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <system_error>
+
+#include "locale/locales_api.h"
+#include "platform/log.h"
+
+namespace ruler::locale {
+namespace {
+
+using platform::Log;
+
+// The whole text of a file with a leading UTF-8 byte-order mark dropped, or the reason it
+// could not be had.
+std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::string& why) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        why = ec.message();
+        return std::nullopt;
+    }
+    if (size > LocalesCustom::kMaxFileBytes) {
+        why = "larger than " + std::to_string(LocalesCustom::kMaxFileBytes) + " bytes";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = "cannot be opened";
+        return std::nullopt;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        why = "read error";
+        return std::nullopt;
+    }
+    if (text.size() > LocalesCustom::kMaxFileBytes) {
+        why = "larger than " + std::to_string(LocalesCustom::kMaxFileBytes) + " bytes";
+        return std::nullopt;
+    }
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    return text;
+}
+
+}  // namespace
+
+LocalesCustom::LocalesCustom() : folder(DefaultFolder()), localesAssets(ShippedLocaleFiles()) {}
+
+const std::vector<std::string>& LocalesCustom::ShippedLocaleFiles() {
+    static const std::vector<std::string> files{
+        "en.txt", "de.txt", "fr.txt", "es.txt", "it.txt", "pt-BR.txt", "pl.txt",
+        "tr.txt", "ru.txt", "ar.txt", "ja.txt", "ko.txt", "zh-Hans.txt", "zh-Hant.txt",
+    };
+    return files;
+}
+
+std::filesystem::path LocalesCustom::DefaultFolder() { return std::filesystem::path(RULER_ASSET_DIR) / "locales"; }
+
+void LocalesCustom::Awake() {
+    LocalesAPI::TEST_firstRunLocale = TEST_firstRunLocale;
+
+    std::string why;
+    std::optional<std::string> keys = ReadTextFile(folder / localesKeysAsset, why);
+    std::string missing = keys ? std::string{} : (folder / localesKeysAsset).string() + " (" + why + ")";
+    std::vector<std::string> values;
+    values.reserve(localesAssets.size());
+    for (std::size_t i = 0; i < localesAssets.size() && missing.empty(); ++i) {
+        const std::filesystem::path path = folder / localesAssets[i];
+        if (std::optional<std::string> text = ReadTextFile(path, why)) {
+            values.push_back(std::move(*text));
+        } else if (i == 0) {
+            missing = path.string() + " (" + why + ")";
+        } else {
+            // Kept as an empty file so the indices of the later locales (and the one stored
+            // on the first run) stay put; it shows the default texts.
+            Log::Debug("[LocalesCustom] Locale file " + path.string() + " unreadable (" + why +
+                       "); it falls back to the default locale");
+            values.emplace_back();
+        }
+    }
+    if (localesAssets.empty()) missing = folder.string() + " (no values files configured)";
+
+    if (!missing.empty()) {
+        const std::string message = "[LocalesCustom] Locale tables missing: " + missing +
+                                    "; interface texts keep their built-in text (check the assets/locales folder)";
+        Log::Debug(message);
+        std::fprintf(stderr, "%s\n", message.c_str());
+        LocalesAPI::SetAssets(std::nullopt, {});
+        return;
+    }
+    LocalesAPI::SetAssets(std::move(keys), std::move(values));
+}
+
+void LocalesCustom::Start() { LocalesAPI::Initialize(); }
+
+}  // namespace ruler::locale

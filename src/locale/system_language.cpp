@@ -1,0 +1,80 @@
+#include "locale/system_language.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "locale/locale_lines.h"
+
+namespace ruler::locale {
+namespace {
+
+struct LanguageEntry {
+    std::string_view iso;  // ISO 639-1, or a legacy / ISO 639-2 alias glibc still knows
+    int code;
+};
+
+// Norwegian covers Bokmal and Nynorsk; Serbo-Croatian covers its standard variants.
+constexpr std::array kLanguages{
+    LanguageEntry{"af", 0},  LanguageEntry{"ar", 1},  LanguageEntry{"eu", 2},  LanguageEntry{"be", 3},
+    LanguageEntry{"bg", 4},  LanguageEntry{"ca", 5},  LanguageEntry{"cs", 7},  LanguageEntry{"da", 8},
+    LanguageEntry{"nl", 9},  LanguageEntry{"en", 10}, LanguageEntry{"et", 11}, LanguageEntry{"fo", 12},
+    LanguageEntry{"fi", 13}, LanguageEntry{"fr", 14}, LanguageEntry{"de", 15}, LanguageEntry{"el", 16},
+    LanguageEntry{"he", 17}, LanguageEntry{"iw", 17}, LanguageEntry{"hu", 18}, LanguageEntry{"is", 19},
+    LanguageEntry{"id", 20}, LanguageEntry{"in", 20}, LanguageEntry{"it", 21}, LanguageEntry{"ja", 22},
+    LanguageEntry{"ko", 23}, LanguageEntry{"lv", 24}, LanguageEntry{"lt", 25}, LanguageEntry{"no", 26},
+    LanguageEntry{"nb", 26}, LanguageEntry{"nn", 26}, LanguageEntry{"pl", 27}, LanguageEntry{"pt", 28},
+    LanguageEntry{"ro", 29}, LanguageEntry{"mo", 29}, LanguageEntry{"ru", 30}, LanguageEntry{"sh", 31},
+    LanguageEntry{"sr", 31}, LanguageEntry{"hr", 31}, LanguageEntry{"bs", 31}, LanguageEntry{"sk", 32},
+    LanguageEntry{"sl", 33}, LanguageEntry{"es", 34}, LanguageEntry{"sv", 35}, LanguageEntry{"th", 36},
+    LanguageEntry{"tr", 37}, LanguageEntry{"uk", 38}, LanguageEntry{"vi", 39},
+};
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+    return out;
+}
+
+int ChineseCode(std::string_view rest, std::string_view modifier) {
+    // `rest` is what follows the language: "_TW", "_Hant_TW", "-Hans", "" ...
+    const std::string tags = Lower(rest);
+    const std::string mod = Lower(modifier);
+    auto has = [](const std::string& s, std::string_view word) { return s.find(word) != std::string::npos; };
+    if (has(tags, "hant") || has(mod, "hant")) return 41;
+    if (has(tags, "hans") || has(mod, "hans")) return 40;
+    const std::size_t last = tags.find_last_of("_-");
+    const std::string region = last == std::string::npos ? std::string{} : tags.substr(last + 1);
+    if (region == "tw" || region == "hk" || region == "mo") return 41;
+    // Plain "zh" and every other territory: the simplified script, the usual default.
+    return 40;
+}
+
+}  // namespace
+
+int LanguageCodeFromPosixLocale(std::string_view locale) {
+    std::string_view modifier;
+    if (const std::size_t at = locale.find('@'); at != std::string_view::npos) {
+        modifier = locale.substr(at + 1);
+        locale = locale.substr(0, at);
+    }
+    if (const std::size_t dot = locale.find('.'); dot != std::string_view::npos) locale = locale.substr(0, dot);
+    if (locale.empty() || locale == "C" || locale == "POSIX") return kLanguageUndetermined;
+
+    const std::size_t sep = locale.find_first_of("_-");
+    const std::string language = Lower(locale.substr(0, sep));
+    const std::string_view rest = sep == std::string_view::npos ? std::string_view{} : locale.substr(sep);
+    if (language == "zh") return ChineseCode(rest, modifier);
+    for (const LanguageEntry& e : kLanguages)
+        if (e.iso == language) return e.code;
+    return kLanguageUndetermined;
+}
+
+int LanguageCodeFromEnvironment(const char* lcAll, const char* lcMessages, const char* lang) {
+    for (const char* value : {lcAll, lcMessages, lang})
+        if (value != nullptr && *value != '\0') return LanguageCodeFromPosixLocale(value);
+    return kLanguageUndetermined;
+}
+
+}  // namespace ruler::locale

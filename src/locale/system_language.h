@@ -1,0 +1,18 @@
+#pragma once
+// The desktop's language as one of the 43 language codes the locale files are marked with
+// (0 Afrikaans ... 40 Chinese (Simplified), 41 Chinese (Traditional), 42 not determined).
+#include <string_view>
+
+namespace ruler::locale {
+
+// Maps a POSIX locale name, language[_territory][.codeset][@modifier] ("de_DE.UTF-8",
+// "pt_BR", "sr_RS@latin"), to its code. Chinese picks its script from the territory or a
+// script subtag (TW, HK, MO, Hant -> 41; anything else -> 40). "C", "POSIX", empty or an
+// unknown language -> 42.
+int LanguageCodeFromPosixLocale(std::string_view locale);
+
+// The locale that governs messages, the POSIX way: the first non-empty of LC_ALL,
+// LC_MESSAGES and LANG (null counts as unset), mapped as above.
+int LanguageCodeFromEnvironment(const char* lcAll, const char* lcMessages, const char* lang);
+
+}  // namespace ruler::locale
