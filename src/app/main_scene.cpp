@@ -4,6 +4,9 @@
 
 #include "app/app.h"
 #include "app/app_onboarding.h"
+#include "locale/locale_calls.h"
+#include "locale/locale_component.h"
+#include "locale/locales_custom.h"
 #include "modes/main_controller.h"
 #include "modes/mode_controllers.h"
 #include "platform/calls.h"
@@ -26,6 +29,16 @@ using ui::Anchor;
 using ui::Palette;
 
 namespace {
+
+// Fills a label from the locale tables (and follows every language change).
+void Localize(platform::Label* label, const char* key) {
+    if (!label) return;
+    auto* lc = label->GetNode()->AddComponent<locale::LocaleComponent>();
+    lc->key = key;
+}
+void LocalizeButtonLabel(platform::Button* button, const char* key) {
+    if (Node* n = button->GetNode()->FindDescendant("label")) Localize(n->GetComponent<platform::Label>(), key);
+}
 
 // Where a strip's unit 0 sits and which way its ticks point.
 enum class StripSide { Top, Bottom, Left };
@@ -100,6 +113,9 @@ void BuildMainScene(platform::Scene& scene) {
     Node& root = *scene.Root();
     const Vec2 screen{static_cast<float>(scene.ScreenWidth()), static_cast<float>(scene.ScreenHeight())};
 
+    // The locale tables load first: every later start may look texts up.
+    root.CreateChild("Locales")->AddComponent<locale::LocalesCustom>();
+
     // Pixel-exact view: one layout unit is one screen pixel.
     Node* rulerView = root.CreateChild("RulerView");
     rulerView->MakeCanvas(1);
@@ -162,21 +178,23 @@ void BuildMainScene(platform::Scene& scene) {
         const char* name;
         ui::IconKind icon;
         const char* text;
+        const char* key;
         int mode;
-    } buttons[] = {{"buttonSegment", ui::IconKind::Segment, "Segment", 2},
-                   {"buttonTwoEdge", ui::IconKind::TwoEdge, "Two edges", 3},
-                   {"buttonTwoAxis", ui::IconKind::TwoAxis, "Two axes", 4},
-                   {"buttonLevel", ui::IconKind::Level, "Level", 5},
-                   {"buttonCalibration", ui::IconKind::Calibrate, "Calibrate", 0}};
+    } buttons[] = {{"buttonSegment", ui::IconKind::Segment, "Segment", "ruler.button.segment", 2},
+                   {"buttonTwoEdge", ui::IconKind::TwoEdge, "Two edges", "ruler.button.twoEdges", 3},
+                   {"buttonTwoAxis", ui::IconKind::TwoAxis, "Two axes", "ruler.button.twoAxes", 4},
+                   {"buttonLevel", ui::IconKind::Level, "Level", "ruler.button.level", 5},
+                   {"buttonCalibration", ui::IconKind::Calibrate, "Calibrate", "ruler.button.calibrate", 0}};
     for (int i = 0; i < 5; ++i) {
         const float col = (i % 2 == 0 ? -1.0f : 1.0f) * 74.0f;
         const float row = 110.0f - 110.0f * static_cast<float>(i / 2);
         const Vec2 pos = i == 4 ? Vec2{0, row} : Vec2{col, row};
         const int mode = buttons[i].mode;
-        ui::MakeIconButton(*grid, buttons[i].name, ui::kCenter, pos, {140, 100}, buttons[i].icon, buttons[i].text,
-                           [mode] {
-                               if (MainController::inst) MainController::inst->SetMode(mode);
-                           });
+        auto* button = ui::MakeIconButton(*grid, buttons[i].name, ui::kCenter, pos, {140, 100}, buttons[i].icon,
+                                          buttons[i].text, [mode] {
+                                              if (MainController::inst) MainController::inst->SetMode(mode);
+                                          });
+        LocalizeButtonLabel(button, buttons[i].key);
     }
     // The unit switch above the grid; it starts in the centimetre state.
     {
@@ -199,6 +217,8 @@ void BuildMainScene(platform::Scene& scene) {
         auto [inchButton, inchLabel] = half("buttonInch", 0.5f, "in", Palette::ink);
         unit->textCm = cmLabel;
         unit->textInch = inchLabel;
+        Localize(cmLabel, "ruler.cm");
+        Localize(inchLabel, "ruler.inch");
         cmButton->OnClick.Subscribe<&scale::ButtonInchCmScript::OnButtonCmClick>(unit);
         inchButton->OnClick.Subscribe<&scale::ButtonInchCmScript::OnButtonInchClick>(unit);
     }
@@ -231,6 +251,7 @@ void BuildMainScene(platform::Scene& scene) {
 }
 
 void RegisterHarness() {
+    locale::RegisterLocaleCalls();
     using platform::CallArgs;
     using platform::Calls;
     using platform::Component;
