@@ -9,6 +9,7 @@
 #include "locale/locales_custom.h"
 #include "modes/main_controller.h"
 #include "modes/mode_controllers.h"
+#include "modes/mode_views.h"
 #include "platform/calls.h"
 #include "platform/display.h"
 #include "platform/scene.h"
@@ -129,23 +130,10 @@ void BuildMainScene(platform::Scene& scene) {
     Node* mode1PanelMask = ui::MakeNode(*mode1Panel, "mode1PanelMask", ui::kBottomLeft, {0, 0}, {0, 0});
     mode1PanelMask->SetMask(true);
 
-    // Measuring panels of modes 2 to 4: a shaded span whose mask shows the white numbers.
-    auto measuringPanel = [&](const std::string& tr, Node*& maskContain, float spanWidth) {
-        Node* modeTr = ui::MakeNode(*rulerView, tr, ui::kStretch, {0, 0}, {0, 0});
-        auto* span = ui::MakeImage(*modeTr, "panelMask", {{0, 0}, {0, 1}, {0, 0}}, {0, 0}, {spanWidth, 0}, Palette::accent);
-        span->SetRaycastTarget(false);
-        span->GetNode()->SetMask(true);
-        maskContain = ui::MakeNode(*span->GetNode(), tr == "mode2Tr" ? "mode2PanelMaskContain"
-                                                     : tr == "mode3Tr" ? "mode3PanelMaskContain"
-                                                                       : "mode4PanelMaskContain",
-                                   ui::kBottomLeft, {0, 0}, screen);
-        return modeTr;
-    };
-    main->mode0Tr = ui::MakeNode(*rulerView, "mode0Tr", ui::kStretch, {0, 0}, {0, 0});
-    main->mode2Tr = measuringPanel("mode2Tr", main->mode2PanelMaskContain, screen.x * 2 / 3);
-    main->mode3Tr = measuringPanel("mode3Tr", main->mode3PanelMaskContain, screen.x / 3);
-    main->mode4Tr = measuringPanel("mode4Tr", main->mode4PanelMaskContain, screen.x / 2);
-    main->mode5Tr = ui::MakeNode(*rulerView, "mode5Tr", ui::kStretch, {0, 0}, {0, 0});
+    // Each mode's pixel-view layer sits under the strips; its interface layer comes later.
+    for (auto [field, name] : {std::pair{&main->mode0Tr, "mode0Tr"}, {&main->mode2Tr, "mode2Tr"},
+                               {&main->mode3Tr, "mode3Tr"}, {&main->mode4Tr, "mode4Tr"}, {&main->mode5Tr, "mode5Tr"}})
+        *field = ui::MakeNode(*rulerView, name, ui::kStretch, {0, 0}, {0, 0});
     main->mode1Panel = mode1Panel;
     main->mode1PanelMask = mode1PanelMask;
 
@@ -227,27 +215,11 @@ void BuildMainScene(platform::Scene& scene) {
     ui::MakeRoundButton(*adapt, "buttonSavedResults", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}}, {-16, -30}, 56,
                         ui::IconKind::SavedResults, nullptr);
 
-    // Each mode's interface layer: for now its close control in the top-right corner.
-    auto modeAdapt = [&](const std::string& name, int mode) {
-        Node* n = ui::MakeNode(*canvasUI, name, ui::kStretch, {0, 0}, {0, 0});
-        ui::MakeRoundButton(*n, "buttonClose", ui::kTopRight, {-8, -8}, 44, ui::IconKind::Close, [mode] {
-            if (!MainController::inst) return;
-            (void)mode;
-            MainController::inst->CloseMode();
-        });
-        return n;
-    };
-    main->mode0TrAdapt = modeAdapt("mode0TrAdapt", 0);
-    main->mode2TrAdapt = modeAdapt("mode2TrAdapt", 2);
-    main->mode3TrAdapt = modeAdapt("mode3TrAdapt", 3);
-    main->mode4TrAdapt = modeAdapt("mode4TrAdapt", 4);
-    main->mode5TrAdapt = modeAdapt("mode5TrAdapt", 5);
-
-    main->mode0Controller = main->mode0Tr->AddComponent<scale::Mode0Controller>();
-    main->mode2Controller = main->mode2Tr->AddComponent<modes::Mode2Controller>();
-    main->mode3Controller = main->mode3Tr->AddComponent<modes::Mode3Controller>();
-    main->mode4Controller = main->mode4Tr->AddComponent<modes::Mode4Controller>();
-    main->mode5Controller = main->mode5Tr->AddComponent<modes::Mode5Controller>();
+    for (auto [field, name] : {std::pair{&main->mode0TrAdapt, "mode0TrAdapt"}, {&main->mode2TrAdapt, "mode2TrAdapt"},
+                               {&main->mode3TrAdapt, "mode3TrAdapt"}, {&main->mode4TrAdapt, "mode4TrAdapt"},
+                               {&main->mode5TrAdapt, "mode5TrAdapt"}})
+        *field = ui::MakeNode(*canvasUI, name, ui::kStretch, {0, 0}, {0, 0});
+    modes::PopulateModeViews(*main, screen);
 }
 
 void RegisterHarness() {

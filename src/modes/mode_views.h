@@ -1,0 +1,14 @@
+#pragma once
+// Builds the content of every mode's two layers (the pixel-exact layer under the ruler
+// strips, and the interface layer) and attaches the mode controllers.
+#include "platform/geometry.h"
+
+namespace ruler::modes {
+
+class MainController;
+
+// `main`'s modeNTr / modeNTrAdapt nodes exist (empty); this fills them, sets the mask
+// containers and the controllers on `main`.
+void PopulateModeViews(MainController& main, platform::Vec2 screen);
+
+}  // namespace ruler::modes
