@@ -1,2 +1,19 @@
-#include <cstdio>
-int main() { std::puts("ruler"); return 0; }
+// The ruler app: the runtime parses the command line and runs the scene built here.
+#include "app/main_scene.h"
+#include "app/tour_pages.h"
+#include "locale/locales_api.h"
+#include "platform/app_host.h"
+#include "platform/options.h"
+#include "platform/scene.h"
+
+int main(int argc, char** argv) {
+    ruler::platform::AppDefinition app;
+    app.buildScene = [](ruler::platform::Scene& scene) {
+        if (const auto lang = ruler::platform::Options::Current().lang)
+            ruler::locale::LocalesAPI::SetSystemLanguageOverride(*lang);
+        ruler::app::RegisterHarness();
+        ruler::app::RegisterTourPages();
+        ruler::app::BuildMainScene(scene);
+    };
+    return ruler::platform::RunMain(argc, argv, app);
+}

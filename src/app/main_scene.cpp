@@ -137,8 +137,12 @@ void BuildMainScene(platform::Scene& scene) {
     main->mode1Panel = mode1Panel;
     main->mode1PanelMask = mode1PanelMask;
 
-    // The strips draw over the panels: dark copies in the view, white ones in the masks.
+    // Dark strips lie under every mode's shaded panel; the white copies ride in the panels'
+    // masks above it, so numbers over a panel read white and the others dark.
     RulerCanvas* rc = BuildRulerStrips(*rulerView, *mode1PanelMask);
+    rc->numbersLeftDarkParent->SetSiblingIndex(0);
+    rc->numbersBottomDarkParent->SetSiblingIndex(0);
+    rc->numbersTopDarkParent->SetSiblingIndex(0);
     rc->numbersWhiteTemplate = [](Node& parent) {
         const bool bottom = parent.Name().find("Bottom") != std::string::npos;
         return NumberTemplate(Palette::white, bottom ? StripSide::Bottom : StripSide::Top)(parent);
@@ -174,11 +178,11 @@ void BuildMainScene(platform::Scene& scene) {
                    {"buttonLevel", ui::IconKind::Level, "Level", "ruler.button.level", 5},
                    {"buttonCalibration", ui::IconKind::Calibrate, "Calibrate", "ruler.button.calibrate", 0}};
     for (int i = 0; i < 5; ++i) {
-        const float col = (i % 2 == 0 ? -1.0f : 1.0f) * 74.0f;
+        const float col = (i % 2 == 0 ? -1.0f : 1.0f) * 68.0f;
         const float row = 110.0f - 110.0f * static_cast<float>(i / 2);
         const Vec2 pos = i == 4 ? Vec2{0, row} : Vec2{col, row};
         const int mode = buttons[i].mode;
-        auto* button = ui::MakeIconButton(*grid, buttons[i].name, ui::kCenter, pos, {140, 100}, buttons[i].icon,
+        auto* button = ui::MakeIconButton(*grid, buttons[i].name, ui::kCenter, pos, {128, 100}, buttons[i].icon,
                                           buttons[i].text, [mode] {
                                               if (MainController::inst) MainController::inst->SetMode(mode);
                                           });
@@ -210,9 +214,10 @@ void BuildMainScene(platform::Scene& scene) {
         cmButton->OnClick.Subscribe<&scale::ButtonInchCmScript::OnButtonCmClick>(unit);
         inchButton->OnClick.Subscribe<&scale::ButtonInchCmScript::OnButtonInchClick>(unit);
     }
-    ui::MakeRoundButton(*adapt, "buttonSettings", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}}, {-16, 40}, 56,
+    // Settings and saved results at the sides.
+    ui::MakeRoundButton(*adapt, "buttonSettings", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}}, {-14, 20}, 56,
                         ui::IconKind::Settings, nullptr);
-    ui::MakeRoundButton(*adapt, "buttonSavedResults", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}}, {-16, -30}, 56,
+    ui::MakeRoundButton(*adapt, "buttonSavedResults", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {14, 20}, 56,
                         ui::IconKind::SavedResults, nullptr);
 
     for (auto [field, name] : {std::pair{&main->mode0TrAdapt, "mode0TrAdapt"}, {&main->mode2TrAdapt, "mode2TrAdapt"},

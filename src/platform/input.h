@@ -36,6 +36,9 @@ public:
     static bool GetMouseButtonUp() { return Pointer().up; }
     static Vec2 MousePosition() { return Pointer().position; }
     static PointerState Pointer();
+    // The mouse alone, without touch emulation: what the button dispatch reads next to the
+    // touch list, so one finger is never counted twice.
+    static PointerState RawMouse() { return mouse_; }
 
     static Vec3 Acceleration() { return acceleration_; }
     static bool BackKeyDown() { return backKey_; }

@@ -2,8 +2,13 @@
 // Draws the node tree with SDL2's renderer: into a window, or into a software surface for
 // headless screenshots. Images draw their sprite (or a plain rectangle), labels their text
 // through SDL2_ttf with font fallback; masks clip, opacity groups fade.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/geometry.h"
 
 struct SDL_Window;
 
@@ -27,6 +32,20 @@ public:
     virtual bool SavePng(const std::string& path) = 0;
     // Follows a change of the screen size (offscreen: a new surface).
     virtual void Resize(int width, int height) = 0;
+
+    // The colour the screen is cleared with (default: a light warm ruler face, #F7F5EF).
+    virtual void SetBackgroundColor(Color color) = 0;
+
+    // The last rendering as 8-bit RGBA, rows from the top; for screenshot checks. In a
+    // window read it after Render and before Present.
+    struct Pixels {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> rgba;
+        // The pixel at screen coordinates (origin bottom-left, like input); zeros outside.
+        std::array<std::uint8_t, 4> At(int x, int y) const;
+    };
+    virtual Pixels ReadPixels() = 0;
 };
 
 }  // namespace ruler::platform

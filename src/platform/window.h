@@ -3,6 +3,11 @@
 // the mouse is the primary pointer; touchscreen fingers are the touch list, each mapped to a
 // small non-negative id for its life; SDL's synthesis of mouse from touch and touch from
 // mouse is off; Escape is the back key; positions are bottom-left pixels.
+//
+// Coordinates: the mouse reports the centre of the pixel it is on, (x + 0.5, height - y - 0.5)
+// for SDL's top-left pixel (x, y); a finger's normalised (fx, fy) becomes
+// (fx * width, (1 - fy) * height). Both are drawable pixels (high-DPI aware).
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -19,6 +24,9 @@ public:
     ~Window();
     // Opens a resizable window; nullptr (and a log line) when there is no display.
     static std::unique_ptr<Window> Open(int width, int height, const char* title);
+    // A window object with no system window behind it, of the given size in pixels: the
+    // input mapping alone, for feeding synthetic events in tests.
+    static std::unique_ptr<Window> CreateDetached(int width, int height);
 
     // Drains pending events into this frame's input snapshot. Returns false when the user
     // closed the window.
@@ -29,8 +37,13 @@ public:
     bool WasResized() { return std::exchange(resized_, false); }
     SDL_Window* Handle() const { return window_; }
 
-    // The density that the window system reports for the window's display, if any.
+    // The density that the window system reports for the window's display, if any. On X11
+    // the answer depends on SDL_VIDEO_X11_XRANDR as it stood at SDL_Init (the runner sets
+    // it to "0" before opening when asked); this reads whatever that setting gives.
     std::optional<Density> QueryDensity() const;
+
+    // Called for every event after the window's own handling (text input, arrow keys).
+    std::function<void(const SDL_Event&)> extraEventHandler;
 
     // Input mapping, exposed for tests: applies one SDL event to the snapshot being built.
     void ApplyEvent(const SDL_Event& event);
@@ -38,11 +51,15 @@ public:
     void EndInputFrame();  // publishes the snapshot to Input
 
 private:
-    Window() = default;
+    Window();
+    void ReadSizes();
     struct InputBuilder;
     SDL_Window* window_ = nullptr;
     bool resized_ = false;
     bool quit_ = false;
+    // Drawable size in pixels and window size in SDL's window units (points on high-DPI).
+    int pixelWidth_ = 0, pixelHeight_ = 0;
+    int pointWidth_ = 0, pointHeight_ = 0;
     std::unique_ptr<InputBuilder> input_;
 };
 

@@ -87,9 +87,10 @@ TEST_F(ModeSwitchTest, VisibilityTableHoldsForEachMode) {
         EXPECT_EQ(main->mode1Panel->ActiveSelf(), c.mode == 1);
         // White copies keep their on-screen place whichever mask holds them (calibration
         // shifts only the dark copies).
-        if (c.mode != 0)
+        if (c.mode != 0) {
             EXPECT_EQ(rc->numbersTopWhite[0].rectTransform->WorldRect(), rc->numbersTopDark[0].rectTransform->WorldRect())
-            << "mode " << c.mode;
+                << "mode " << c.mode;
+        }
     }
 }
 

@@ -1,0 +1,5 @@
+#pragma once
+// The screens `ruler --tour DIR` shoots, in order.
+namespace ruler::app {
+void RegisterTourPages();
+}

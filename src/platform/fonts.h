@@ -1,0 +1,76 @@
+#pragma once
+// The font files text is drawn with, in fallback order, and the open SDL_ttf fonts made
+// from them. Each code point is drawn by the face preferred for its script when that face
+// has it (Arabic letters in an Arabic face, say), else by the first face that has it. Files
+// are opened on first use; a missing file is logged once and skipped, never fatal. Each
+// library holds a reference on SDL_ttf (TTF_Init/TTF_Quit count) for its lifetime.
+#include <cstdint>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace ruler::platform {
+
+struct FontFace {
+    std::string regular;  // file name (searched in the usual font folders) or absolute path
+    std::string bold;     // empty: the regular file with synthetic bold
+    long index = 0;       // face inside a collection (.ttc)
+    // Code point ranges this face is preferred for even when an earlier face has the glyph.
+    std::vector<std::pair<char32_t, char32_t>> preferredFor;
+};
+
+class FontLibrary {
+public:
+    // The default list: DejaVu Sans first, then Noto faces for the scripts DejaVu lacks.
+    static std::vector<FontFace> DefaultFaces();
+
+    explicit FontLibrary(std::vector<FontFace> faces = DefaultFaces());
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    // Whether SDL_ttf started; without it no face opens and no text is drawn.
+    bool Ready() const { return ttfReady_; }
+    int FaceCount() const { return static_cast<int>(faces_.size()); }
+    // Resolved path of a face's regular file; empty when it was not found.
+    const std::string& FacePath(int face) const { return faces_[static_cast<std::size_t>(face)].regularPath; }
+    // The first face whose file exists, or -1 when there is none at all.
+    int PrimaryFace();
+
+    // Whether the face has a glyph for the code point.
+    bool Covers(int face, char32_t c);
+    // The face that draws `c` (see above), or -1 when no face has it.
+    int FaceFor(char32_t c);
+
+    // The face opened at a pixel size, bold or not; nullptr when its file is unusable.
+    // Fonts stay open in a small cache keyed by (face, bold, size).
+    TTF_Font* Get(int face, bool bold, int pixelSize);
+
+    // Characters that only steer direction or joining and have no glyph of their own
+    // (U+200E, U+200F, U+061C, embedding and isolate controls, BOM). Layout drops them.
+    static bool IsInvisibleFormat(char32_t c);
+
+private:
+    struct Face {
+        FontFace spec;
+        std::string regularPath;
+        std::string boldPath;
+        bool probed = false;       // tried to open the probe font
+        TTF_Font* probe = nullptr; // regular at a fixed size, for coverage queries
+    };
+    TTF_Font* Probe(int face);
+    static std::string Resolve(const std::string& name);
+
+    bool ttfReady_ = false;
+    std::vector<Face> faces_;
+    std::unordered_map<char32_t, int> faceFor_;
+    using Key = std::uint64_t;
+    std::list<std::pair<Key, TTF_Font*>> lru_;
+    std::unordered_map<Key, std::list<std::pair<Key, TTF_Font*>>::iterator> open_;
+};
+
+}  // namespace ruler::platform

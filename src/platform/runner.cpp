@@ -1,0 +1,534 @@
+// The app's edge: the command line, the headless script loop, the window loop and the tour.
+// Every failure here ends as one line on stderr and exit status 2.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <cstring>
+
+#include "platform/app_host.h"
+#include "platform/calls.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/dump.h"
+#include "platform/frame_hooks.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/options.h"
+#include "platform/prefs.h"
+#include "platform/renderer.h"
+#include "platform/scene.h"
+#include "platform/script.h"
+#include "platform/settings.h"
+#include "platform/text_input.h"
+#include "platform/time.h"
+#include "platform/tour.h"
+#include "platform/ui_events.h"
+#include "platform/window.h"
+
+namespace ruler::platform {
+namespace {
+namespace fs = std::filesystem;
+
+constexpr double kDefaultFrameTime = 1.0 / 60.0;
+constexpr Density kHeadlessDensity{400, 402};
+constexpr int kWindowWidth = 432;  // a phone's shape at a size that fits a desktop screen
+constexpr int kWindowHeight = 960;
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "ruler: %s\n", message.c_str());
+    return 2;
+}
+
+bool ReadFile(const std::string& path, std::string& text, std::string& error) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        error = path + ": is a directory";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::stringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
+}
+
+bool CheckReadable(const std::string& option, const std::string& path, std::string& error) {
+    std::string text;
+    if (path.empty() || ReadFile(path, text, error)) return true;
+    error = "cannot read " + option + " file " + error;
+    return false;
+}
+
+// Same rule as Scene::FindNode: the node's name, or a suffix of its path at a "/".
+bool NameMatches(const Node& n, std::string_view key) {
+    if (n.Name() == key) return true;
+    const std::string path = n.Path();
+    return path == key ||
+           (path.size() > key.size() && path.ends_with(key) && path[path.size() - key.size() - 1] == '/');
+}
+
+template <class Visit>
+bool VisitSubtree(Node& n, const Visit& visit) {
+    if (visit(n)) return true;
+    for (const auto& child : n.Children())
+        if (VisitSubtree(*child, visit)) return true;
+    return false;
+}
+
+// Runs the frames of a headless run: the script's steps, or the tour's pages.
+class HeadlessRunner {
+public:
+    HeadlessRunner(Scene& scene, const Options& options) : scene_(scene), options_(options) {}
+
+    // One frame at the current frame time, with whatever input is set.
+    void Frame() {
+        Time::BeginFrame(static_cast<float>(frameTime_));
+        FrameHooks::RunWaitUntilDue(Time::RealtimeSinceStartup());
+        FrameHooks::RunFrameStart();
+        scene_.Frame();
+    }
+    void IdleFrames(long long count) {
+        for (long long i = 0; i < count; ++i) {
+            Input::Clear();
+            Frame();
+        }
+    }
+    // A frame with this input; afterwards no touch, no button and no back key.
+    void InputFrame(std::vector<Touch> touches, PointerState pointer, bool backKey) {
+        lastPointer_ = pointer.position;
+        Input::SetFrame(std::move(touches), pointer, backKey);
+        Frame();
+        Input::Clear();
+    }
+    void TouchFrame(int id, Vec2 at, TouchPhase phase) { InputFrame({Touch{id, at, phase}}, NoButton(), false); }
+
+    bool Run(const ScriptStep& s, std::string& error) {
+        std::string why;
+        const bool ok = std::visit([&](const auto& action) { return Do(action, why); }, s.action);
+        if (!ok) error = "script line " + std::to_string(s.line) + ": " + why;
+        return ok;
+    }
+
+    bool Shot(const fs::path& path, std::string& error) {
+        if (!renderer_) renderer_ = Renderer::CreateSoftware(scene_.ScreenWidth(), scene_.ScreenHeight());
+        if (!renderer_) {
+            error = "cannot create an offscreen renderer";
+            return false;
+        }
+        std::error_code ec;
+        if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+        renderer_->Render(scene_);
+        if (!renderer_->SavePng(path.string())) {
+            error = "cannot write screenshot " + path.string();
+            return false;
+        }
+        return true;
+    }
+
+    // Relative names of screenshot and dump steps resolve against --shots.
+    fs::path OutputPath(const std::string& file) const {
+        const fs::path p(file);
+        return p.is_absolute() || options_.shotsDir.empty() ? p : fs::path(options_.shotsDir) / p;
+    }
+
+private:
+    PointerState NoButton() const { return {lastPointer_, false, false, false}; }
+
+    bool Do(const step::Frames& s, std::string&) {
+        IdleFrames(s.count);
+        return true;
+    }
+    bool Do(const step::Wait& s, std::string&) {
+        IdleFrames(WaitFrames(s.seconds, frameTime_));
+        return true;
+    }
+    bool Do(const step::FrameTime& s, std::string&) {
+        frameTime_ = s.seconds;
+        return true;
+    }
+    bool Do(const step::Touches& s, std::string&) {
+        InputFrame(s.touches, NoButton(), false);
+        return true;
+    }
+    bool Do(const step::Drag& s, std::string&) {
+        TouchFrame(s.id, s.from, TouchPhase::Began);
+        for (int k = 1; k <= s.frames; ++k) {
+            const float f = static_cast<float>(k) / static_cast<float>(s.frames);
+            const Vec2 at = k == s.frames ? s.to : s.from + (s.to - s.from) * f;
+            TouchFrame(s.id, at, TouchPhase::Moved);
+        }
+        TouchFrame(s.id, s.to, TouchPhase::Ended);
+        return true;
+    }
+    bool Do(const step::Pointer& s, std::string&) {
+        InputFrame({}, s.state, false);
+        return true;
+    }
+    bool Do(const step::Press& s, std::string& error) {
+        const Rect screen{0, 0, static_cast<float>(scene_.ScreenWidth()), static_cast<float>(scene_.ScreenHeight())};
+        Node* target = nullptr;
+        bool matched = false;
+        scene_.ForEachNode([&](Node& n) {
+            if (target || !NameMatches(n, s.name)) return;
+            matched = true;
+            const Rect area = Rect::Intersect(n.ClipRect(), screen);
+            if (n.ActiveInHierarchy() && area.w > 0 && area.h > 0) target = &n;
+        });
+        if (!target) {
+            error = matched ? "press: \"" + s.name + "\" matches no active node on screen"
+                            : "press: no node matches \"" + s.name + "\"";
+            return false;
+        }
+        const Vec2 at = Rect::Intersect(target->ClipRect(), screen).Center();
+        TouchFrame(0, at, TouchPhase::Began);
+        TouchFrame(0, at, TouchPhase::Ended);
+        return true;
+    }
+    bool Do(const step::Call& s, std::string& error) {
+        const Calls::Entry* entry = Calls::Find(s.operation);
+        if (!entry) {
+            error = "call: unknown operation \"" + s.operation + "\"";
+            return false;
+        }
+        try {
+            const CallArgs args(s.args);
+            if (entry->className.empty()) {
+                if (entry->staticOp) entry->staticOp(args);
+                return true;
+            }
+            Component* instance = FindInstance(entry->className, s.on, error);
+            if (!instance) {
+                error = "call " + s.operation + ": " + error;
+                return false;
+            }
+            if (entry->instanceOp) entry->instanceOp(*instance, args);
+        } catch (const CallError& e) {
+            error = "call " + s.operation + ": " + e.what();
+            return false;
+        }
+        return true;
+    }
+    bool Do(const step::Type& s, std::string& error) {
+        Node* node = scene_.FindNode(s.node, true);
+        if (!node) node = scene_.FindNode(s.node);
+        if (!node) {
+            error = "type: no node matches \"" + s.node + "\"";
+            return false;
+        }
+        TextInputTarget* field = nullptr;
+        VisitSubtree(*node, [&](Node& n) {
+            for (const auto& c : n.Components())
+                if (c->IsAlive() && (field = dynamic_cast<TextInputTarget*>(c.get()))) return true;
+            return false;
+        });
+        if (!field) {
+            error = "type: no text input field on \"" + s.node + "\"";
+            return false;
+        }
+        field->SetTextAsTyped(s.text);
+        return true;
+    }
+    bool Do(const step::BackKey&, std::string&) {
+        InputFrame({}, NoButton(), true);
+        return true;
+    }
+    bool Do(const step::Accel& s, std::string&) {
+        Input::SetAcceleration(s.value);
+        return true;
+    }
+    bool Do(const step::Clock& s, std::string& error) { return WallClock::Jump(s.iso, error); }
+    bool Do(const step::Ads& s, std::string& error) {
+        const auto& handler = ScriptHooks::GetAdsHandler();
+        if (!handler) return true;
+        std::string why;
+        if (handler(s.json, why)) return true;
+        error = "ads: " + (why.empty() ? std::string("rejected") : why);
+        return false;
+    }
+    bool Do(const step::Screenshot& s, std::string& error) { return Shot(OutputPath(s.file), error); }
+    bool Do(const step::Dump& s, std::string& error) { return WriteDump(scene_, OutputPath(s.file), error); }
+
+    // The instance a call acts on: with `on`, the class's component on that node or below it;
+    // else the first active instance, else the first one.
+    Component* FindInstance(const std::string& className, const std::string& on, std::string& error) {
+        if (!on.empty()) {
+            Node* node = scene_.FindNode(on, true);
+            if (!node) node = scene_.FindNode(on);
+            if (!node) {
+                error = "no node matches \"" + on + "\"";
+                return nullptr;
+            }
+            Component* found = nullptr;
+            VisitSubtree(*node, [&](Node& n) {
+                for (const auto& c : n.Components())
+                    if (c->IsAlive() && className == c->ClassName()) {
+                        found = c.get();
+                        return true;
+                    }
+                return false;
+            });
+            if (!found) error = "no " + className + " on \"" + on + "\" or below it";
+            return found;
+        }
+        const std::vector<Component*> all = scene_.ComponentsByClass(className);
+        for (Component* c : all)
+            if (c->IsActiveAndEnabled()) return c;
+        if (all.empty()) error = "no instance of " + className;
+        return all.empty() ? nullptr : all.front();
+    }
+
+    Scene& scene_;
+    const Options& options_;
+    double frameTime_ = kDefaultFrameTime;
+    Vec2 lastPointer_{};
+    std::unique_ptr<Renderer> renderer_;
+};
+
+void BuildScene(Scene& scene, const AppDefinition& app) {
+    {
+        Scene::BuildScope build(scene);
+        if (app.buildScene) app.buildScene(scene);
+    }
+    if (app.afterBuild) app.afterBuild(scene);
+    UiEvents::Reset();
+    UiEvents::Install(scene);
+}
+
+void ApplyDensity(std::optional<Density> density, const Options& options) {
+    Display::SetDensity(density);
+    // Without any density the interface keeps unit scale (as at 160 dpi).
+    const float mean = density ? (density->xdpi + density->ydpi) / 2 : 160.0f;
+    Display::SetUiScale(options.uiScale ? *options.uiScale : mean / 160.0f);
+}
+
+int RunScript(const Options& options, const AppDefinition& app, const std::vector<ScriptStep>& steps) {
+    Display::SetSize(options.screenWidth, options.screenHeight);
+    ApplyDensity(options.dpi ? options.dpi : std::optional<Density>(kHeadlessDensity), options);
+    Scene scene(options.screenWidth, options.screenHeight);
+    BuildScene(scene, app);
+    HeadlessRunner runner(scene, options);
+    scene.StartPending();
+    std::string error;
+    for (const ScriptStep& s : steps)
+        if (!runner.Run(s, error)) return Fail(error);
+    if (options.scriptPath.empty()) runner.IdleFrames(1);
+    if (!options.dumpPath.empty() && !WriteDump(scene, options.dumpPath, error)) return Fail(error);
+    return 0;
+}
+
+int RunTour(const Options& options, const AppDefinition& app, const fs::path& dir) {
+    Display::SetSize(options.screenWidth, options.screenHeight);
+    ApplyDensity(options.dpi ? options.dpi : std::optional<Density>(kHeadlessDensity), options);
+    Scene scene(options.screenWidth, options.screenHeight);
+    BuildScene(scene, app);
+    HeadlessRunner runner(scene, options);
+    scene.StartPending();
+    runner.IdleFrames(1);
+    std::string error;
+    auto shoot = [&](int index, const std::string& name) {
+        char prefix[16];
+        std::snprintf(prefix, sizeof prefix, "%02d-", index);
+        const fs::path path = dir / (prefix + name + ".png");
+        if (!runner.Shot(path, error)) return false;
+        std::printf("%s\n", path.string().c_str());
+        return true;
+    };
+    const auto& pages = Tour::Pages();
+    if (pages.empty()) return shoot(1, "start") ? 0 : Fail(error);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (pages[i].show) pages[i].show(scene);
+        runner.IdleFrames(pages[i].settleFrames);
+        if (!shoot(static_cast<int>(i) + 1, pages[i].name)) return Fail(error);
+    }
+    return 0;
+}
+
+std::unique_ptr<Window> OpenWindow(const Options& options) {
+    const int w = options.screenGiven ? options.screenWidth : kWindowWidth;
+    const int h = options.screenGiven ? options.screenHeight : kWindowHeight;
+    return Window::Open(w, h, "Ruler");
+}
+
+// Opens the window and reads the density. Some X servers report nonsense through XRandR;
+// when no density comes back, video is restarted with XRandR off (core X11 sizes) and asked
+// again.
+std::unique_ptr<Window> OpenWindowWithDensity(const Options& options, std::optional<Density>& density) {
+    std::unique_ptr<Window> window = OpenWindow(options);
+    if (!window || options.dpi) {
+        density = options.dpi;
+        return window;
+    }
+    density = window->QueryDensity();
+    if (density) return window;
+    window.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_XRANDR, "0", SDL_HINT_OVERRIDE);
+    window = OpenWindow(options);
+    if (!window) {
+        SDL_ResetHint(SDL_HINT_VIDEO_X11_XRANDR);
+        window = OpenWindow(options);
+    }
+    if (window) density = window->QueryDensity();
+    return window;
+}
+
+int RunWindow(Window& window, std::optional<Density> density, const Options& options, const AppDefinition& app) {
+    using Clock = std::chrono::steady_clock;
+    Display::SetSize(window.Width(), window.Height());
+    ApplyDensity(density, options);
+    Scene scene(window.Width(), window.Height());
+    BuildScene(scene, app);
+    std::unique_ptr<Renderer> renderer = Renderer::CreateForWindow(window.Handle());
+    if (!renderer) return Fail("cannot create a renderer for the window");
+    scene.StartPending();
+
+    // 60 frames a second. Between frames the loop sleeps in the event wait, so an idle app
+    // costs next to nothing; an event wakes it early, but frames stay at least half a period
+    // apart. The scene is drawn only when something visible changed.
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
+    auto last = Clock::now();
+    auto next = last + period;
+    unsigned long long presented = Node::ChangeCount() + 1;
+    for (;;) {
+        for (auto now = Clock::now(); now < next; now = Clock::now()) {
+            const bool pending = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+            if (pending && now >= last + period / 2) break;
+            const auto until = pending ? last + period / 2 : next;
+            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+            if (pending) SDL_Delay(static_cast<Uint32>(ms));
+            else SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+        }
+        const auto now = Clock::now();
+        next = std::max(next + period, now);
+        if (!window.PumpEvents()) break;
+        if (window.WasResized()) {
+            Display::SetSize(window.Width(), window.Height());
+            scene.SetScreenSize(window.Width(), window.Height());
+            renderer->Resize(window.Width(), window.Height());
+            presented = Node::ChangeCount() + 1;
+        }
+        // Measured time, capped so that a stall (a dragged window, a debugger) is one long frame.
+        const double dt = std::min(std::chrono::duration<double>(now - last).count(), 0.25);
+        last = now;
+        Time::BeginFrame(static_cast<float>(dt));
+        FrameHooks::RunFrameStart();
+        scene.Frame();
+        if (Node::ChangeCount() != presented) {
+            renderer->Render(scene);
+            renderer->Present();
+            presented = Node::ChangeCount();
+        }
+    }
+    return 0;
+}
+
+bool OpenPrefs(const Options& options, bool inMemoryByDefault, std::string& error) {
+    if (options.dataDir.empty()) {
+        if (inMemoryByDefault) Prefs::OpenInMemory();
+        else Prefs::Open(Prefs::DefaultDataDir());  // falls back to memory (and says so) itself
+        return true;
+    }
+    std::error_code ec;
+    fs::create_directories(options.dataDir, ec);
+    if (ec || !fs::is_directory(options.dataDir, ec)) {
+        error = "cannot create --data-dir " + options.dataDir + (ec ? ": " + ec.message() : "");
+        return false;
+    }
+    Prefs::Open(options.dataDir);
+    return true;
+}
+
+int Run(int argc, char** argv, const AppDefinition& app) {
+    std::string error;
+    const std::optional<Options> parsed = ParseOptions(std::vector<std::string>(argv + (argc > 0), argv + argc), error);
+    if (!parsed) return Fail(error);
+    const Options& options = *parsed;
+    if (options.help) {
+        std::fputs(OptionsHelp().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("ruler %s\n", RULER_VERSION);
+        return 0;
+    }
+    Options::SetCurrent(options);
+    Log::SetEcho(false);
+
+    // Read everything the run needs before anything starts, so bad input stops it cleanly.
+    std::vector<ScriptStep> steps;
+    if (!options.scriptPath.empty()) {
+        std::string text;
+        if (!ReadFile(options.scriptPath, text, error)) return Fail("cannot read script " + error);
+        std::optional<std::vector<ScriptStep>> s = ParseScript(text, error);
+        if (!s) return Fail(error);
+        steps = std::move(*s);
+    }
+    if (!CheckReadable("--settings", options.settingsPath, error) || !CheckReadable("--ads", options.adsPath, error) ||
+        !CheckReadable("--remote-config", options.remoteConfigPath, error))
+        return Fail(error);
+    if (!Settings::Load(RULER_ASSET_DIR "/settings.json", options.settingsPath, error)) return Fail(error);
+
+    enum class Mode { Script, Tour, Window } mode = Mode::Window;
+    if (!options.tourDir.empty()) mode = Mode::Tour;
+    else if (options.headless || !options.scriptPath.empty() || !options.dumpPath.empty()) mode = Mode::Script;
+
+    Time::Reset();
+    Input::Reset();
+    std::unique_ptr<Window> window;
+    std::optional<Density> density;
+    if (mode == Mode::Window) {
+        window = OpenWindowWithDensity(options, density);
+        if (!window) {
+            mode = Mode::Tour;
+            std::fprintf(stderr, "ruler: no display; writing the tour to %s\n",
+                         options.shotsDir.empty() ? "tour" : options.shotsDir.c_str());
+        }
+    }
+    WallClock::Start(options.clock ? *options.clock : WallClock::SystemNow(), mode != Mode::Window);
+    if (!OpenPrefs(options, mode == Mode::Tour, error)) return Fail(error);
+
+    int status = 0;
+    switch (mode) {
+        case Mode::Script: status = RunScript(options, app, steps); break;
+        case Mode::Tour:
+            status = RunTour(options, app,
+                             !options.tourDir.empty()           ? fs::path(options.tourDir)
+                             : !options.shotsDir.empty()        ? fs::path(options.shotsDir)
+                                                                : fs::path("tour"));
+            break;
+        case Mode::Window: status = RunWindow(*window, density, options, app); break;
+    }
+    window.reset();
+    Prefs::Close();
+    return status;
+}
+}  // namespace
+
+int RunMain(int argc, char** argv, const AppDefinition& app) {
+    // Last line of defence: nothing escapes as a crash.
+    try {
+        return Run(argc, argv, app);
+    } catch (const std::exception& e) {
+        return Fail(std::string("stopped: ") + e.what());
+    }
+}
+
+}  // namespace ruler::platform

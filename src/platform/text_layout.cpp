@@ -1,0 +1,275 @@
+#include "platform/text_layout.h"
+
+#include <SDL_surface.h>
+#include <SDL_ttf.h>
+#include <unicode/ubidi.h>
+#include <unicode/ubrk.h>
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
+
+#include <algorithm>
+
+#include "platform/fonts.h"
+#include "platform/log.h"
+
+namespace ruler::platform {
+namespace {
+constexpr int kMaxSurfaceSide = 16384;
+
+// Whether a line holds anything that may need reordering (right-to-left letters or marks).
+bool NeedsBidi(std::u16string_view s) {
+    for (char16_t u : s)
+        if ((u >= 0x0590 && u <= 0x08FF) || (u >= 0xFB1D && u <= 0xFDFF) || (u >= 0xFE70 && u <= 0xFEFF) ||
+            u == 0x200F || u == 0x061C || u == 0x202B || u == 0x202E || u == 0x2067 || u == 0xD802 || u == 0xD803 ||
+            u == 0xD83A || u == 0xD83B)
+            return true;
+    return false;
+}
+
+// Letters and other characters that decide their own font; neutrals (spaces, punctuation,
+// digits, combining marks, joiners) go with their neighbours when those can draw them.
+bool IsStrong(UScriptCode script) { return script != USCRIPT_COMMON && script != USCRIPT_INHERITED; }
+
+std::u16string_view TrimRight(std::u16string_view s) {
+    while (!s.empty() && u_isWhitespace(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Applies a run's direction and script to its font before measuring or drawing.
+TTF_Font* Prepare(FontLibrary& fonts, const TextRun& run, bool bold, int pixelSize) {
+    TTF_Font* font = fonts.Get(run.face, bold, pixelSize);
+    if (!font) return nullptr;
+    TTF_SetFontDirection(font, run.rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+    TTF_SetFontScriptName(font, run.script.c_str());
+    return font;
+}
+}  // namespace
+
+std::u16string TextLayout::ToUtf16(std::string_view utf8) {
+    UErrorCode err = U_ZERO_ERROR;
+    int32_t length = 0;
+    u_strFromUTF8WithSub(nullptr, 0, &length, utf8.data(), static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &err);
+    std::u16string out(static_cast<std::size_t>(length), u'\0');
+    err = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(out.data(), length, &length, utf8.data(), static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr,
+                         &err);
+    if (U_FAILURE(err)) return {};
+    return out;
+}
+
+std::string TextLayout::ToUtf8(std::u16string_view utf16) {
+    UErrorCode err = U_ZERO_ERROR;
+    int32_t length = 0;
+    u_strToUTF8WithSub(nullptr, 0, &length, utf16.data(), static_cast<int32_t>(utf16.size()), 0xFFFD, nullptr, &err);
+    std::string out(static_cast<std::size_t>(length), '\0');
+    err = U_ZERO_ERROR;
+    u_strToUTF8WithSub(out.data(), length, &length, utf16.data(), static_cast<int32_t>(utf16.size()), 0xFFFD, nullptr,
+                       &err);
+    if (U_FAILURE(err)) return {};
+    return out;
+}
+
+std::vector<TextRun> TextLayout::Runs(std::u16string_view line) {
+    struct Piece {
+        int32_t start, length;
+        bool rtl;
+    };
+    const auto length = static_cast<int32_t>(line.size());
+    std::vector<Piece> pieces;
+    if (NeedsBidi(line)) {
+        UErrorCode err = U_ZERO_ERROR;
+        UBiDi* bidi = ubidi_openSized(length, 0, &err);
+        ubidi_setPara(bidi, line.data(), length, UBIDI_DEFAULT_LTR, nullptr, &err);
+        const int32_t count = ubidi_countRuns(bidi, &err);
+        for (int32_t i = 0; U_SUCCESS(err) && i < count; ++i) {
+            Piece p{};
+            p.rtl = ubidi_getVisualRun(bidi, i, &p.start, &p.length) == UBIDI_RTL;
+            pieces.push_back(p);
+        }
+        ubidi_close(bidi);
+        if (U_FAILURE(err)) pieces = {{0, length, false}};
+    } else {
+        pieces.push_back({0, length, false});
+    }
+
+    const int fallbackFace = fonts_.PrimaryFace();
+    std::vector<TextRun> runs;
+    for (const Piece& piece : pieces) {
+        // Code points of the piece with the face each one is drawn in (-2: not decided yet).
+        struct Char {
+            UChar32 c;
+            int face;
+            UScriptCode script;
+        };
+        std::vector<Char> chars;
+        for (int32_t i = piece.start; i < piece.start + piece.length;) {
+            UChar32 c;
+            U16_NEXT(line.data(), i, piece.start + piece.length, c);
+            if (FontLibrary::IsInvisibleFormat(static_cast<char32_t>(c))) continue;
+            UErrorCode err = U_ZERO_ERROR;
+            const UScriptCode script = uscript_getScript(c, &err);
+            chars.push_back({c, IsStrong(script) ? fonts_.FaceFor(static_cast<char32_t>(c)) : -2, script});
+        }
+        for (std::size_t i = 0; i < chars.size(); ++i) {
+            Char& ch = chars[i];
+            if (ch.face != -2) continue;
+            const auto c = static_cast<char32_t>(ch.c);
+            if (i > 0 && fonts_.Covers(chars[i - 1].face, c)) {
+                ch.face = chars[i - 1].face;
+                continue;
+            }
+            auto next = std::find_if(chars.begin() + static_cast<std::ptrdiff_t>(i), chars.end(),
+                                     [](const Char& x) { return x.face >= 0; });
+            ch.face = (next != chars.end() && fonts_.Covers(next->face, c)) ? next->face : fonts_.FaceFor(c);
+        }
+        std::vector<TextRun> pieceRuns;
+        std::u16string buffer;
+        for (const Char& ch : chars) {
+            const int face = ch.face >= 0 ? ch.face : fallbackFace;
+            if (pieceRuns.empty() || pieceRuns.back().face != face) {
+                if (!pieceRuns.empty()) pieceRuns.back().utf8 = ToUtf8(buffer);
+                buffer.clear();
+                pieceRuns.push_back({{}, face, piece.rtl, {}});
+            }
+            if (pieceRuns.back().script.empty() && IsStrong(ch.script))
+                pieceRuns.back().script = uscript_getShortName(ch.script);
+            char16_t units[2];
+            int32_t n = 0;
+            U16_APPEND_UNSAFE(units, n, ch.c);
+            buffer.append(units, static_cast<std::size_t>(n));
+        }
+        if (!pieceRuns.empty()) pieceRuns.back().utf8 = ToUtf8(buffer);
+        for (auto& r : pieceRuns)
+            if (r.script.size() != 4) r.script = "Zyyy";
+        if (piece.rtl) std::reverse(pieceRuns.begin(), pieceRuns.end());
+        for (auto& r : pieceRuns) runs.push_back(std::move(r));
+    }
+    return runs;
+}
+
+int TextLayout::Measure(std::u16string_view line, int pixelSize, bool bold) {
+    int total = 0;
+    for (const TextRun& run : Runs(line)) {
+        TTF_Font* font = Prepare(fonts_, run, bold, pixelSize);
+        int w = 0, h = 0;
+        if (font && !run.utf8.empty() && TTF_SizeUTF8(font, run.utf8.c_str(), &w, &h) == 0) total += w;
+    }
+    return total;
+}
+
+std::vector<std::u16string> TextLayout::Lines(std::string_view utf8, int pixelSize, bool bold, int wrapWidth) {
+    const std::u16string text = ToUtf16(utf8);
+    std::vector<std::u16string> lines;
+    std::size_t begin = 0;
+    while (begin <= text.size()) {
+        std::size_t end = text.find(u'\n', begin);
+        if (end == std::u16string::npos) end = text.size();
+        std::u16string_view para(text.data() + begin, end - begin);
+        if (!para.empty() && para.back() == u'\r') para.remove_suffix(1);
+        if (wrapWidth <= 0 || para.empty() || Measure(para, pixelSize, bold) <= wrapWidth) {
+            lines.emplace_back(para);
+        } else {
+            UErrorCode err = U_ZERO_ERROR;
+            UBreakIterator* breaks = ubrk_open(UBRK_LINE, "", para.data(), static_cast<int32_t>(para.size()), &err);
+            if (U_FAILURE(err)) {
+                lines.emplace_back(para);
+            } else {
+                auto fits = [&](int32_t from, int32_t to) {
+                    return Measure(TrimRight(para.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from))),
+                                   pixelSize, bold) <= wrapWidth;
+                };
+                auto emit = [&](int32_t from, int32_t to) {
+                    lines.emplace_back(TrimRight(para.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from))));
+                };
+                int32_t lineStart = 0, lastFit = 0;
+                for (int32_t b = ubrk_following(breaks, 0); b != UBRK_DONE; b = ubrk_next(breaks)) {
+                    if (fits(lineStart, b)) {
+                        lastFit = b;
+                        continue;
+                    }
+                    if (lastFit > lineStart) {
+                        emit(lineStart, lastFit);
+                        lineStart = lastFit;
+                        if (fits(lineStart, b)) {
+                            lastFit = b;
+                            continue;
+                        }
+                    }
+                    emit(lineStart, b);  // one unbreakable piece wider than the line
+                    lineStart = lastFit = b;
+                }
+                if (lineStart < static_cast<int32_t>(para.size())) emit(lineStart, static_cast<int32_t>(para.size()));
+                ubrk_close(breaks);
+            }
+        }
+        begin = end + 1;
+    }
+    return lines;
+}
+
+SDL_Surface* TextLayout::Render(std::string_view utf8, int pixelSize, bool bold, int wrapWidth, HAlign align,
+                                SDL_Color color) {
+    if (utf8.empty() || pixelSize <= 0) return nullptr;
+    const int primary = fonts_.PrimaryFace();
+    if (primary < 0) return nullptr;
+    TTF_Font* primaryFont = fonts_.Get(primary, bold, pixelSize);
+    if (!primaryFont) return nullptr;
+    color.a = 255;
+
+    struct Piece {
+        SDL_Surface* surface;
+        int ascent;
+    };
+    struct Line {
+        std::vector<Piece> pieces;
+        int width = 0, ascent = 0, advance = 0;
+    };
+    std::vector<Line> lines;
+    int width = 0, height = 0;
+    for (const std::u16string& text : Lines(utf8, pixelSize, bold, wrapWidth)) {
+        Line line;
+        int descent = -TTF_FontDescent(primaryFont);
+        line.ascent = TTF_FontAscent(primaryFont);
+        line.advance = TTF_FontLineSkip(primaryFont);
+        for (const TextRun& run : Runs(text)) {
+            TTF_Font* font = Prepare(fonts_, run, bold, pixelSize);
+            if (!font || run.utf8.empty()) continue;
+            SDL_Surface* s = TTF_RenderUTF8_Blended(font, run.utf8.c_str(), color);
+            if (!s) continue;
+            line.pieces.push_back({s, TTF_FontAscent(font)});
+            line.width += s->w;
+            line.ascent = std::max(line.ascent, TTF_FontAscent(font));
+            descent = std::max(descent, -TTF_FontDescent(font));
+            line.advance = std::max(line.advance, TTF_FontLineSkip(font));
+        }
+        line.advance = std::max(line.advance, line.ascent + descent);
+        width = std::max(width, line.width);
+        height += line.advance;
+        lines.push_back(std::move(line));
+    }
+
+    SDL_Surface* block = nullptr;
+    if (width > 0 && height > 0 && width <= kMaxSurfaceSide && height <= kMaxSurfaceSide)
+        block = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    else if (width > kMaxSurfaceSide || height > kMaxSurfaceSide)
+        Log::Debug("Text too large to draw: " + std::to_string(width) + "x" + std::to_string(height) + " px");
+    int y = 0;
+    for (Line& line : lines) {
+        int x = align == HAlign::Left ? 0 : align == HAlign::Center ? (width - line.width) / 2 : width - line.width;
+        for (Piece& p : line.pieces) {
+            if (block) {
+                SDL_SetSurfaceBlendMode(p.surface, SDL_BLENDMODE_NONE);
+                SDL_Rect dst{x, y + line.ascent - p.ascent, p.surface->w, p.surface->h};
+                SDL_BlitSurface(p.surface, nullptr, block, &dst);
+            }
+            x += p.surface->w;
+            SDL_FreeSurface(p.surface);
+        }
+        y += line.advance;
+    }
+    return block;
+}
+
+}  // namespace ruler::platform

@@ -1,0 +1,248 @@
+#include "platform/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/log.h"
+
+namespace ruler::platform {
+
+// Collects one frame of events. Fingers keep their small id from down to the frame after
+// their release; a press and release inside one frame still shows as Began, then Ended on
+// the next frame, so no tap is lost. The mouse button does the same.
+struct Window::InputBuilder {
+    struct Finger {
+        SDL_TouchID touch = 0;
+        SDL_FingerID finger = 0;
+        int id = 0;
+        Vec2 position;
+        bool began = false;       // went down this frame
+        bool moved = false;       // moved this frame
+        bool ended = false;       // reported as Ended this frame; dropped at the next
+        bool endPending = false;  // released in the frame it went down: Ended next frame
+    };
+    std::vector<Finger> fingers;
+    PointerState mouse;
+    bool mouseUpPending = false;
+    bool back = false;
+    SDL_Sensor* accelerometer = nullptr;
+
+    Finger* Live(SDL_TouchID touch, SDL_FingerID finger) {
+        for (auto& f : fingers)
+            if (f.touch == touch && f.finger == finger && !f.ended && !f.endPending) return &f;
+        return nullptr;
+    }
+    int FreeId() const {
+        for (int id = 0;; ++id)
+            if (std::none_of(fingers.begin(), fingers.end(), [id](const Finger& f) { return f.id == id; })) return id;
+    }
+};
+
+Window::Window() : input_(std::make_unique<InputBuilder>()) {}
+
+Window::~Window() {
+    if (input_->accelerometer) SDL_SensorClose(input_->accelerometer);
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_SENSOR);
+    }
+}
+
+std::unique_ptr<Window> Window::Open(int width, int height, const char* title) {
+    // Fingers and the mouse are separate inputs here; the app does its own emulation.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Debug(std::string("No window: SDL video is unavailable: ") + SDL_GetError());
+        return nullptr;
+    }
+    // Without a display SDL falls back to drivers that show nothing; that is no window
+    // unless SDL_VIDEODRIVER asked for one of them by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !(requested && SDL_strcasecmp(requested, driver) == 0)) {
+        Log::Debug(std::string("No window: no display (SDL video driver \"") + driver + "\")");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    SDL_Window* handle = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!handle) {
+        Log::Debug(std::string("No window: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    std::unique_ptr<Window> w(new Window());
+    w->window_ = handle;
+    w->ReadSizes();
+    // A phone's accelerometer when there is one; desktops usually have none.
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
+        for (int i = 0; i < SDL_NumSensors() && !w->input_->accelerometer; ++i)
+            if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) w->input_->accelerometer = SDL_SensorOpen(i);
+    }
+    return w;
+}
+
+std::unique_ptr<Window> Window::CreateDetached(int width, int height) {
+    std::unique_ptr<Window> w(new Window());
+    w->pixelWidth_ = w->pointWidth_ = width;
+    w->pixelHeight_ = w->pointHeight_ = height;
+    return w;
+}
+
+void Window::ReadSizes() {
+    if (!window_) return;
+    SDL_GetWindowSize(window_, &pointWidth_, &pointHeight_);
+    SDL_GetWindowSizeInPixels(window_, &pixelWidth_, &pixelHeight_);
+}
+
+int Window::Width() const { return pixelWidth_; }
+int Window::Height() const { return pixelHeight_; }
+
+std::optional<Density> Window::QueryDensity() const {
+    if (!window_) return std::nullopt;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    float diagonal = 0, horizontal = 0, vertical = 0;
+    if (display < 0 || SDL_GetDisplayDPI(display, &diagonal, &horizontal, &vertical) != 0) return std::nullopt;
+    if (!(horizontal > 0) || !(vertical > 0)) return std::nullopt;
+    return Density{horizontal, vertical};
+}
+
+bool Window::PumpEvents() {
+    BeginInputFrame();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) ApplyEvent(event);
+    EndInputFrame();
+    return !quit_;
+}
+
+void Window::BeginInputFrame() {
+    auto& in = *input_;
+    std::erase_if(in.fingers, [](const InputBuilder::Finger& f) { return f.ended; });
+    for (auto& f : in.fingers) {
+        f.began = f.moved = false;
+        if (f.endPending) {
+            f.endPending = false;
+            f.ended = true;
+        }
+    }
+    in.mouse.down = false;
+    in.mouse.up = false;
+    if (in.mouseUpPending) {
+        in.mouseUpPending = false;
+        in.mouse.held = false;
+        in.mouse.up = true;
+    }
+    in.back = false;
+}
+
+void Window::ApplyEvent(const SDL_Event& e) {
+    auto& in = *input_;
+    const float sx = pointWidth_ > 0 ? static_cast<float>(pixelWidth_) / static_cast<float>(pointWidth_) : 1;
+    const float sy = pointHeight_ > 0 ? static_cast<float>(pixelHeight_) / static_cast<float>(pointHeight_) : 1;
+    const auto mousePosition = [&](int x, int y) {
+        return Vec2{(static_cast<float>(x) + 0.5f) * sx, static_cast<float>(pixelHeight_) - (static_cast<float>(y) + 0.5f) * sy};
+    };
+    const auto fingerPosition = [&](const SDL_TouchFingerEvent& f) {
+        return Vec2{f.x * static_cast<float>(pixelWidth_), (1 - f.y) * static_cast<float>(pixelHeight_)};
+    };
+
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+                if (window_) {
+                    ReadSizes();
+                } else {
+                    pixelWidth_ = pointWidth_ = e.window.data1;
+                    pixelHeight_ = pointHeight_ = e.window.data2;
+                }
+                resized_ = true;
+            }
+            break;
+        case SDL_FINGERDOWN: {
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+            if (auto* f = in.Live(e.tfinger.touchId, e.tfinger.fingerId)) {  // a repeated down: treat as motion
+                f->position = fingerPosition(e.tfinger);
+                f->moved = true;
+                break;
+            }
+            InputBuilder::Finger f;
+            f.touch = e.tfinger.touchId;
+            f.finger = e.tfinger.fingerId;
+            f.id = in.FreeId();
+            f.position = fingerPosition(e.tfinger);
+            f.began = true;
+            in.fingers.push_back(f);
+            break;
+        }
+        case SDL_FINGERMOTION:
+            if (auto* f = in.Live(e.tfinger.touchId, e.tfinger.fingerId)) {
+                f->position = fingerPosition(e.tfinger);
+                f->moved = true;
+            }
+            break;
+        case SDL_FINGERUP:
+            if (auto* f = in.Live(e.tfinger.touchId, e.tfinger.fingerId)) {
+                f->position = fingerPosition(e.tfinger);
+                if (f->began) f->endPending = true;
+                else f->ended = true;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) in.mouse.position = mousePosition(e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            in.mouse.position = mousePosition(e.button.x, e.button.y);
+            in.mouse.down = in.mouse.held = true;
+            in.mouseUpPending = false;
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            in.mouse.position = mousePosition(e.button.x, e.button.y);
+            if (in.mouse.down) {
+                in.mouseUpPending = true;  // went down this frame: stays held until the next
+            } else if (in.mouse.held) {
+                in.mouse.held = false;
+                in.mouse.up = true;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) in.back = true;
+            break;
+        case SDL_SENSORUPDATE:
+            // m/s^2 with gravity pointing out of a face-up screen; the app reads g, and a
+            // face-up phone reads z = -1.
+            if (in.accelerometer && e.sensor.which == SDL_SensorGetInstanceID(in.accelerometer))
+                Input::SetAcceleration({-e.sensor.data[0] / SDL_STANDARD_GRAVITY, -e.sensor.data[1] / SDL_STANDARD_GRAVITY,
+                                        -e.sensor.data[2] / SDL_STANDARD_GRAVITY});
+            break;
+        default:
+            break;
+    }
+    if (extraEventHandler) extraEventHandler(e);
+}
+
+void Window::EndInputFrame() {
+    const auto& in = *input_;
+    std::vector<Touch> touches;
+    touches.reserve(in.fingers.size());
+    for (const auto& f : in.fingers) {
+        const TouchPhase phase = f.began   ? TouchPhase::Began
+                                 : f.ended ? TouchPhase::Ended
+                                 : f.moved ? TouchPhase::Moved
+                                           : TouchPhase::Stationary;
+        touches.push_back({f.id, f.position, phase});
+    }
+    Input::SetFrame(std::move(touches), in.mouse, in.back);
+}
+
+}  // namespace ruler::platform

@@ -1,0 +1,248 @@
+// Script parsing: every step's shape, the errors that name their line, the frame count of a
+// wait, and the conversion of call arguments.
+#include "platform/script.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/clock.h"
+
+namespace ruler::platform {
+namespace {
+
+std::vector<ScriptStep> ParseOk(std::string_view text) {
+    std::string error;
+    auto steps = ParseScript(text, error);
+    EXPECT_TRUE(steps) << error;
+    return steps ? *steps : std::vector<ScriptStep>{};
+}
+
+TEST(ScriptParse, EveryStepKindWithItsValues) {
+    const auto steps = ParseOk(
+        "{\"frames\": 3}\n"
+        "{\"wait\": 2.5}\n"
+        "{\"dt\": 0.1}\n"
+        "{\"touch\": [{\"id\": 1, \"x\": 10, \"y\": 20.5, \"phase\": \"moved\"}, "
+        "{\"id\": 2, \"x\": 0, \"y\": 0, \"phase\": \"cancelled\"}]}\n"
+        "{\"drag\": {\"id\": 0, \"from\": [400, 1200], \"to\": [600, 1200], \"frames\": 10}}\n"
+        "{\"pointer\": {\"x\": 5, \"y\": 6, \"button\": \"down\"}}\n"
+        "{\"press\": \"buttonSave\"}\n"
+        "{\"call\": \"MainController.SetMode\", \"args\": [2, true, \"x\"], \"on\": \"Row2\"}\n"
+        "{\"type\": {\"node\": \"inputField_Name\", \"text\": \"\"}}\n"
+        "{\"key\": \"back\"}\n"
+        "{\"accel\": [0, -1, 0.5]}\n"
+        "{\"clock\": \"2027-03-10T21:00:00\"}\n"
+        "{\"ads\": {\"set\": {\"fill\": false}}}\n"
+        "{\"screenshot\": \"a/b.png\"}\n"
+        "{\"dump\": \"state.json\"}\n");
+    ASSERT_EQ(steps.size(), 15u);
+    for (std::size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(steps[i].line, static_cast<int>(i) + 1);
+
+    EXPECT_EQ(std::get<step::Frames>(steps[0].action).count, 3);
+    EXPECT_EQ(std::get<step::Wait>(steps[1].action).seconds, 2.5);
+    EXPECT_EQ(std::get<step::FrameTime>(steps[2].action).seconds, 0.1);
+    const auto& touch = std::get<step::Touches>(steps[3].action).touches;
+    ASSERT_EQ(touch.size(), 2u);
+    EXPECT_EQ(touch[0].fingerId, 1);
+    EXPECT_EQ(touch[0].position, (Vec2{10, 20.5f}));
+    EXPECT_EQ(touch[0].phase, TouchPhase::Moved);
+    EXPECT_EQ(touch[1].phase, TouchPhase::Canceled);
+    const auto& drag = std::get<step::Drag>(steps[4].action);
+    EXPECT_EQ(drag.from, (Vec2{400, 1200}));
+    EXPECT_EQ(drag.to, (Vec2{600, 1200}));
+    EXPECT_EQ(drag.frames, 10);
+    const auto& pointer = std::get<step::Pointer>(steps[5].action).state;
+    EXPECT_TRUE(pointer.down && pointer.held && !pointer.up);
+    EXPECT_EQ(pointer.position, (Vec2{5, 6}));
+    EXPECT_EQ(std::get<step::Press>(steps[6].action).name, "buttonSave");
+    const auto& call = std::get<step::Call>(steps[7].action);
+    EXPECT_EQ(call.operation, "MainController.SetMode");
+    EXPECT_EQ(call.on, "Row2");
+    EXPECT_EQ(call.args, (std::vector<CallArg>{2.0, true, std::string("x")}));
+    EXPECT_EQ(std::get<step::Type>(steps[8].action).node, "inputField_Name");
+    EXPECT_TRUE(std::holds_alternative<step::BackKey>(steps[9].action));
+    EXPECT_EQ(std::get<step::Accel>(steps[10].action).value, (Vec3{0, -1, 0.5f}));
+    EXPECT_EQ(std::get<step::Clock>(steps[11].action).iso, "2027-03-10T21:00:00");
+    EXPECT_EQ(std::get<step::Ads>(steps[12].action).json, R"({"set":{"fill":false}})");
+    EXPECT_EQ(std::get<step::Screenshot>(steps[13].action).file, "a/b.png");
+    EXPECT_EQ(std::get<step::Dump>(steps[14].action).file, "state.json");
+}
+
+TEST(ScriptParse, BlankLinesCountButAddNoSteps) {
+    const auto steps = ParseOk("\n  \r\n{\"frames\": 1}\r\n\n{\"key\": \"back\"}");
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].line, 3);
+    EXPECT_EQ(steps[1].line, 5);
+    EXPECT_TRUE(ParseOk("").empty());
+}
+
+TEST(ScriptParse, PointerButtons) {
+    struct Case {
+        const char* button;
+        bool down, held, up;
+    };
+    for (const Case c : {Case{"down", true, true, false}, Case{"held", false, true, false},
+                         Case{"up", false, false, true}, Case{"none", false, false, false}}) {
+        const auto steps =
+            ParseOk(std::string("{\"pointer\": {\"x\": 1, \"y\": 2, \"button\": \"") + c.button + "\"}}");
+        ASSERT_EQ(steps.size(), 1u);
+        const auto& p = std::get<step::Pointer>(steps[0].action).state;
+        EXPECT_EQ(p.down, c.down) << c.button;
+        EXPECT_EQ(p.held, c.held) << c.button;
+        EXPECT_EQ(p.up, c.up) << c.button;
+    }
+}
+
+TEST(ScriptParse, BadLinesNameTheLineAndTheProblem) {
+    struct Case {
+        const char* line;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"{\"frames\": 3", "not valid JSON"},
+        {"[1, 2]", "JSON object"},
+        {"{}", "empty step"},
+        {"{\"jump\": 3}", "unknown step \"jump\""},
+        {"{\"frames\": 3, \"wait\": 1}", "one step per line"},
+        {"{\"frames\": -1}", "frames must be between"},
+        {"{\"frames\": 1.5}", "whole number"},
+        {"{\"frames\": \"3\"}", "frames must be a number"},
+        {"{\"wait\": -1}", "wait must be"},
+        {"{\"dt\": 0}", "dt must be"},
+        {"{\"touch\": {\"id\": 0}}", "array of touches"},
+        {"{\"touch\": [{\"id\": 0, \"x\": 1, \"y\": 2, \"phase\": \"hover\"}]}", "touch phase"},
+        {"{\"touch\": [{\"id\": 0, \"x\": 1, \"phase\": \"began\"}]}", "missing \"y\""},
+        {"{\"touch\": [{\"id\": 0, \"x\": 1, \"y\": 2, \"phase\": \"began\", \"z\": 1}]}", "unknown field \"z\""},
+        {"{\"drag\": {\"from\": [1, 2], \"to\": [3], \"frames\": 2}}", "drag to must be [x, y]"},
+        {"{\"drag\": {\"from\": [1, 2], \"to\": [3, 4]}}", "missing \"frames\""},
+        {"{\"pointer\": {\"x\": 1, \"y\": 2, \"button\": \"left\"}}", "pointer button"},
+        {"{\"press\": \"\"}", "press must not be empty"},
+        {"{\"press\": 3}", "press must be a string"},
+        {"{\"call\": \"SetMode\"}", "Class.Operation"},
+        {"{\"call\": \"A.B\", \"args\": [[1]]}", "call arguments must be"},
+        {"{\"call\": \"A.B\", \"args\": [null]}", "call arguments must be"},
+        {"{\"call\": \"A.B\", \"with\": 1}", "unknown field \"with\""},
+        {"{\"type\": {\"node\": \"f\"}}", "missing \"text\""},
+        {"{\"key\": \"home\"}", "\"back\""},
+        {"{\"accel\": [1, 2]}", "accel must be [x, y, z]"},
+        {"{\"clock\": \"2027-03-10 21:00\"}", "clock:"},
+        {"{\"ads\": true}", "ads must be an object"},
+        {"{\"screenshot\": \"\"}", "screenshot must not be empty"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const std::string text = std::string("{\"frames\": 1}\n\n") + c.line + "\n{\"frames\": 1}\n";
+        EXPECT_FALSE(ParseScript(text, error)) << c.line;
+        EXPECT_EQ(error.rfind("script line 3: ", 0), 0u) << c.line << " -> " << error;
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << c.line << " -> " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+    }
+}
+
+TEST(ScriptWait, FramesAreTheCeilingOfSecondsOverFrameTime) {
+    struct Case {
+        double seconds, dt;
+        long long frames;
+    };
+    for (const Case c : {Case{2.0, 1.0 / 60, 120}, Case{0.5, 1.0 / 60, 30}, Case{0.51, 1.0 / 60, 31},
+                         Case{1.4, 0.7, 2}, Case{0.3, 0.1, 3}, Case{1.0, 0.3, 4}, Case{0, 1.0 / 60, 0},
+                         Case{0.001, 1.0 / 60, 1}})
+        EXPECT_EQ(WaitFrames(c.seconds, c.dt), c.frames) << c.seconds << " / " << c.dt;
+}
+
+TEST(CallArgsConversion, ConvertsOrNamesTheArgument) {
+    const CallArgs args({2.0, 2.5, true, std::string("x"), 3e10});
+    EXPECT_EQ(args.Int(0), 2);
+    EXPECT_FLOAT_EQ(args.Float(1), 2.5f);
+    EXPECT_DOUBLE_EQ(args.Double(0), 2.0);
+    EXPECT_TRUE(args.Bool(2));
+    EXPECT_EQ(args.String(3), "x");
+    EXPECT_NO_THROW(args.ExpectCount(5));
+
+    struct Case {
+        std::function<void()> use;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {[&] { args.Int(1); }, "argument 2: expected an integer, got 2.5"},
+        {[&] { args.Int(4); }, "argument 5: expected an integer"},
+        {[&] { args.Int(3); }, "argument 4: expected a number, got a string"},
+        {[&] { args.Bool(0); }, "argument 1: expected a boolean, got a number"},
+        {[&] { args.String(2); }, "argument 3: expected a string, got a boolean"},
+        {[&] { args.Double(5); }, "missing argument 6"},
+        {[&] { args.ExpectCount(1); }, "expected 1 argument, got 5"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.use();
+            ADD_FAILURE() << "no error for: " << c.mentions;
+        } catch (const CallError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(CallRegistry, FindsWhatWasRegistered) {
+    int calls = 0;
+    Calls::RegisterStatic("ScriptTestStatic.Bump", [&](const CallArgs& a) { calls += a.Int(0); });
+    const Calls::Entry* e = Calls::Find("ScriptTestStatic.Bump");
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->className.empty());
+    e->staticOp(CallArgs({3.0}));
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(Calls::Find("ScriptTestStatic.Missing"), nullptr);
+}
+
+// The wall clock reads local times in the zone TZ names.
+class WallClockTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* tz = std::getenv("TZ");
+        saved_ = tz ? std::optional<std::string>(tz) : std::nullopt;
+    }
+    void TearDown() override {
+        if (saved_) setenv("TZ", saved_->c_str(), 1);
+        else unsetenv("TZ");
+        tzset();
+    }
+    static void UseZone(const char* tz) {
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    std::optional<std::string> saved_;
+};
+
+TEST_F(WallClockTest, ParsesLocalTimeInTheZoneAndWritesItBack) {
+    std::string error;
+    UseZone("UTC");
+    EXPECT_EQ(WallClock::ParseLocalIso8601("2027-03-10T21:00:00", error), 1804712400.0) << error;
+    EXPECT_EQ(WallClock::ParseLocalIso8601("2027-03-10T21:00:00.25", error), 1804712400.25) << error;
+    // Central European rules written out, so no zone database is needed. In March before
+    // the switch it is one hour ahead of UTC.
+    UseZone("CET-1CEST,M3.5.0,M10.5.0/3");
+    EXPECT_EQ(WallClock::ParseLocalIso8601("2027-03-10T21:00:00", error), 1804712400.0 - 3600) << error;
+    EXPECT_EQ(WallClock::FormatLocalIso8601(1804712400.0 - 3600 + 59.9), "2027-03-10T21:00:59");
+    // Summer time applies on its own (tm_isdst = -1): July is two hours ahead.
+    const auto july = WallClock::ParseLocalIso8601("2027-07-01T12:00:00", error);
+    ASSERT_TRUE(july);
+    EXPECT_EQ(WallClock::FormatLocalIso8601(*july), "2027-07-01T12:00:00");
+    UseZone("UTC");
+    EXPECT_EQ(WallClock::FormatLocalIso8601(*july), "2027-07-01T10:00:00");
+}
+
+TEST_F(WallClockTest, RejectsMalformedTimes) {
+    for (const char* bad : {"", "2027-03-10", "2027-03-10 21:00:00", "2027-03-10T21:00", "2027-03-10T21:00:00Z",
+                            "2027-03-10T21:00:00+01:00", "2027-02-29T00:00:00", "2027-04-31T00:00:00",
+                            "2027-03-10T24:00:00", "2027-03-10T21:60:00", "2027-3-10T21:00:00", "2027-03-10T21:00:00."}) {
+        std::string error;
+        EXPECT_FALSE(WallClock::ParseLocalIso8601(bad, error)) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+    std::string error;
+    EXPECT_TRUE(WallClock::ParseLocalIso8601("2028-02-29T00:00:00", error)) << "a leap day: " << error;
+}
+
+}  // namespace
+}  // namespace ruler::platform
