@@ -5,7 +5,11 @@
 // it; invoking walks the list as it stood when the invocation began, so handlers may
 // subscribe, unsubscribe or destroy their owner meanwhile. A handler whose owner has been
 // destroyed is skipped.
-#include <atomic>
+//
+// The snapshot pointer sits behind a tiny mutex held only to copy or swap it: the standard
+// library's atomic shared pointer here is built on a lock bit that ThreadSanitizer cannot
+// see, and the mutex costs the same uncontended.
+#include <mutex>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -51,10 +55,13 @@ public:
     }
     void Unsubscribe(const void* owner, const void* key) { RemoveLast(owner, key); }
 
-    void Clear() { list_.store(Empty()); }
+    void Clear() {
+        std::lock_guard lock(mutex_);
+        list_ = Empty();
+    }
 
     void Invoke(Args... args) const {
-        const Snapshot snapshot = list_.load();
+        const Snapshot snapshot = Handlers();
         for (const Handler& h : *snapshot) {
             if (h.checksAlive) {
                 auto token = h.alive.lock();
@@ -64,8 +71,11 @@ public:
         }
     }
 
-    std::size_t Count() const { return list_.load()->size(); }
-    Snapshot Handlers() const { return list_.load(); }
+    std::size_t Count() const { return Handlers()->size(); }
+    Snapshot Handlers() const {
+        std::lock_guard lock(mutex_);
+        return list_;
+    }
 
 private:
     template <auto Method>
@@ -100,17 +110,23 @@ private:
 
     template <class Edit>
     void Replace(Edit&& edit) {
-        Snapshot current = list_.load();
+        Snapshot current = Handlers();
         for (;;) {
             auto next = std::make_shared<std::vector<Handler>>(*current);
             edit(*next);
-            if (list_.compare_exchange_weak(current, Snapshot(std::move(next)))) return;
+            std::lock_guard lock(mutex_);
+            if (list_ == current) {  // nobody replaced it meanwhile: swap
+                list_ = std::move(next);
+                return;
+            }
+            current = list_;  // lost the race: edit the newer list
         }
     }
 
     static Snapshot Empty() { return std::make_shared<const std::vector<Handler>>(); }
 
-    std::atomic<Snapshot> list_{Empty()};
+    mutable std::mutex mutex_;
+    Snapshot list_{Empty()};
 };
 
 }  // namespace ruler::platform
