@@ -190,7 +190,10 @@ std::string Bridge::OperatingSystemFamily() { return "Linux"; }
 std::string Bridge::OperatingSystem() {
     std::string pretty = ReadOsRelease("PRETTY_NAME");
     utsname u{};
-    if (uname(&u) == 0) pretty += (pretty.empty() ? "" : " ") + std::string(u.sysname) + " " + u.release;
+    if (uname(&u) == 0) {
+        if (!pretty.empty()) pretty += ' ';
+        pretty.append(u.sysname).append(" ").append(u.release);
+    }
     return pretty.empty() ? "Linux" : pretty;
 }
 

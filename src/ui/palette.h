@@ -12,7 +12,7 @@ struct Palette {
     static constexpr platform::Color accent{0.086f, 0.467f, 0.839f, 1};    // #1677D6
     static constexpr platform::Color accentSoft{0.086f, 0.467f, 0.839f, 0.12f};
     static constexpr platform::Color white{1, 1, 1, 1};
-    static constexpr platform::Color card{1, 1, 1, 0.92f};
+    static constexpr platform::Color card{0.995f, 0.993f, 0.985f, 1};
     static constexpr platform::Color cardBorder{0.85f, 0.84f, 0.80f, 1};
     static constexpr platform::Color shade{0, 0, 0, 0.45f};
 };

@@ -39,9 +39,10 @@ Label* MakeLabel(Node& parent, std::string name, Anchor a, Vec2 pos, Vec2 size, 
 
 Button* MakeIconButton(Node& parent, std::string name, Anchor a, Vec2 pos, Vec2 size, IconKind icon,
                        std::string text, std::function<void()> onClick) {
-    Image* card = MakeImage(parent, std::move(name), a, pos, size, Palette::card, 14);
+    // The card's own image is its border; the face is drawn inset over it (both opaque, so
+    // the software renderer fills them without blending).
+    Image* card = MakeImage(parent, std::move(name), a, pos, size, Palette::cardBorder, 14);
     Node* n = card->GetNode();
-    MakeImage(*n, "border", kStretch, {0, 0}, {0, 0}, Palette::cardBorder, 14)->SetRaycastTarget(false);
     MakeImage(*n, "fill", kStretch, {0, 0}, {-3, -3}, Palette::card, 13)->SetRaycastTarget(false);
     Image* iconImage = MakeImage(*n, "icon", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}}, {0, -12}, {size.y * 0.45f, size.y * 0.45f},
                                  Palette::accent);
@@ -55,10 +56,9 @@ Button* MakeIconButton(Node& parent, std::string name, Anchor a, Vec2 pos, Vec2 
 
 Button* MakeRoundButton(Node& parent, std::string name, Anchor a, Vec2 pos, float diameter, IconKind icon,
                         std::function<void()> onClick, bool filled) {
-    Image* disc = MakeImage(parent, std::move(name), a, pos, {diameter, diameter}, filled ? Palette::accent : Palette::card,
-                            diameter * 0.5f);
+    Image* disc = MakeImage(parent, std::move(name), a, pos, {diameter, diameter},
+                            filled ? Palette::accent : Palette::cardBorder, diameter * 0.5f);
     Node* n = disc->GetNode();
-    if (!filled) MakeImage(*n, "border", kStretch, {0, 0}, {0, 0}, Palette::cardBorder, diameter * 0.5f)->SetRaycastTarget(false);
     if (!filled) MakeImage(*n, "fill", kStretch, {0, 0}, {-3, -3}, Palette::card, diameter * 0.5f - 1.5f)->SetRaycastTarget(false);
     Image* iconImage = MakeImage(*n, "icon", kCenter, {0, 0}, {diameter * 0.55f, diameter * 0.55f},
                                  filled ? Palette::white : Palette::accent);
@@ -71,9 +71,8 @@ Button* MakeRoundButton(Node& parent, std::string name, Anchor a, Vec2 pos, floa
 
 Button* MakeTextButton(Node& parent, std::string name, Anchor a, Vec2 pos, Vec2 size, std::string text,
                        std::function<void()> onClick, bool filled) {
-    Image* pill = MakeImage(parent, std::move(name), a, pos, size, filled ? Palette::accent : Palette::card, size.y * 0.5f);
+    Image* pill = MakeImage(parent, std::move(name), a, pos, size, Palette::accent, size.y * 0.5f);
     Node* n = pill->GetNode();
-    if (!filled) MakeImage(*n, "border", kStretch, {0, 0}, {0, 0}, Palette::accent, size.y * 0.5f)->SetRaycastTarget(false);
     if (!filled) MakeImage(*n, "fill", kStretch, {0, 0}, {-4, -4}, Palette::card, size.y * 0.5f - 2)->SetRaycastTarget(false);
     MakeLabel(*n, "label", kStretch, {0, 0}, {-16, 0}, std::move(text), 17, filled ? Palette::white : Palette::accent);
     Button* b = n->AddComponent<Button>();
