@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/bridge.h"
 #include "platform/calls.h"
 #include "platform/clock.h"
 #include "platform/log.h"
@@ -381,9 +382,27 @@ std::string DumpText(const Scene& scene) {
     // Sections owned by subsystems; each is present (empty) even when nothing registered it.
     for (const char* key : {"toasts", "debugLog", "screenLog", "analytics", "notifications", "openedUrls", "mails"}) {
         if (DumpSections::Write(key, w)) continue;
+        const std::string_view k = key;
         w.BeginArray(key);
-        if (std::string_view(key) == "debugLog")
+        if (k == "debugLog")
             for (const std::string& line : Log::Lines()) w.Field("", line);
+        if (k == "toasts")
+            for (const ToastRecord& t : Bridge::Toasts()) {
+                w.BeginObject("");
+                w.Field("frame", t.frame);
+                w.Field("text", t.text);
+                w.EndObject();
+            }
+        if (k == "openedUrls")
+            for (const std::string& url : Bridge::OpenedUrls()) w.Field("", url);
+        if (k == "mails")
+            for (const MailRecord& m : Bridge::Mails()) {
+                w.BeginObject("");
+                w.Field("to", m.to);
+                w.Field("subject", m.subject);
+                w.Field("body", m.body);
+                w.EndObject();
+            }
         w.EndArray();
     }
     if (!DumpSections::Write("ads", w)) {

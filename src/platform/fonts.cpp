@@ -14,13 +14,19 @@ constexpr int kProbeSize = 16;
 
 // Folders searched for a font given by file name, most common layouts first.
 constexpr std::string_view kFontDirs[] = {
-    "/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/noto", "/usr/share/fonts/opentype/noto",
-    "/usr/share/fonts/dejavu",          "/usr/share/fonts/noto",          "/usr/share/fonts/google-noto",
-    "/usr/share/fonts/noto-cjk",        "/usr/share/fonts/google-noto-cjk", "/usr/local/share/fonts",
+    "/usr/share/fonts/truetype/dejavu",
+    "/usr/share/fonts/truetype/noto",
+    "/usr/share/fonts/opentype/noto",
+    "/usr/share/fonts/dejavu",
+    "/usr/share/fonts/noto",
+    "/usr/share/fonts/google-noto",
+    "/usr/share/fonts/noto-cjk",
+    "/usr/share/fonts/google-noto-cjk",
+    "/usr/local/share/fonts",
 };
 
 FontFace MakeFace(std::string regular, std::string bold, std::vector<std::pair<char32_t, char32_t>> preferred = {},
-              long index = 0) {
+                  long index = 0) {
     return FontFace{std::move(regular), std::move(bold), index, std::move(preferred)};
 }
 }  // namespace
@@ -72,12 +78,12 @@ FontLibrary::FontLibrary(std::vector<FontFace> faces) {
     ttfReady_ = TTF_Init() == 0;
     if (!ttfReady_) Log::Debug(std::string("Text is not drawn: TTF_Init failed: ") + TTF_GetError());
     std::string missing;
-    for (auto& spec : faces) {
+    for (auto& wanted : faces) {
         Face f;
-        f.regularPath = Resolve(spec.regular);
-        f.boldPath = Resolve(spec.bold);
-        if (f.regularPath.empty()) missing += (missing.empty() ? "" : ", ") + spec.regular;
-        f.spec = std::move(spec);
+        f.regularPath = Resolve(wanted.regular);
+        f.boldPath = Resolve(wanted.bold);
+        if (f.regularPath.empty()) missing += (missing.empty() ? "" : ", ") + wanted.regular;
+        f.wanted = std::move(wanted);
         faces_.push_back(std::move(f));
     }
     if (!missing.empty()) Log::Debug("Fonts not found (text falls back to other faces): " + missing);
@@ -100,7 +106,7 @@ TTF_Font* FontLibrary::Probe(int face) {
     if (!f.probed && ttfReady_) {
         f.probed = true;
         if (!f.regularPath.empty()) {
-            f.probe = TTF_OpenFontIndex(f.regularPath.c_str(), kProbeSize, f.spec.index);
+            f.probe = TTF_OpenFontIndex(f.regularPath.c_str(), kProbeSize, f.wanted.index);
             if (!f.probe) Log::Debug("Font unusable: " + f.regularPath + ": " + TTF_GetError());
         }
     }
@@ -123,7 +129,7 @@ int FontLibrary::FaceFor(char32_t c) {
     if (auto it = faceFor_.find(c); it != faceFor_.end()) return it->second;
     int found = -1;
     for (int i = 0; i < FaceCount() && found < 0; ++i)
-        for (auto [lo, hi] : faces_[static_cast<std::size_t>(i)].spec.preferredFor)
+        for (auto [lo, hi] : faces_[static_cast<std::size_t>(i)].wanted.preferredFor)
             if (c >= lo && c <= hi && Covers(i, c)) {
                 found = i;
                 break;
@@ -143,7 +149,7 @@ TTF_Font* FontLibrary::Get(int face, bool bold, int pixelSize) {
     }
     const Face& f = faces_[static_cast<std::size_t>(face)];
     const bool ownBoldFile = bold && !f.boldPath.empty();
-    TTF_Font* font = TTF_OpenFontIndex((ownBoldFile ? f.boldPath : f.regularPath).c_str(), pixelSize, f.spec.index);
+    TTF_Font* font = TTF_OpenFontIndex((ownBoldFile ? f.boldPath : f.regularPath).c_str(), pixelSize, f.wanted.index);
     if (!font) return nullptr;
     if (bold && !ownBoldFile) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);

@@ -56,11 +56,11 @@ public:
 
 private:
     struct Face {
-        FontFace spec;
+        FontFace wanted;  // as given
         std::string regularPath;
         std::string boldPath;
-        bool probed = false;       // tried to open the probe font
-        TTF_Font* probe = nullptr; // regular at a fixed size, for coverage queries
+        bool probed = false;        // tried to open the probe font
+        TTF_Font* probe = nullptr;  // regular at a fixed size, for coverage queries
     };
     TTF_Font* Probe(int face);
     static std::string Resolve(const std::string& name);

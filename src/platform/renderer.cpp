@@ -23,8 +23,8 @@ namespace ruler::platform {
 
 std::array<std::uint8_t, 4> Renderer::Pixels::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
-    const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) +
-                           static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 
@@ -258,8 +258,10 @@ private:
             if (image) {
                 const Color c = image->GetColor();
                 if (c.a <= 0) continue;
-                if (const Sprite* sprite = image->GetSprite()) sprite->Draw(*this, *world, local, c);
-                else FillRect(*world, local, c);
+                if (const Sprite* sprite = image->GetSprite())
+                    sprite->Draw(*this, *world, local, c);
+                else
+                    FillRect(*world, local, c);
             } else {
                 DrawLabel(*label, *world, local);
             }
@@ -316,8 +318,9 @@ private:
                 e.w = s->w;
                 e.h = s->h;
                 e.ink = InkBox(s);
-                if (e.ink.w > 0) e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                                               SDL_TEXTUREACCESS_STATIC, e.ink.w, e.ink.h);
+                if (e.ink.w > 0)
+                    e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                                  e.ink.w, e.ink.h);
                 if (e.texture) {
                     const auto* first = static_cast<const Uint8*>(s->pixels) + e.ink.y * s->pitch + e.ink.x * 4;
                     SDL_UpdateTexture(e.texture, nullptr, first, s->pitch);
@@ -331,8 +334,9 @@ private:
         if (!entry->texture) return;
 
         const float bw = static_cast<float>(entry->w) / sx, bh = static_cast<float>(entry->h) / sy;
-        const float x = h == HAlign::Left ? local.x : h == HAlign::Center ? local.x + (local.w - bw) * 0.5f
-                                                                          : local.x + local.w - bw;
+        const float x = h == HAlign::Left     ? local.x
+                        : h == HAlign::Center ? local.x + (local.w - bw) * 0.5f
+                                              : local.x + local.w - bw;
         const float y = v == 0 ? local.y + local.h - bh : v == 1 ? local.y + (local.h - bh) * 0.5f : local.y;
         const Uint8 a = ToByte(alpha);
         const SDL_Rect& ink = entry->ink;
@@ -428,7 +432,8 @@ private:
 
 std::unique_ptr<Renderer> Renderer::CreateSoftware(int width, int height) {
     if (width <= 0 || height <= 0) {
-        Log::Debug("Offscreen renderer needs a positive size, got " + std::to_string(width) + "x" + std::to_string(height));
+        Log::Debug("Offscreen renderer needs a positive size, got " + std::to_string(width) + "x" +
+                   std::to_string(height));
         return nullptr;
     }
     // A software renderer on a plain surface needs no video subsystem, so this works with

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/app_host.h"
+#include "platform/bridge.h"
 #include "platform/calls.h"
 #include "platform/clock.h"
 #include "platform/display.h"
@@ -302,6 +303,20 @@ private:
     std::unique_ptr<Renderer> renderer_;
 };
 
+// Start-up measurement for the benchmarks: with RULER_STARTUP_PROBE set, the first rendered
+// frame prints how long after the process started it came, and the run ends there.
+const auto processStart = std::chrono::steady_clock::now();
+
+bool StartupProbe() {
+    static const bool on = std::getenv("RULER_STARTUP_PROBE") != nullptr;
+    return on;
+}
+
+void ReportFirstFrame() {
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
+    std::fprintf(stderr, "ruler: first frame rendered %.1f ms after start\n", ms);
+}
+
 void BuildScene(Scene& scene, const AppDefinition& app) {
     {
         Scene::BuildScope build(scene);
@@ -320,21 +335,31 @@ void ApplyDensity(std::optional<Density> density, const Options& options) {
 }
 
 int RunScript(const Options& options, const AppDefinition& app, const std::vector<ScriptStep>& steps) {
+    Bridge::SetRecordOnly(true);  // headless: addresses and mails go to the dump, not to programs
     Display::SetSize(options.screenWidth, options.screenHeight);
     ApplyDensity(options.dpi ? options.dpi : std::optional<Density>(kHeadlessDensity), options);
     Scene scene(options.screenWidth, options.screenHeight);
     BuildScene(scene, app);
     HeadlessRunner runner(scene, options);
     scene.StartPending();
+    if (StartupProbe()) {
+        runner.IdleFrames(1);
+        if (auto renderer = Renderer::CreateSoftware(scene.ScreenWidth(), scene.ScreenHeight())) renderer->Render(scene);
+        ReportFirstFrame();
+        return 0;
+    }
     std::string error;
-    for (const ScriptStep& s : steps)
+    for (const ScriptStep& s : steps) {
         if (!runner.Run(s, error)) return Fail(error);
+        if (Bridge::QuitRequested()) break;  // the app's quit control ends the run cleanly
+    }
     if (options.scriptPath.empty()) runner.IdleFrames(1);
     if (!options.dumpPath.empty() && !WriteDump(scene, options.dumpPath, error)) return Fail(error);
     return 0;
 }
 
 int RunTour(const Options& options, const AppDefinition& app, const fs::path& dir) {
+    Bridge::SetRecordOnly(true);
     Display::SetSize(options.screenWidth, options.screenHeight);
     ApplyDensity(options.dpi ? options.dpi : std::optional<Density>(kHeadlessDensity), options);
     Scene scene(options.screenWidth, options.screenHeight);
@@ -435,8 +460,14 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
             renderer->Render(scene);
             renderer->Present();
             presented = Node::ChangeCount();
+            if (StartupProbe()) {
+                ReportFirstFrame();
+                break;
+            }
         }
+        if (Bridge::QuitRequested()) break;
     }
+    Prefs::Save();
     return 0;
 }
 

@@ -177,11 +177,13 @@ std::vector<std::u16string> TextLayout::Lines(std::string_view utf8, int pixelSi
                 lines.emplace_back(para);
             } else {
                 auto fits = [&](int32_t from, int32_t to) {
-                    return Measure(TrimRight(para.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from))),
+                    return Measure(TrimRight(para.substr(static_cast<std::size_t>(from),
+                                                         static_cast<std::size_t>(to - from))),
                                    pixelSize, bold) <= wrapWidth;
                 };
                 auto emit = [&](int32_t from, int32_t to) {
-                    lines.emplace_back(TrimRight(para.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from))));
+                    lines.emplace_back(
+                        TrimRight(para.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from))));
                 };
                 int32_t lineStart = 0, lastFit = 0;
                 for (int32_t b = ubrk_following(breaks, 0); b != UBRK_DONE; b = ubrk_next(breaks)) {

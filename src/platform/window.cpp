@@ -146,7 +146,8 @@ void Window::ApplyEvent(const SDL_Event& e) {
     const float sx = pointWidth_ > 0 ? static_cast<float>(pixelWidth_) / static_cast<float>(pointWidth_) : 1;
     const float sy = pointHeight_ > 0 ? static_cast<float>(pixelHeight_) / static_cast<float>(pointHeight_) : 1;
     const auto mousePosition = [&](int x, int y) {
-        return Vec2{(static_cast<float>(x) + 0.5f) * sx, static_cast<float>(pixelHeight_) - (static_cast<float>(y) + 0.5f) * sy};
+        return Vec2{(static_cast<float>(x) + 0.5f) * sx,
+                    static_cast<float>(pixelHeight_) - (static_cast<float>(y) + 0.5f) * sy};
     };
     const auto fingerPosition = [&](const SDL_TouchFingerEvent& f) {
         return Vec2{f.x * static_cast<float>(pixelWidth_), (1 - f.y) * static_cast<float>(pixelHeight_)};
@@ -192,8 +193,10 @@ void Window::ApplyEvent(const SDL_Event& e) {
         case SDL_FINGERUP:
             if (auto* f = in.Live(e.tfinger.touchId, e.tfinger.fingerId)) {
                 f->position = fingerPosition(e.tfinger);
-                if (f->began) f->endPending = true;
-                else f->ended = true;
+                if (f->began)
+                    f->endPending = true;
+                else
+                    f->ended = true;
             }
             break;
         case SDL_MOUSEMOTION:
@@ -222,7 +225,8 @@ void Window::ApplyEvent(const SDL_Event& e) {
             // m/s^2 with gravity pointing out of a face-up screen; the app reads g, and a
             // face-up phone reads z = -1.
             if (in.accelerometer && e.sensor.which == SDL_SensorGetInstanceID(in.accelerometer))
-                Input::SetAcceleration({-e.sensor.data[0] / SDL_STANDARD_GRAVITY, -e.sensor.data[1] / SDL_STANDARD_GRAVITY,
+                Input::SetAcceleration({-e.sensor.data[0] / SDL_STANDARD_GRAVITY,
+                                        -e.sensor.data[1] / SDL_STANDARD_GRAVITY,
                                         -e.sensor.data[2] / SDL_STANDARD_GRAVITY});
             break;
         default:

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
-
 #include <unistd.h>
 
 #include <cmath>
@@ -61,7 +60,7 @@ protected:
     // How dark a pixel is, 0 (white) to 1 (black), from its red channel.
     static float Ink(const Renderer::Pixels& px, int x, int y) { return 1 - px.At(x, y)[0] / 255.0f; }
     struct Ink2 {
-        float total = 0, cx = 0, cy = 0;  // sum and centroid (pixel centres)
+        float total = 0, cx = 0, cy = 0;                   // sum and centroid (pixel centres)
         int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;  // bounding box of inked pixels
     };
     static Ink2 InkIn(const Renderer::Pixels& px, Rect r) {
@@ -108,11 +107,12 @@ TEST_F(RenderTest, FractionalEdgesCarryCoverage) {
     struct Case {
         float pos, size;
         bool vertical;  // a vertical bar (x edges fractional) or a horizontal one
-    } cases[] = {{10.5f, 3, true}, {10.25f, 1, true}, {40.75f, 2.3f, true}, {50.4f, 0.4f, true},
-                 {20.5f, 1, false}, {33.3f, 4.5f, false}};
+    } cases[] = {{10.5f, 3, true},    {10.25f, 1, true}, {40.75f, 2.3f, true},
+                 {50.4f, 0.4f, true}, {20.5f, 1, false}, {33.3f, 4.5f, false}};
     for (const auto& c : cases) {
         Node* root = scene_.Root();
-        Node* bar = c.vertical ? Fill(root, {c.pos, 10, c.size, 20}, kBlack) : Fill(root, {10, c.pos, 20, c.size}, kBlack);
+        Node* bar =
+            c.vertical ? Fill(root, {c.pos, 10, c.size, 20}, kBlack) : Fill(root, {10, c.pos, 20, c.size}, kBlack);
         const auto px = Draw();
         // One line across the bar.
         float total = 0, moment = 0;
@@ -143,7 +143,8 @@ TEST_F(RenderTest, FractionalEdgesCarryCoverage) {
 TEST_F(RenderTest, MasksClipTheirChildren) {
     Node* mask = Box(scene_.Root(), {20, 20, 40, 30}, "mask");  // screen 20..60 x 20..50
     mask->SetMask(true);
-    Fill(mask, {-10, -10, 100, 100}, kBlue);  // much larger than the mask
+    Fill(mask, {-10, -10, 100, 100}, kBlue);                // much larger than the mask
+    Fill(mask, {40, 0, 40, 40}, kBlack)->SetRotation(30);  // triangles, mostly outside the mask
     Node* inner = Box(mask, {30, 20, 40, 40}, "inner");  // screen 50..90 x 40..80, cut to 50..60 x 40..50
     inner->SetMask(true);
     Fill(inner, {-50, -50, 200, 200}, kRed);
@@ -151,7 +152,8 @@ TEST_F(RenderTest, MasksClipTheirChildren) {
     const auto px = Draw();
     const Rgba blue{0, 0, 255, 255}, red{255, 0, 0, 255};
     EXPECT_EQ(px.At(22, 45), blue);
-    EXPECT_EQ(px.At(49, 45), blue);
+    EXPECT_EQ(px.At(45, 22), blue);
+    EXPECT_EQ(px.At(58, 30)[0], 0);  // the rotated square where it is inside
     EXPECT_EQ(px.At(50, 40), red);
     EXPECT_EQ(px.At(59, 49), red);
     EXPECT_EQ(px.At(19, 45), kWhitePx);
@@ -200,7 +202,7 @@ TEST_F(RenderTest, RotatedAndRoundedShapesDrawThroughTriangles) {
     rounded->GetComponent<Image>()->SetSprite(std::make_shared<SolidSprite>("round", 10));
     const auto px = Draw();
     EXPECT_EQ(px.At(40, 40)[0], 0);
-    EXPECT_EQ(px.At(40, 52)[0], 0);    // a tip reaches beyond the unrotated square
+    EXPECT_EQ(px.At(40, 52)[0], 0);      // a tip reaches beyond the unrotated square
     EXPECT_EQ(px.At(32, 32), kWhitePx);  // the square's corner is outside the diamond
     EXPECT_EQ(px.At(90, 40), (Rgba{255, 0, 0, 255}));
     EXPECT_EQ(px.At(70, 20), kWhitePx);  // rounded-off corner
@@ -212,8 +214,11 @@ TEST_F(RenderTest, LabelsDrawInsideTheirRectWithAlignment) {
         TextAlign align;
         int column;  // expected third of the rect, left to right
         int row;     // expected third, bottom to top
-    } cases[] = {{TextAlign::TopLeft, 0, 2}, {TextAlign::Center, 1, 1}, {TextAlign::BottomRight, 2, 0},
-                 {TextAlign::Left, 0, 1}, {TextAlign::Top, 1, 2}};
+    } cases[] = {{TextAlign::TopLeft, 0, 2},
+                 {TextAlign::Center, 1, 1},
+                 {TextAlign::BottomRight, 2, 0},
+                 {TextAlign::Left, 0, 1},
+                 {TextAlign::Top, 1, 2}};
     const Rect r{10, 10, 100, 70};
     for (const auto& c : cases) {
         Label* label = Text(scene_.Root(), r, "Hg", 16, c.align);
@@ -258,7 +263,16 @@ TEST_F(RenderTest, LabelSizeFollowsWorldScaleBoldAndLines) {
         n->SetAnchoredPosition({kW / 2.0f, kH / 2.0f});
         n->SetRotation(90);
     });
+    const auto faded = inkOf([](Node* n, Label*) { n->SetOpacity(0.5f); });
+    const auto rotatedFaded = inkOf([](Node* n, Label*) {
+        n->SetPivot({0.5f, 0.5f});
+        n->SetAnchoredPosition({kW / 2.0f, kH / 2.0f});
+        n->SetRotation(90);
+        n->SetOpacity(0.5f);
+    });
     ASSERT_GT(plain.total, 10);
+    EXPECT_NEAR(faded.total, plain.total / 2, plain.total * 0.05f);
+    EXPECT_NEAR(rotatedFaded.total, rotated.total / 2, rotated.total * 0.05f);
     const int width = plain.x1 - plain.x0, height = plain.y1 - plain.y0;
     EXPECT_NEAR(scaled.x1 - scaled.x0, 2 * width, 4);
     EXPECT_NEAR(scaled.cx, plain.cx, 2);
@@ -289,7 +303,7 @@ TEST_F(RenderTest, ScriptsFindAFaceThatDrawsThem) {
     struct Case {
         const char32_t* text;
         const char* faceFile;  // part of the face's file name expected to draw it
-    } cases[] = {{U"Ab", "DejaVuSans"}, {U"Жё", "DejaVuSans"}, {U"日本", "CJK"}, {U"한국", "CJK"},
+    } cases[] = {{U"Ab", "DejaVuSans"}, {U"Жё", "DejaVuSans"}, {U"日本", "CJK"},    {U"한국", "CJK"},
                  {U"سم", "Arabic"},     {U"١٢", "Arabic"},     {U"שלום", "Hebrew"}, {U"ไทย", "Thai"}};
     for (const auto& c : cases) {
         for (const char32_t* p = c.text; *p; ++p) {

@@ -114,10 +114,12 @@ TEST_F(UiEventsTest, WhatCatchesPressesInFrontBlocksTheButtonBehind) {
         {"page inactive", [&] { page->SetActive(false); }, true},
         {"page fully transparent", [&] { page->SetOpacity(0); }, true},
         {"page half transparent", [&] { page->SetOpacity(0.5f); }, false},
-        {"raycast label in front", [&] {
+        {"raycast label in front",
+         [&] {
              image->SetEnabled(false);
              blocker->AddComponent<Label>()->SetRaycastTarget(true);
-         }, false},
+         },
+         false},
     };
     for (const auto& c : cases) {
         c.apply();
@@ -149,14 +151,13 @@ TEST_F(UiEventsTest, HitTestUsesTheRotatedRectMasksAndDrawOrder) {
         Vec2 p;
         Node* want;
     } cases[] = {
-        {{10, 10}, back},        {{60, 60}, front},       {{90, 90}, later},  // later sibling is on top
-        {{320, 320}, clipped},   {{250, 320}, nullptr},                      // outside the mask: nothing
-        {{300, 100}, diamond},   {{300, 165}, diamond},                      // a tip, outside the unrotated square
-        {{255, 55}, nullptr},                                                // the square's corner, off the diamond
+        {{10, 10}, back},      {{60, 60}, front},     {{90, 90}, later},  // later sibling is on top
+        {{320, 320}, clipped}, {{250, 320}, nullptr},                     // outside the mask: nothing
+        {{300, 100}, diamond}, {{300, 165}, diamond},                     // a tip, outside the unrotated square
+        {{255, 55}, nullptr},                                             // the square's corner, off the diamond
         {{399, 399}, nullptr},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(UiEvents::HitTest(scene_, c.p), c.want) << c.p.x << "," << c.p.y;
+    for (const auto& c : cases) EXPECT_EQ(UiEvents::HitTest(scene_, c.p), c.want) << c.p.x << "," << c.p.y;
 }
 
 TEST_F(UiEventsTest, AButtonCatchesPressesOnItsChildren) {

@@ -97,7 +97,8 @@ TEST_F(WindowInput, FingersGetTheSmallestFreeIdAndKeepItForTheirLife) {
     // Events for fingers that are not down, and fingers of the mouse's touch device, are ignored.
     SDL_Event fromMouse = Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f);
     fromMouse.tfinger.touchId = SDL_MOUSE_TOUCHID;
-    EXPECT_TRUE(Frame({Finger(SDL_FINGERMOTION, 9, 0.1f, 0.1f), Finger(SDL_FINGERUP, 9, 0.1f, 0.1f), fromMouse}).empty());
+    EXPECT_TRUE(
+        Frame({Finger(SDL_FINGERMOTION, 9, 0.1f, 0.1f), Finger(SDL_FINGERUP, 9, 0.1f, 0.1f), fromMouse}).empty());
 }
 
 TEST_F(WindowInput, ATapInsideOneFrameIsNotLost) {
@@ -130,7 +131,7 @@ TEST_F(WindowInput, PositionsAreBottomLeftPixels) {
         SDL_Event event;
         Vec2 want;
     } cases[] = {
-        {Mouse(SDL_MOUSEMOTION, 0, 0), {0.5f, kH - 0.5f}},          // top-left pixel's centre
+        {Mouse(SDL_MOUSEMOTION, 0, 0), {0.5f, kH - 0.5f}},            // top-left pixel's centre
         {Mouse(SDL_MOUSEMOTION, kW - 1, kH - 1), {kW - 0.5f, 0.5f}},  // bottom-right pixel
         {Mouse(SDL_MOUSEBUTTONDOWN, 20, 30), {20.5f, kH - 30.5f}},
         {Finger(SDL_FINGERDOWN, 1, 0.25f, 0.25f), {0.25f * kW, 0.75f * kH}},
