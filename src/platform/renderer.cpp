@@ -450,10 +450,12 @@ std::unique_ptr<Renderer> Renderer::CreateSoftware(int width, int height) {
 
 std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Window* window) {
     if (!window) return nullptr;
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // Software, like the headless surface: the same pixels in the window as in screenshots,
+    // and no GL driver in memory. Frames are drawn only when something changed.
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
-        Log::Debug(std::string("No accelerated renderer, drawing in software: ") + SDL_GetError());
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        Log::Debug(std::string("No software renderer, trying any other: ") + SDL_GetError());
+        renderer = SDL_CreateRenderer(window, -1, 0);
     }
     if (!renderer) {
         Log::Debug(std::string("Could not create a renderer for the window: ") + SDL_GetError());

@@ -56,6 +56,11 @@ std::unique_ptr<Window> Window::Open(int width, int height, const char* title) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    // The ruler is drawn by the same software renderer as the headless screenshots, straight
+    // into the window's surface: pixels match the tests exactly, and no GL driver is loaded
+    // (that alone costs about 100 MiB of memory and a slower start). The user's own
+    // SDL_FRAMEBUFFER_ACCELERATION setting still wins.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Debug(std::string("No window: SDL video is unavailable: ") + SDL_GetError());
         return nullptr;
