@@ -58,9 +58,14 @@ Button* ButtonAt(const Scene& scene, Vec2 p) {
     return nullptr;
 }
 
+Vec2 lastClick{};
+
 void Release(const Scene& scene, const Ref<Button>& pressed, Vec2 p) {
     Button* b = pressed.get();
-    if (b && ButtonAt(scene, p) == b) b->Click();
+    if (b && ButtonAt(scene, p) == b) {
+        lastClick = p;
+        b->Click();
+    }
 }
 }  // namespace
 
@@ -117,5 +122,7 @@ void UiEvents::Dispatch(Scene& scene) {
         }
     }
 }
+
+Vec2 UiEvents::LastClickPosition() { return lastClick; }
 
 }  // namespace ruler::platform

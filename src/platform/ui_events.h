@@ -21,6 +21,9 @@ public:
     // enabled Button, whose rotated rectangle holds the point, inside every ancestor mask
     // and not under a fully transparent opacity group. nullptr when there is none.
     static Node* HitTest(const Scene& scene, Vec2 screenPoint);
+    // Where the click being handled was released (screen pixels), for controls that act on
+    // the position inside them, such as links in a text.
+    static Vec2 LastClickPosition();
     // Forgets presses in progress (a new scene, or between tests).
     static void Reset();
 };

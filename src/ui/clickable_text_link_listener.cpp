@@ -1,0 +1,36 @@
+#include "ui/clickable_text_link_listener.h"
+
+#include "platform/bridge.h"
+#include "platform/log.h"
+#include "platform/node.h"
+#include "platform/settings.h"
+#include "platform/ui_events.h"
+#include "platform/widgets.h"
+
+namespace ruler::ui {
+
+void ClickableTextLinkListener::Awake() {
+    platform::Button* button = GetNode()->GetComponent<platform::Button>();
+    if (!button) button = GetNode()->AddComponent<platform::Button>();
+    button->OnClick.Subscribe(this, nullptr, [this] { OnPointerClick(platform::UiEvents::LastClickPosition()); });
+}
+
+void ClickableTextLinkListener::OnPointerClick(platform::Vec2 position) {
+    const int index = textMessage ? textMessage->FindIntersectingLink(position) : -1;
+    if (index < 0) {
+        platform::Log::Debug("Open link -1");
+        return;
+    }
+    const std::string id = textMessage->Links()[static_cast<std::size_t>(index)].id;
+    platform::Log::Debug("Open link " + id);
+    std::string address = id;
+    if (id == "privacy") address = platform::Settings::GetString("privacyUrl", "");
+    else if (id == "terms") address = platform::Settings::GetString("termsUrl", "");
+    if (address.empty()) {
+        platform::Log::Debug("[ClickableTextLinkListener] no address is set for " + id);
+        return;
+    }
+    platform::Bridge::OpenUrl(address);
+}
+
+}  // namespace ruler::ui
