@@ -13,11 +13,16 @@
 #include "platform/calls.h"
 #include "platform/display.h"
 #include "platform/scene.h"
+#include "platform/state_writer.h"
 #include "ruler/button_inch_cm_script.h"
 #include "ruler/mode0_controller.h"
 #include "ruler/ruler_canvas.h"
 #include "ruler/tick_artwork.h"
+#include "ui/android_toast_controller_script.h"
 #include "ui/palette.h"
+#include "ui/screen_log.h"
+#include "ui/small_behaviours.h"
+#include "ui/toast_view.h"
 #include "ui/ui_factory.h"
 
 namespace ruler::app {
@@ -124,6 +129,9 @@ void BuildMainScene(platform::Scene& scene) {
     Node* controllers = root.CreateChild("Controllers");
     auto* main = controllers->AddComponent<MainController>();
     main->appOnboarding = controllers->AddComponent<AppOnboarding>();
+    main->androidToastControllerScript = controllers->AddComponent<ui::AndroidToastControllerScript>();
+    controllers->AddComponent<ui::set60fps>();
+    controllers->AddComponent<ui::QuitButtonScript>();
 
     // Plain ruler: its panel and the (empty) mask that holds the white numbers in mode 1.
     Node* mode1Panel = ui::MakeNode(*rulerView, "mode1Panel", ui::kStretch, {0, 0}, {0, 0});
@@ -225,6 +233,30 @@ void BuildMainScene(platform::Scene& scene) {
                                {&main->mode5TrAdapt, "mode5TrAdapt"}})
         *field = ui::MakeNode(*canvasUI, name, ui::kStretch, {0, 0}, {0, 0});
     modes::PopulateModeViews(*main, screen);
+
+    // Over everything: the on-screen log (hidden until toggled) and the toasts.
+    {
+        Node* logNode = ui::MakeNode(*canvasUI, "ScreenLog", ui::kStretch, {0, 0}, {0, 0});
+        auto* log = logNode->AddComponent<ui::ScreenLog>();
+        auto* panel = ui::MakeImage(*logNode, "logView", {{0, 0}, {1, 0}, {0.5f, 0}}, {0, 90}, {-20, 260},
+                                    {0, 0, 0, 0.75f}, 10);
+        panel->SetRaycastTarget(false);
+        log->logView = panel->GetNode();
+        log->text = ui::MakeLabel(*panel->GetNode(), "logText", ui::kStretch, {0, 0}, {-16, -12}, "", 11,
+                                  Palette::white, platform::TextAlign::BottomLeft);
+        log->text->SetWrap(true);
+        log->logView->SetActive(false);
+    }
+    {
+        Node* toastLayer = ui::MakeNode(*canvasUI, "ToastLayer", ui::kStretch, {0, 0}, {0, 0});
+        auto* view = toastLayer->AddComponent<ui::ToastView>();
+        view->background = ui::MakeImage(*toastLayer, "toast", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}}, {0, 110}, {300, 44},
+                                         {0.12f, 0.14f, 0.16f, 0.92f}, 22);
+        view->background->SetRaycastTarget(false);
+        view->text = ui::MakeLabel(*view->background->GetNode(), "toastText", ui::kStretch, {0, 0}, {-24, 0}, "", 16,
+                                   Palette::white);
+        view->background->GetNode()->SetActive(false);
+    }
 }
 
 void RegisterHarness() {
@@ -259,6 +291,26 @@ void RegisterHarness() {
     Calls::Register("ButtonInchCmScript.OnButtonCmClick", "ButtonInchCmScript", [](Component& c, const CallArgs& a) {
         a.ExpectCount(0);
         static_cast<scale::ButtonInchCmScript&>(c).OnButtonCmClick();
+    });
+    Calls::Register("ScreenLog.ButtonShowHidePress", "ScreenLog", [](Component& c, const CallArgs& a) {
+        a.ExpectCount(0);
+        static_cast<ui::ScreenLog&>(c).ButtonShowHidePress();
+    });
+    Calls::Register("QuitButtonScript.QuitButtonPressed", "QuitButtonScript", [](Component& c, const CallArgs& a) {
+        a.ExpectCount(0);
+        static_cast<ui::QuitButtonScript&>(c).QuitButtonPressed();
+    });
+    platform::DumpSections::Register("screenLog", [](platform::StateWriter& w) {
+        w.BeginArray("screenLog");
+        const std::string& log = ui::ScreenLog::log;
+        for (std::size_t start = 0; start < log.size();) {
+            const std::size_t end = log.find('\n', start);
+            const std::string line = log.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (!line.empty()) w.Field("", line);
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        w.EndArray();
     });
     platform::StaticState::Register("RulerCanvas", RulerCanvas::WriteStatics);
     platform::StaticState::Register("MainController", MainController::WriteStatics);
