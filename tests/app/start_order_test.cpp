@@ -1,0 +1,43 @@
+// Start hooks run in creation order, and the scene creates the pieces that others rely on
+// first: the locale tables before anything that looks texts up, the ruler (which collects
+// its tick images) before the unit switch that may change them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/main_scene.h"
+#include "platform/display.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+
+using namespace ruler;
+
+TEST(StartOrder, DependenciesStartFirst) {
+    platform::Prefs::OpenInMemory();
+    platform::Display::SetDensity(platform::Density{400, 402});
+    platform::Display::SetSize(1080, 2400);
+    platform::Scene scene(1080, 2400);
+    {
+        platform::Scene::BuildScope build(scene);
+        app::BuildMainScene(scene);
+    }
+    std::vector<std::string> order;
+    for (platform::Component* c : scene.AllComponents()) order.emplace_back(c->ClassName());
+    auto position = [&](const std::string& name) {
+        for (std::size_t i = 0; i < order.size(); ++i)
+            if (order[i] == name) return static_cast<int>(i);
+        ADD_FAILURE() << name << " is not in the scene";
+        return -1;
+    };
+    EXPECT_EQ(position("LocalesCustom"), 0);
+    EXPECT_LT(position("RulerCanvas"), position("ButtonInchCmScript"));
+    EXPECT_LT(position("MainController"), position("RulerCanvas"));  // opens the plain ruler; the ruler lays out after
+    // Every component the scene built (active) has started after the start pass; labels the
+    // ruler makes during its own start wait for the next pass.
+    const std::vector<platform::Component*> built = scene.AllComponents();
+    scene.StartPending();
+    for (platform::Component* c : built) {
+        if (c->IsActiveAndEnabled()) EXPECT_TRUE(c->HasStarted()) << c->ClassName();
+    }
+}
