@@ -38,6 +38,8 @@ TEST(StartOrder, DependenciesStartFirst) {
     const std::vector<platform::Component*> built = scene.AllComponents();
     scene.StartPending();
     for (platform::Component* c : built) {
-        if (c->IsActiveAndEnabled()) EXPECT_TRUE(c->HasStarted()) << c->ClassName();
+        if (c->IsActiveAndEnabled()) {
+            EXPECT_TRUE(c->HasStarted()) << c->ClassName();
+        }
     }
 }
