@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "ads/ads_harness.h"
 #include "app/app_onboarding.h"
 #include "locale/locale_calls.h"
 #include "locale/locale_component.h"
@@ -23,6 +24,7 @@
 #include "ui/screen_log.h"
 #include "ui/small_behaviours.h"
 #include "ui/toast_view.h"
+#include "ui/transition.h"
 #include "ui/ui_factory.h"
 
 namespace ruler::app {
@@ -261,6 +263,8 @@ void BuildMainScene(platform::Scene& scene) {
 
 void RegisterHarness() {
     locale::RegisterLocaleCalls();
+    ads::RegisterAdsHarness();
+    ui::RegisterTransitionCalls();
     using platform::CallArgs;
     using platform::Calls;
     using platform::Component;
@@ -291,6 +295,10 @@ void RegisterHarness() {
     Calls::Register("ButtonInchCmScript.OnButtonCmClick", "ButtonInchCmScript", [](Component& c, const CallArgs& a) {
         a.ExpectCount(0);
         static_cast<scale::ButtonInchCmScript&>(c).OnButtonCmClick();
+    });
+    Calls::RegisterStatic("App.TryToShowRepeatable", [](const CallArgs& a) {
+        a.ExpectCount(1);
+        App::TryToShowRepeatable(a.Bool(0));
     });
     Calls::Register("ScreenLog.ButtonShowHidePress", "ScreenLog", [](Component& c, const CallArgs& a) {
         a.ExpectCount(0);

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <cstring>
 
+#include "platform/adsdk.h"
 #include "platform/app_host.h"
 #include "platform/bridge.h"
 #include "platform/calls.h"
@@ -325,6 +326,37 @@ void BuildScene(Scene& scene, const AppDefinition& app) {
     if (app.afterBuild) app.afterBuild(scene);
     UiEvents::Reset();
     UiEvents::Install(scene);
+    // A full-screen ad is modal: buttons under it get nothing (its own close control does),
+    // and the modes, which read touches themselves, see no input while it is open.
+    scene.dispatchInput = [dispatch = scene.dispatchInput] {
+        const bool modal = adsdk::AdNetwork::IsFullScreenAdOpen();
+        if (dispatch) dispatch();
+        if (modal) Input::Clear();
+    };
+}
+
+// The simulated ad network: headless on the virtual clock (events due by a frame are
+// delivered before it runs, so scripts replay exactly), in the window on real time with ads
+// left open until the user closes them. Its behaviour comes from --ads.
+bool StartAdNetwork(const Options& options, bool headless, std::string& error) {
+    adsdk::NetworkSettings settings;
+    if (!headless) settings.closeAfter.reset();
+    adsdk::AdNetwork::Reset(headless ? adsdk::ClockMode::Virtual : adsdk::ClockMode::RealTime, settings);
+    if (!options.adsPath.empty()) {
+        std::string text;
+        if (!ReadFile(options.adsPath, text, error)) return false;
+        const std::string problem = adsdk::AdNetwork::ConfigureFromText(text);
+        if (!problem.empty()) {
+            error = "--ads " + options.adsPath + ": " + problem;
+            return false;
+        }
+    }
+    FrameHooks::AddWaitUntilDue([](double now) { adsdk::AdNetwork::AdvanceVirtualTime(now); });
+    ScriptHooks::SetAdsHandler([](const std::string& json, std::string& why) {
+        why = adsdk::AdNetwork::ApplyStepText(json);
+        return why.empty();
+    });
+    return true;
 }
 
 void ApplyDensity(std::optional<Density> density, const Options& options) {
@@ -535,6 +567,7 @@ int Run(int argc, char** argv, const AppDefinition& app) {
     }
     WallClock::Start(options.clock ? *options.clock : WallClock::SystemNow(), mode != Mode::Window);
     if (!OpenPrefs(options, mode == Mode::Tour, error)) return Fail(error);
+    if (!StartAdNetwork(options, mode != Mode::Window, error)) return Fail(error);
 
     int status = 0;
     switch (mode) {

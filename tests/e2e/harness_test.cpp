@@ -385,20 +385,12 @@ TEST_F(InProcess, FrameHooksRunBeforeTheSceneEachFrame) {
                                                   "due 0.0333", "frame start", " | 0,0,0"}));
 }
 
-TEST_F(InProcess, AdsStepsGoToTheRegisteredHandler) {
-    ASSERT_EQ(RunInProcess("{\"ads\": {\"close\": true}}\n"), 0) << "accepted with no handler";
-    std::vector<std::string> seen;
-    ScriptHooks::SetAdsHandler([&](const std::string& json, std::string& error) {
-        seen.push_back(json);
-        if (json.find("bogus") == std::string::npos) return true;
-        error = "unknown ads command";
-        return false;
-    });
-    ASSERT_EQ(RunInProcess("{\"ads\": {\"set\": {\"fill\": false}}}\n"), 0);
+TEST_F(InProcess, AdsStepsReachTheAdNetwork) {
+    ASSERT_EQ(RunInProcess("{\"ads\": {\"close\": true}}\n{\"ads\": {\"set\": {\"fill\": false}}}\n"), 0);
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(RunInProcess("{\"frames\": 1}\n{\"ads\": {\"bogus\": 1}}\n"), 2);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "ruler: script line 2: ads: unknown ads command\n");
-    EXPECT_EQ(seen, (std::vector<std::string>{R"({"set":{"fill":false}})", R"({"bogus":1})"}));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("ruler: script line 2: ads: unknown key", 0), 0u) << err;
 }
 
 TEST_F(InProcess, TourShowsEachPageThenShootsIt) {

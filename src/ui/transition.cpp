@@ -1,0 +1,154 @@
+#include "ui/transition.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/calls.h"
+#include "platform/node.h"
+#include "platform/state_writer.h"
+#include "platform/time.h"
+
+namespace ruler::ui {
+using platform::Node;
+using platform::Vec2;
+
+namespace {
+Node* Target(const std::optional<platform::Ref<Node>>& tr, Node* own) { return tr ? tr->get() : own; }
+
+void Move(Node* node, const platform::Vec3& v, float delta) {
+    if (node) node->SetAnchoredPosition(node->AnchoredPosition() + Vec2{v.x * delta, v.y * delta});
+}
+
+void Fade(Node* group, float delta) {
+    if (group) group->SetOpacity(group->Opacity() + delta);
+}
+}  // namespace
+
+void TranslitionAlphaCanvasGroup::UpdateState(float delta) { Fade(canvasGroup.get(), delta); }
+
+void TranslitionPosition::UpdateState(float delta) { Move(Target(tr, GetNode()), translitionPositionVector, delta); }
+
+namespace detail {
+
+void TranslitionStateController::Show() {
+    isTranslitionActive = true;
+    isTranslitionIsShow = true;
+    isTranslitionIsClose = false;
+    if (Node* node = GetNode()) node->SetActive(true);
+}
+
+void TranslitionStateController::Hide() {
+    isTranslitionActive = true;
+    isTranslitionIsShow = false;
+    isTranslitionIsClose = false;
+}
+
+void TranslitionStateController::Close() {
+    isTranslitionActive = true;
+    isTranslitionIsShow = false;
+    isTranslitionIsClose = true;
+}
+
+void TranslitionStateController::SetStateImmediately(float state) {
+    translitionStatePrev = translitionState;
+    translitionState = state;
+    isTranslitionActive = false;
+    isTranslitionIsClose = false;
+    translitionStateDelta = state - translitionStatePrev;
+    ApplyDelta(translitionStateDelta);
+}
+
+void TranslitionStateController::OnEnable() {
+    if (!showOnEnable) return;
+    SetStateImmediately(0);
+    Show();
+}
+
+void TranslitionStateController::Update() {
+    if (firstUpdates > 0) {
+        firstUpdates -= 1;
+        return;
+    }
+    if (!isTranslitionActive) return;
+    translitionStatePrev = translitionState;
+    // Each frame closes the fraction k of the remaining distance; a long frame cannot overshoot.
+    const float k = std::min(platform::Time::UnscaledDeltaTime() * translitionSpeed, 1.0f);
+    enum class End { None, Deactivate, Destroy } end = End::None;
+    if (isTranslitionIsShow) {
+        translitionState = translitionState - (translitionState - 1) * k;
+        if (std::fabs(translitionState - 1) < 0.001f) {
+            isTranslitionActive = false;
+            translitionState = 1;
+        }
+    } else {
+        translitionState = translitionState - k * translitionState;
+        if (std::fabs(translitionState) < 0.001f) {
+            isTranslitionActive = false;
+            translitionState = 0;
+            end = isTranslitionIsClose ? End::Destroy : End::Deactivate;
+        }
+    }
+    // The last change, snap included, is applied before the node goes, so the effects end
+    // exactly one full offset away and a destroyed node gets no step after its destruction.
+    translitionStateDelta = translitionState - translitionStatePrev;
+    ApplyDelta(translitionStateDelta);
+    if (end == End::Destroy) GetNode()->Destroy();
+    else if (end == End::Deactivate) GetNode()->SetActive(false);
+}
+
+void TranslitionStateController::DumpState(platform::StateWriter& w) const {
+    w.Field("translitionState", translitionState);
+    w.Field("translitionSpeed", translitionSpeed);
+    w.Field("translitionStateDelta", translitionStateDelta);
+    w.Field("isTranslitionActive", isTranslitionActive);
+    w.Field("isTranslitionIsShow", isTranslitionIsShow);
+    w.Field("isTranslitionIsClose", isTranslitionIsClose);
+    w.Field("firstUpdates", firstUpdates);
+}
+
+}  // namespace detail
+
+void TranslitionControllerHub::ApplyDelta(float delta) {
+    for (const auto& effect : translitions)
+        if (Translition* t = effect.get()) t->UpdateState(delta);
+}
+
+void TranslitionControllerSimple::Awake() { CanvasGroup(); }
+
+Node* TranslitionControllerSimple::CanvasGroup() {
+    if (!canvasGroup && !lookedUpCanvasGroup_) {
+        lookedUpCanvasGroup_ = true;
+        if (Node* own = GetNode(); own && own->HasOpacityGroup()) canvasGroup = platform::Ref<Node>(own);
+    }
+    return canvasGroup ? canvasGroup->get() : nullptr;
+}
+
+void TranslitionControllerSimple::ApplyDelta(float delta) {
+    Move(Target(tr, GetNode()), translitionPositionVector, delta);
+    Fade(CanvasGroup(), delta);
+}
+
+void RegisterTransitionCalls() {
+    using platform::CallArgs;
+    using platform::Calls;
+    using platform::Component;
+    for (const char* cls : {"TranslitionControllerSimple", "TranslitionControllerHub"}) {
+        const std::string c = cls;
+        auto op = [](void (TranslitionController::*method)()) {
+            return [method](Component& target, const CallArgs& args) {
+                args.ExpectCount(0);
+                if (auto* controller = dynamic_cast<TranslitionController*>(&target)) (controller->*method)();
+            };
+        };
+        Calls::Register(c + ".Show", c, op(&TranslitionController::Show));
+        Calls::Register(c + ".Hide", c, op(&TranslitionController::Hide));
+        Calls::Register(c + ".Close", c, op(&TranslitionController::Close));
+        Calls::Register(c + ".SetStateImmediately", c, [](Component& target, const CallArgs& args) {
+            args.ExpectCount(1);
+            if (auto* controller = dynamic_cast<TranslitionController*>(&target))
+                controller->SetStateImmediately(args.Float(0));
+        });
+    }
+}
+
+}  // namespace ruler::ui

@@ -1,0 +1,124 @@
+#pragma once
+// Show and hide transitions. A controller owns one number, the transition state, from 0
+// (hidden) to 1 (shown); each frame it moves the state towards its goal and passes the
+// change of the state to its effects, which add it, scaled, to a position and an opacity.
+// Effects are additive, so the layout values are those of state 1 and other code's offsets
+// stay. Show brings a node in, Hide takes it out and deactivates it, Close takes it out and
+// destroys it.
+#include <optional>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/geometry.h"
+#include "platform/object.h"
+
+namespace ruler::platform {
+class Node;
+}
+
+namespace ruler::ui {
+
+// One effect driven by a TranslitionControllerHub.
+class Translition : public platform::Component {
+public:
+    const char* ClassName() const override { return "Translition"; }
+    virtual void UpdateState(float /*delta*/) {}
+};
+
+// Adds the change to an opacity group's opacity.
+class TranslitionAlphaCanvasGroup : public Translition {
+public:
+    const char* ClassName() const override { return "TranslitionAlphaCanvasGroup"; }
+    void UpdateState(float delta) override;
+
+    platform::Ref<platform::Node> canvasGroup;  // a node with an opacity group
+};
+
+// Adds the change times a vector to a node's position (the own node unless `tr` is set).
+class TranslitionPosition : public Translition {
+public:
+    const char* ClassName() const override { return "TranslitionPosition"; }
+    void UpdateState(float delta) override;
+
+    std::optional<platform::Ref<platform::Node>> tr;
+    platform::Vec3 translitionPositionVector;
+};
+
+// What users of transitions call, whatever the kind.
+class TranslitionController : public platform::Component {
+public:
+    const char* ClassName() const override { return "TranslitionController"; }
+    virtual void SetStateImmediately(float /*state*/) {}
+    virtual void Show() {}
+    virtual void Hide() {}
+    virtual void Close() {}
+};
+
+namespace detail {
+
+// The state machine both controllers share; they differ in how a change is applied.
+class TranslitionStateController : public TranslitionController {
+public:
+    float translitionState = 1;
+    float translitionSpeed = 1;
+    float translitionStatePrev = 0;
+    float translitionStateDelta = 0;
+    bool showOnEnable = false;
+    bool isTranslitionActive = false;
+    bool isTranslitionIsShow = false;
+    bool isTranslitionIsClose = false;
+    float firstUpdates = 30;  // frames still to skip after creation
+
+    void SetStateImmediately(float state) override;
+    void Show() override;
+    void Hide() override;
+    void Close() override;
+    void DumpState(platform::StateWriter& w) const override;
+
+protected:
+    void OnEnable() override;
+    void Update() override;
+    virtual void ApplyDelta(float delta) = 0;
+};
+
+}  // namespace detail
+
+// Drives any number of separate effects, in order.
+class TranslitionControllerHub : public detail::TranslitionStateController {
+public:
+    const char* ClassName() const override { return "TranslitionControllerHub"; }
+
+    std::vector<platform::Ref<Translition>> translitions;
+
+protected:
+    void ApplyDelta(float delta) override;
+};
+
+// Moves and fades its own node (or `tr`) by itself. Without an opacity group, set or found
+// on its own node at creation, it moves without fading.
+class TranslitionControllerSimple : public detail::TranslitionStateController {
+public:
+    TranslitionControllerSimple() {
+        translitionSpeed = 10;
+        showOnEnable = true;
+    }
+    const char* ClassName() const override { return "TranslitionControllerSimple"; }
+
+    std::optional<platform::Ref<platform::Node>> tr;
+    platform::Vec3 translitionPositionVector;
+    std::optional<platform::Ref<platform::Node>> canvasGroup;
+
+protected:
+    void Awake() override;
+    void ApplyDelta(float delta) override;
+
+private:
+    platform::Node* CanvasGroup();
+    bool lookedUpCanvasGroup_ = false;
+};
+
+// Script calls "TranslitionControllerSimple.Show" and the like (Show, Hide, Close,
+// SetStateImmediately) on both controller kinds.
+void RegisterTransitionCalls();
+
+}  // namespace ruler::ui
