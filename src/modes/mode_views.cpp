@@ -1,48 +1,278 @@
 #include "modes/mode_views.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 
+#include "locale/locale_component.h"
 #include "modes/main_controller.h"
 #include "modes/mode_controllers.h"
+#include "platform/display.h"
 #include "ruler/mode0_controller.h"
+#include "ruler/ruler_canvas.h"
 #include "ui/palette.h"
 #include "ui/ui_factory.h"
 
 namespace ruler::modes {
 
+using platform::Color;
+using platform::Label;
 using platform::Node;
+using platform::TextAlign;
+using platform::Vec2;
+using ui::Anchor;
 using ui::Palette;
 
 namespace {
 
-// A shaded span whose mask shows the white numbers over it.
-Node* MeasuringPanel(Node& modeTr, const std::string& containName, float spanWidth, platform::Vec2 screen) {
-    auto* span = ui::MakeImage(modeTr, "panelMask", {{0, 0}, {0, 1}, {0, 0}}, {0, 0}, {spanWidth, 0}, Palette::accent);
+// The pixel layers' value labels sit at the left edge and the vertical middle; their pivot is
+// the text's right end, so a label placed right of an edge reads back towards it.
+constexpr Anchor kValueAnchor{{0, 0.5f}, {0, 0.5f}, {1, 0.5f}};
+
+// Font sizes in the pixel layers follow the interface scale, so they match the buttons.
+int PixelFont(float units) { return std::max(12, static_cast<int>(std::lround(units * platform::Display::UiScale()))); }
+
+void Localize(Label* label, const char* key) { label->GetNode()->AddComponent<locale::LocaleComponent>()->key = key; }
+
+// A value with its unit above it, right-aligned on the node's pivot.
+struct ValueLabel {
+    Node* tr = nullptr;
+    Label* value = nullptr;
+    Label* unit = nullptr;
+};
+ValueLabel MakeValueLabel(Node& parent, const std::string& trName, const std::string& valueName,
+                          const std::string& unitName, Color color) {
+    const int valueFont = PixelFont(30);
+    const int unitFont = PixelFont(16);
+    const Vec2 size{static_cast<float>(valueFont) * 6, static_cast<float>(valueFont) * 1.3f};
+    ValueLabel v;
+    v.tr = ui::MakeNode(parent, trName, kValueAnchor, {0, 0}, size);
+    v.value = ui::MakeLabel(*v.tr, valueName, ui::kStretch, {0, 0}, {0, 0}, "", valueFont, color, TextAlign::Right);
+    v.value->SetBold(true);
+    v.unit = ui::MakeLabel(*v.tr, unitName, {{1, 1}, {1, 1}, {1, 0}}, {0, 0},
+                           {size.x, static_cast<float>(unitFont) * 1.3f}, "", unitFont, color, TextAlign::BottomRight);
+    return v;
+}
+
+// A shaded span over the full height whose anchored x is its left edge; its mask shows what
+// the container inside it holds (the white copies), with the container's origin on the
+// screen's when shifted by minus the span's left edge.
+struct Panel {
+    Node* mask = nullptr;
+    Node* contain = nullptr;
+};
+Panel MakeSpanPanel(Node& modeTr, const std::string& containName, Vec2 screen) {
+    auto* span = ui::MakeImage(modeTr, "panelMask", {{0, 0}, {0, 1}, {0, 0}}, {0, 0}, {0, 0}, Palette::accent);
     span->SetRaycastTarget(false);
     span->GetNode()->SetMask(true);
-    return ui::MakeNode(*span->GetNode(), containName, ui::kBottomLeft, {0, 0}, screen);
+    return {span->GetNode(), ui::MakeNode(*span->GetNode(), containName, ui::kBottomLeft, {0, 0}, screen)};
+}
+
+// A rectangle placed by its top-left corner: anchored position (x, -y) and size (w, h).
+Panel MakeRectPanel(Node& modeTr, const std::string& containName, Vec2 screen) {
+    auto* rect = ui::MakeImage(modeTr, "panelMask", ui::kTopLeft, {0, 0}, {0, 0}, Palette::accent);
+    rect->SetRaycastTarget(false);
+    rect->GetNode()->SetMask(true);
+    return {rect->GetNode(), ui::MakeNode(*rect->GetNode(), containName, ui::kTopLeft, {0, 0}, screen)};
 }
 
 // The close control in the top-right corner of a mode's interface layer.
-void CloseButton(Node& adapt) {
-    ui::MakeRoundButton(adapt, "buttonClose", ui::kTopRight, {-8, -8}, 44, ui::IconKind::Close, [] {
-        if (MainController::inst) MainController::inst->CloseMode();
+void CloseButton(Node& adapt, std::function<void()> onClose) {
+    ui::MakeRoundButton(adapt, "buttonClose", ui::kTopRight, {-8, -8}, 44, ui::IconKind::Close, std::move(onClose));
+}
+void CloseMode() {
+    if (MainController::inst) MainController::inst->CloseMode();
+}
+
+// Segment and two-edge modes: dark label, then the span over it with the white copies.
+template <class C>
+void BuildSpanMode(MainController& main, Node& modeTr, C& mode, const std::string& containName, Vec2 screen,
+                   Node*& mainContain) {
+    const ValueLabel dark = MakeValueLabel(modeTr, "meterTextTr", "meterText", "meterCmInch", Palette::ink);
+    const Panel panel = MakeSpanPanel(modeTr, containName, screen);
+    const ValueLabel white =
+        MakeValueLabel(*panel.contain, "meterTextMaskTr", "meterTextMask", "meterCmInchMask", Palette::white);
+    mainContain = panel.contain;
+    mode.mainController = &main;
+    mode.panelMask = panel.mask;
+    mode.panelMaskContain = panel.contain;
+    mode.meterTextTr = dark.tr;
+    mode.meterText = dark.value;
+    mode.meterCmInch = dark.unit;
+    mode.meterTextMaskTr = white.tr;
+    mode.meterTextMask = white.value;
+    mode.meterCmInchMask = white.unit;
+}
+
+void BuildTwoAxisMode(MainController& main, Node& modeTr, Mode4Controller& mode, Vec2 screen) {
+    const ValueLabel height = MakeValueLabel(modeTr, "meterTextTr", "meterText", "meterCmInch", Palette::ink);
+    const ValueLabel width = MakeValueLabel(modeTr, "meterTextYTr", "meterTexty", "meterCmInchy", Palette::ink);
+    const Panel panel = MakeRectPanel(modeTr, "mode4PanelMaskContain", screen);
+    const ValueLabel heightWhite =
+        MakeValueLabel(*panel.contain, "meterTextMaskTr", "meterTextMask", "meterCmInchMask", Palette::white);
+    const ValueLabel widthWhite =
+        MakeValueLabel(*panel.contain, "meterTextMaskYTr", "meterTextMasky", "meterCmInchMasky", Palette::white);
+    main.mode4PanelMaskContain = panel.contain;
+    mode.mainController = &main;
+    mode.panelMask = panel.mask;
+    mode.panelMaskContain = panel.contain;
+    mode.meterTextTr = height.tr;
+    mode.meterText = height.value;
+    mode.meterCmInch = height.unit;
+    mode.meterTextYTr = width.tr;
+    mode.meterTexty = width.value;
+    mode.meterCmInchy = width.unit;
+    mode.meterTextMaskTr = heightWhite.tr;
+    mode.meterTextMask = heightWhite.value;
+    mode.meterCmInchMask = heightWhite.unit;
+    mode.meterTextMaskYTr = widthWhite.tr;
+    mode.meterTextMasky = widthWhite.value;
+    mode.meterCmInchMasky = widthWhite.unit;
+}
+
+// Calibration: the factor in the middle with a hint, save and reset below it.
+void BuildCalibration(MainController& main, Node& adapt, scale::Mode0Controller& mode) {
+    mode.mainController = &main;
+    auto* factor = ui::MakeLabel(adapt, "meterCorrection", ui::kCenter, {0, 60}, {300, 64}, "", 44, Palette::ink);
+    factor->SetBold(true);
+    mode.meterCorrection = factor;
+    auto* hint = ui::MakeLabel(adapt, "calibrationHint", ui::kCenter, {0, 4}, {280, 48}, "", 16, Palette::inkSoft);
+    hint->SetWrap(true);
+    Localize(hint, "calibration.hint");
+    scale::Mode0Controller* m = &mode;
+    auto* reset = ui::MakeTextButton(
+        adapt, "buttonResetCorrection", ui::kCenter, {-70, -54}, {128, 44}, "Reset", [m] { m->ResetCorrection(); },
+        false);
+    auto* save = ui::MakeTextButton(adapt, "buttonSaveCorrection", ui::kCenter, {70, -54}, {128, 44}, "Save",
+                                    [m] { m->SaveCorrection(); });
+    Localize(reset->GetNode()->FindDescendant("label")->GetComponent<Label>(), "calibration.reset");
+    Localize(save->GetNode()->FindDescendant("label")->GetComponent<Label>(), "calibration.save");
+    // Leaving discards what was not saved, then returns to the plain ruler.
+    CloseButton(adapt, [m] {
+        m->Exit();
+        CloseMode();
     });
+}
+
+Node* Disc(Node& parent, const std::string& name, Vec2 pos, float radius, Color color) {
+    auto* img = ui::MakeImage(parent, name, ui::kCenter, pos, {radius * 2, radius * 2}, color, radius);
+    img->SetRaycastTarget(false);
+    return img->GetNode();
+}
+Node* Bar(Node& parent, const std::string& name, Anchor a, Vec2 pos, Vec2 size, Color color) {
+    auto* img = ui::MakeImage(parent, name, a, pos, size, color);
+    img->SetRaycastTarget(false);
+    return img->GetNode();
+}
+
+// A tube with its bubble; the bubble moves along the tube's own x axis.
+Node* Tube(Node& parent, const std::string& name, Vec2 pos, float rotation, float bubbleRadius, float travel,
+           const std::string& bubbleName) {
+    const float length = 2 * (travel + bubbleRadius) + 8;
+    const float thickness = 2 * bubbleRadius + 8;
+    auto* tube = ui::MakeImage(parent, name, ui::kCenter, pos, {length + 4, thickness + 4}, Palette::cardBorder,
+                               thickness * 0.5f + 2);
+    tube->SetRaycastTarget(false);
+    Node* t = tube->GetNode();
+    t->SetRotation(rotation);
+    ui::MakeImage(*t, "fill", ui::kStretch, {0, 0}, {-4, -4}, Palette::card, thickness * 0.5f)->SetRaycastTarget(false);
+    for (float side : {-1.0f, 1.0f})
+        Bar(*t, side < 0 ? "markLeft" : "markRight", ui::kCenter, {side * (bubbleRadius + 4), 0}, {2, thickness},
+            Palette::inkSoft);
+    return Disc(*t, bubbleName, {0, 0}, bubbleRadius, Palette::accent);
+}
+
+// The level: x tube above the dial, y tube beside it (its x axis pointing up, so a
+// negative offset moves the bubble down), the readings under the dial.
+void BuildLevel(Node& modeTr, Node& adapt, Mode5Controller& mode) {
+    constexpr float kBubble = 24;              // bubble radius
+    constexpr float kTravel = 120;             // tube offset at one unit of acceleration
+    constexpr float kDial = 90 + kBubble + 6;  // the circular bubble travels 90 pixels per unit
+    Node* level = ui::MakeNode(modeTr, "level", ui::kCenter, {0, 0}, {0, 0});
+    mode.xbubbleTr = Tube(*level, "xTube", {0, kDial + 90}, 0, kBubble, kTravel, "xbubbleTr");
+    mode.ybubbleTr = Tube(*level, "yTube", {kDial + 60, 0}, 90, kBubble, kTravel, "ybubbleTr");
+
+    Node* dial = Disc(*level, "dial", {0, 0}, kDial + 2, Palette::cardBorder);
+    Disc(*dial, "dialFill", {0, 0}, kDial, Palette::card);
+    Node* lines = ui::MakeNode(*dial, "linesTr", ui::kCenter, {0, 0}, {0, 0});
+    Bar(*lines, "lineAlong", ui::kCenter, {0, 0}, {3, kDial * 2 - 8}, Palette::accentSoft);
+    Bar(*lines, "lineToBubble", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0}}, {0, 0}, {3, kDial - 4}, Palette::accent);
+    Bar(*lines, "lineAcross", ui::kCenter, {0, 0}, {kDial * 2 - 8, 2}, Palette::inkSoft);
+    lines->SetActive(false);
+    mode.linesTr = lines;
+    Disc(*dial, "centreRing", {0, 0}, kBubble + 6, Palette::inkSoft);
+    Disc(*dial, "centreRingFill", {0, 0}, kBubble + 4, Palette::card);
+    mode.cbubbleTr = Disc(*dial, "cbubbleTr", {0, 0}, kBubble, Palette::accent);
+
+    const int captionFont = PixelFont(14);
+    const int numberFont = PixelFont(24);
+    const float column = std::max(110.0f, static_cast<float>(numberFont) * 3.2f);
+    const float captionY = -(kDial + 20 + static_cast<float>(captionFont));
+    const float numberY = captionY - static_cast<float>(captionFont + numberFont) * 0.75f;
+    const Vec2 captionSize{column * 1.8f, static_cast<float>(captionFont) * 1.4f};
+    const Vec2 numberSize{column * 1.8f, static_cast<float>(numberFont) * 1.4f};
+    struct Axis {
+        const char* caption;
+        const char* key;
+        const char* number;
+        float x;
+        platform::Label** field;
+    } axes[] = {{"xAxisCaption", "level.xAxis", "xText", -column, &mode.xText},
+                {"yAxisCaption", "level.yAxis", "yText", column, &mode.yText}};
+    for (const Axis& a : axes) {
+        Label* caption = ui::MakeLabel(*level, a.caption, ui::kCenter, {a.x, captionY}, captionSize, "", captionFont,
+                                       Palette::inkSoft);
+        Localize(caption, a.key);
+        Label* number =
+            ui::MakeLabel(*level, a.number, ui::kCenter, {a.x, numberY}, numberSize, "0.00", numberFont, Palette::ink);
+        number->SetBold(true);
+        *a.field = number;
+    }
+
+    auto* hint = ui::MakeLabel(adapt, "levelHint", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}}, {0, 96}, {300, 48}, "", 16,
+                               Palette::inkSoft);
+    hint->SetWrap(true);
+    Localize(hint, "level.hint");
+}
+
+// The measuring layers draw over the dark number strips: a shaded panel covers the dark
+// numbers under it, and its mask shows the white copies in their place.
+void LayerOverDarkStrips(MainController& main) {
+    const scale::RulerCanvas* ruler = scale::RulerCanvas::inst;
+    if (!ruler) return;
+    for (Node* tr : {main.mode0Tr, main.mode2Tr, main.mode3Tr, main.mode4Tr, main.mode5Tr}) {
+        int last = -1;
+        for (Node* strip : {ruler->numbersTopDarkParent, ruler->numbersBottomDarkParent, ruler->numbersLeftDarkParent})
+            if (strip && strip->Parent() == tr->Parent()) last = std::max(last, strip->SiblingIndex());
+        // Moving a node towards the end shifts the ones after it back by one.
+        if (last > tr->SiblingIndex()) tr->SetSiblingIndex(last);
+    }
 }
 
 }  // namespace
 
-void PopulateModeViews(MainController& main, platform::Vec2 screen) {
-    main.mode2PanelMaskContain = MeasuringPanel(*main.mode2Tr, "mode2PanelMaskContain", screen.x * 2 / 3, screen);
-    main.mode3PanelMaskContain = MeasuringPanel(*main.mode3Tr, "mode3PanelMaskContain", screen.x / 3, screen);
-    main.mode4PanelMaskContain = MeasuringPanel(*main.mode4Tr, "mode4PanelMaskContain", screen.x / 2, screen);
-    for (Node* adapt : {main.mode0TrAdapt, main.mode2TrAdapt, main.mode3TrAdapt, main.mode4TrAdapt, main.mode5TrAdapt})
-        CloseButton(*adapt);
-    main.mode0Controller = main.mode0Tr->AddComponent<scale::Mode0Controller>();
-    main.mode2Controller = main.mode2Tr->AddComponent<Mode2Controller>();
-    main.mode3Controller = main.mode3Tr->AddComponent<Mode3Controller>();
-    main.mode4Controller = main.mode4Tr->AddComponent<Mode4Controller>();
-    main.mode5Controller = main.mode5Tr->AddComponent<Mode5Controller>();
+void PopulateModeViews(MainController& main, Vec2 screen) {
+    auto* mode0 = main.mode0Tr->AddComponent<scale::Mode0Controller>();
+    auto* mode2 = main.mode2Tr->AddComponent<Mode2Controller>();
+    auto* mode3 = main.mode3Tr->AddComponent<Mode3Controller>();
+    auto* mode4 = main.mode4Tr->AddComponent<Mode4Controller>();
+    auto* mode5 = main.mode5Tr->AddComponent<Mode5Controller>();
+    main.mode0Controller = mode0;
+    main.mode2Controller = mode2;
+    main.mode3Controller = mode3;
+    main.mode4Controller = mode4;
+    main.mode5Controller = mode5;
+
+    BuildCalibration(main, *main.mode0TrAdapt, *mode0);
+    BuildSpanMode(main, *main.mode2Tr, *mode2, "mode2PanelMaskContain", screen, main.mode2PanelMaskContain);
+    BuildSpanMode(main, *main.mode3Tr, *mode3, "mode3PanelMaskContain", screen, main.mode3PanelMaskContain);
+    BuildTwoAxisMode(main, *main.mode4Tr, *mode4, screen);
+    BuildLevel(*main.mode5Tr, *main.mode5TrAdapt, *mode5);
+    for (Node* adapt : {main.mode2TrAdapt, main.mode3TrAdapt, main.mode4TrAdapt, main.mode5TrAdapt})
+        CloseButton(*adapt, CloseMode);
+    LayerOverDarkStrips(main);
 }
 
 }  // namespace ruler::modes

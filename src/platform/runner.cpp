@@ -453,6 +453,10 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
     ApplyDensity(density, options);
     Scene scene(window.Width(), window.Height());
     BuildScene(scene, app);
+    if (app.onKeyDown)
+        window.extraEventHandler = [&window, &app](const SDL_Event& e) {
+            if (e.type == SDL_KEYDOWN) app.onKeyDown(SDL_GetKeyName(e.key.keysym.sym), window.HasAccelerometer());
+        };
     std::unique_ptr<Renderer> renderer = Renderer::CreateForWindow(window.Handle());
     if (!renderer) return Fail("cannot create a renderer for the window");
     scene.StartPending();

@@ -9,6 +9,11 @@ void Label::SetText(std::string text) {
     text_ = std::move(text);
     Node::MarkChanged();
 }
+void Label::SetText(std::string_view text) {
+    if (text_ == text) return;
+    text_.assign(text);
+    Node::MarkChanged();
+}
 void Label::SetFontSize(int size) {
     if (fontSize_ == size) return;
     fontSize_ = size;

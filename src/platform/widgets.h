@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/callback_list.h"
 #include "platform/component.h"
@@ -23,6 +24,9 @@ public:
 
     const std::string& GetText() const { return text_; }
     void SetText(std::string text);
+    // Copies into the text already held, reusing its capacity: per-frame labels stay off the heap.
+    void SetText(std::string_view text);
+    void SetText(const char* text) { SetText(std::string_view(text)); }
     int FontSize() const { return fontSize_; }
     void SetFontSize(int size);
     Color GetColor() const { return color_; }

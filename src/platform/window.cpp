@@ -254,4 +254,6 @@ void Window::EndInputFrame() {
     Input::SetFrame(std::move(touches), in.mouse, in.back);
 }
 
+bool Window::HasAccelerometer() const { return input_ && input_->accelerometer != nullptr; }
+
 }  // namespace ruler::platform

@@ -44,6 +44,8 @@ public:
 
     // Called for every event after the window's own handling (text input, arrow keys).
     std::function<void(const SDL_Event&)> extraEventHandler;
+    // Whether a real accelerometer feeds Input::Acceleration.
+    bool HasAccelerometer() const;
 
     // Input mapping, exposed for tests: applies one SDL event to the snapshot being built.
     void ApplyEvent(const SDL_Event& event);

@@ -1,12 +1,54 @@
 #pragma once
-// Calibration mode: stretches the ruler scale against a real ruler.
-#include "modes/mode_controllers.h"
+// Calibration mode: a sideways drag anywhere in the working area stretches or shrinks the
+// ruler against a real one. The factor is live in RulerCanvas::correction at once; saving
+// makes it permanent, leaving without saving puts the stored factor back.
+#include <string>
+
+#include "modes/fixed_number_text.h"
+#include "modes/mode_controller.h"
+#include "platform/geometry.h"
+#include "platform/widgets.h"
+
+namespace ruler::modes {
+class MainController;
+}
 
 namespace ruler::scale {
 
 class Mode0Controller : public modes::ModeController {
 public:
     const char* ClassName() const override { return "Mode0Controller"; }
+    void DumpState(platform::StateWriter& w) const override;
+
+    // Shows the current factor.
+    void ModeStarted() override;
+    // Stores the factor, makes it durable and confirms with a toast.
+    void SaveCorrection();
+    // Back to 1, stored; two toasts (saved, then reset).
+    void ResetCorrection();
+    // Discards unsaved changes: the stored factor (1 when none) comes back.
+    void Exit();
+
+    // Where a press may start a drag: right of the 70-pixel left margin and outside the
+    // 70 × 80-pixel box in the top-right corner (screen pixels, origin bottom-left).
+    static bool IsInDragZone(platform::Vec2 p);
+
+    // Scene wiring: mainController reaches the toast component.
+    modes::MainController* mainController = nullptr;
+    platform::Label* meterCorrection = nullptr;
+
+    float startx = 0;
+    float scrollx = 0;
+    bool isScroll = false;
+
+protected:
+    void LateUpdate() override;
+
+private:
+    void DragStep(float x);
+    void ShowCorrection();
+    void Toast(const char* key);
+    modes::FixedNumberText numberText;
 };
 
 }  // namespace ruler::scale

@@ -1,4 +1,5 @@
 // The dump: shortest number text, the writer's JSON shape, and the dump of a small scene.
+#include "platform/bridge.h"
 #include "platform/dump.h"
 
 #include <gtest/gtest.h>
@@ -216,6 +217,7 @@ TEST_F(DumpTest, NodesDepthFirstWithPresentFieldsOnly) {
 }
 
 TEST_F(DumpTest, PrefsStaticsAndRegisteredSections) {
+    Bridge::ResetForTests();
     Prefs::SetInt("isInch", 1);
     Prefs::SetFloat("correction", 1.05f);
     Prefs::SetString("name", "A");
@@ -237,8 +239,9 @@ TEST_F(DumpTest, PrefsStaticsAndRegisteredSections) {
     EXPECT_EQ(j["prefs"], Json::parse(R"({"correction": {"type": "float", "value": 1.05},
         "isInch": {"type": "int", "value": 1}, "name": {"type": "string", "value": "A"}})"));
     EXPECT_NE(text.find("\"value\": 1.05}"), std::string::npos) << "floats keep their own shortest digits";
-    std::vector<std::string> statics;
-    for (auto it = j["statics"].begin(); it != j["statics"].end(); ++it) statics.push_back(it.key());
+    std::vector<std::string> statics;  // other tests of the binary may have registered more
+    for (auto it = j["statics"].begin(); it != j["statics"].end(); ++it)
+        if (it.key() == "AlphaStatic" || it.key() == "ZetaStatic") statics.push_back(it.key());
     EXPECT_EQ(statics, (std::vector<std::string>{"AlphaStatic", "ZetaStatic"})) << "statics in name order";
     EXPECT_NE(text.find("\"interval\": 157.874"), std::string::npos);
     EXPECT_EQ(j["toasts"], Json::parse(R"([{"frame": 4, "text": "Saved"}])"));

@@ -1,0 +1,80 @@
+#include "modes/measuring_mode.h"
+
+#include <algorithm>
+
+#include "modes/main_controller.h"
+#include "platform/display.h"
+#include "platform/input.h"
+#include "platform/node.h"
+#include "platform/state_writer.h"
+#include "ruler/ruler_canvas.h"
+
+namespace ruler::modes {
+
+using platform::Input;
+using platform::TouchPhase;
+using platform::Vec2;
+using scale::RulerCanvas;
+
+namespace {
+// 8 × dt reaches 1 at this frame time.
+constexpr float kLongestAnimationFrame = 0.125f;
+}  // namespace
+
+float MeasuringMode::Approach(float value, float target, float dt) {
+    return value + (value - target) * std::min(dt, kLongestAnimationFrame) * (-8.0f);
+}
+
+Vec2 MeasuringMode::Approach(Vec2 value, Vec2 target, float dt) {
+    return value + (value - target) * std::min(dt, kLongestAnimationFrame) * (-8.0f);
+}
+
+float MeasuringMode::PixelsToUnits(float pixels) {
+    return pixels / (RulerCanvas::isInch ? RulerCanvas::dpi : RulerCanvas::dpc) / RulerCanvas::correction;
+}
+
+void MeasuringMode::HandleDragInput() {
+    const MainController* main = mainController ? mainController : MainController::inst;
+    const bool blocked = main && main->savewindowIsOpen;
+
+    const platform::PointerState pointer = Input::Pointer();
+    if (dragFingerId == -1 && !blocked && pointer.down) {
+        dragFingerId = 0;
+        DragStart(pointer.position);
+    }
+    if (dragFingerId == 0 && !blocked && pointer.held) Drag(pointer.position);
+    if (dragFingerId == 0 && pointer.up) dragFingerId = -1;
+
+    for (int i = 0; i < Input::TouchCount(); ++i) {
+        const platform::Touch& touch = Input::GetTouch(i);
+        if (dragFingerId == -1 && !blocked && touch.phase == TouchPhase::Began) {
+            dragFingerId = touch.fingerId;
+            DragStart(touch.position);
+        }
+        const bool held = touch.fingerId == dragFingerId;
+        if (held && !blocked && (touch.phase == TouchPhase::Moved || touch.phase == TouchPhase::Stationary))
+            Drag(touch.position);
+        if (held && (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled)) dragFingerId = -1;
+    }
+}
+
+void MeasuringMode::FitContainerToScreen() {
+    if (panelMaskContain)
+        panelMaskContain->SetSizeDelta(
+            {static_cast<float>(platform::Display::Width()), static_cast<float>(platform::Display::Height())});
+}
+
+void MeasuringMode::DumpDragState(platform::StateWriter& w) const {
+    w.Field("dragFingerId", dragFingerId);
+    WriteVec2(w, "pointerPos", pointerPos);
+    WriteVec2(w, "pointerPosPrev", pointerPosPrev);
+}
+
+void WriteVec2(platform::StateWriter& w, const char* name, Vec2 v) {
+    w.BeginArray(name);
+    w.Field("", v.x);
+    w.Field("", v.y);
+    w.EndArray();
+}
+
+}  // namespace ruler::modes

@@ -1,0 +1,57 @@
+#pragma once
+// What the segment, two-edge and two-axis modes share. Input: one finger (or the primary
+// pointer, which counts as finger 0) holds the drag from the frame it begins until it is
+// released; other fingers are ignored for their whole life. While a dialog page is open
+// (MainController::savewindowIsOpen) nothing starts or moves, but a release still frees the
+// drag. Also the opening animation's step and the pixels-to-units conversion.
+#include "modes/fixed_number_text.h"
+#include "modes/mode_controller.h"
+#include "platform/geometry.h"
+
+namespace ruler::platform {
+class StateWriter;
+}
+
+namespace ruler::modes {
+
+class MainController;
+
+class MeasuringMode : public ModeController {
+public:
+    // Scene wiring: the source of savewindowIsOpen (MainController::inst when unset).
+    MainController* mainController = nullptr;
+    // The container of the white copies inside the shaded panel; it spans the screen.
+    platform::Node* panelMaskContain = nullptr;
+
+    // Finger that holds the drag; -1 when none does, which is also how a run starts.
+    int dragFingerId = -1;
+    // The grabbing pointer's position now and at the previous grab or move, in the mode's
+    // own coordinates.
+    platform::Vec2 pointerPos, pointerPosPrev;
+
+    // One step of an opening animation that approaches its target at 8 per second. A frame
+    // longer than 1/8 s lands on the target instead of overshooting it.
+    static float Approach(float value, float target, float dt);
+    static platform::Vec2 Approach(platform::Vec2 value, platform::Vec2 target, float dt);
+    // A length in pixels in the displayed unit (centimetres or inches), calibration included.
+    static float PixelsToUnits(float pixels);
+
+protected:
+    // This frame's pointer steps, then each touch's, calling DragStart and Drag.
+    void HandleDragInput();
+    // Keeps the white copies' container as large as the screen (which a window may resize),
+    // so copies anchored in it sit where the dark ones do.
+    void FitContainerToScreen();
+    virtual void DragStart(platform::Vec2 position) = 0;
+    virtual void Drag(platform::Vec2 position) = 0;
+
+    void DumpDragState(platform::StateWriter& w) const;
+
+    // Formats the value labels (each mode keeps its own buffer).
+    FixedNumberText numberText;
+};
+
+// A vector as a two-element array, the way the dump writes positions.
+void WriteVec2(platform::StateWriter& w, const char* name, platform::Vec2 v);
+
+}  // namespace ruler::modes

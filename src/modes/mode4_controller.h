@@ -1,0 +1,60 @@
+#pragma once
+// Two-axis mode: a shaded rectangle whose width and height are measured at once. A touch
+// takes, in each axis, the edge on its side of the rectangle's centre and moves that corner.
+// The rectangle is kept in top-down coordinates (y from the top of the screen); the height
+// shows to its right and the width below it.
+#include <string>
+
+#include "modes/measuring_mode.h"
+#include "platform/widgets.h"
+
+namespace ruler::modes {
+
+class Mode4Controller : public MeasuringMode {
+public:
+    Mode4Controller();
+    const char* ClassName() const override { return "Mode4Controller"; }
+    void DumpState(platform::StateWriter& w) const override;
+
+    // Resets the rectangle to the whole screen; it eases to (W/10, H/10)-(2W/3, 4H/5).
+    void ModeStarted() override;
+
+    // Scene wiring.
+    platform::Node* panelMask = nullptr;
+    platform::Node* meterTextTr = nullptr;  // height label, right of the rectangle
+    platform::Node* meterTextMaskTr = nullptr;
+    platform::Node* meterTextYTr = nullptr;  // width label, below the rectangle
+    platform::Node* meterTextMaskYTr = nullptr;
+    platform::Label* meterText = nullptr;
+    platform::Label* meterTextMask = nullptr;
+    platform::Label* meterTexty = nullptr;
+    platform::Label* meterTextMasky = nullptr;
+    platform::Label* meterCmInch = nullptr;
+    platform::Label* meterCmInchMask = nullptr;
+    platform::Label* meterCmInchy = nullptr;
+    platform::Label* meterCmInchMasky = nullptr;
+
+    float currentValueX = 0;
+    std::string currentValueXString;
+    float currentValueY = 0;
+    std::string currentValueYString;
+    platform::Vec2 panelFrom, panelTo;
+    platform::Vec2 panelFromPrev, panelToPrev;
+    platform::Vec2 panelFromTarget, panelToTarget;
+    bool isStartAnimFrom = false;
+    bool isStartAnimTo = false;
+    // Edges the drag holds: x 0 the left, 1 the right; y 0 the top, 1 the bottom.
+    int dragSideX = 0;
+    int dragSideY = 0;
+
+protected:
+    void LateUpdate() override;
+    void DragStart(platform::Vec2 position) override;
+    void Drag(platform::Vec2 position) override;
+
+private:
+    // Screen position (origin bottom-left) to the mode's top-down coordinates.
+    static platform::Vec2 TopDown(platform::Vec2 position);
+};
+
+}  // namespace ruler::modes

@@ -1,0 +1,47 @@
+#pragma once
+// The bubble level: two tube bubbles (x and y), a circular bubble moving in both axes, guide
+// lines that turn towards it when it is off centre, and the raw x and y acceleration. The
+// bubbles follow the accelerometer with a fixed smoothing of 0.3 per frame.
+#include "modes/fixed_number_text.h"
+#include "modes/mode_controller.h"
+#include "platform/widgets.h"
+
+namespace ruler::modes {
+
+class Mode5Controller : public ModeController {
+public:
+    const char* ClassName() const override { return "Mode5Controller"; }
+    void DumpState(platform::StateWriter& w) const override;
+
+    // Nothing to reset: the bubbles carry on from where they were.
+    void ModeStarted() override;
+
+    // The signed angle in degrees from straight up to `p`: positive when p lies to the left
+    // (p.x <= 0), 0 for a vector too short to have a direction.
+    static float SignedAngleFromUp(platform::Vec2 p);
+
+    // Scene wiring.
+    platform::Node* xbubbleTr = nullptr;
+    platform::Node* ybubbleTr = nullptr;
+    platform::Node* cbubbleTr = nullptr;
+    platform::Node* linesTr = nullptr;
+    platform::Label* xText = nullptr;
+    platform::Label* yText = nullptr;
+
+    float xtarget = 0;
+    float x = 0;
+    float ytarget = 0;
+    float y = 0;
+
+protected:
+    void Update() override;
+
+private:
+    // Writes a reading into its label only when the reading changed (an idle frame formats nothing).
+    void ShowReading(platform::Label* label, float reading, float& shown, bool& isShown);
+    FixedNumberText numberText;
+    float xShown = 0, yShown = 0;
+    bool isXShown = false, isYShown = false;
+};
+
+}  // namespace ruler::modes

@@ -1,0 +1,12 @@
+#pragma once
+// What every mode controller is to the mode switcher: a component it opens with ModeStarted.
+#include "platform/component.h"
+
+namespace ruler::modes {
+
+class ModeController : public platform::Component {
+public:
+    virtual void ModeStarted() {}
+};
+
+}  // namespace ruler::modes

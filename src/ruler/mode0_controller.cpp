@@ -1,0 +1,113 @@
+#include "ruler/mode0_controller.h"
+
+#include <algorithm>
+
+#include "locale/locales_api.h"
+#include "modes/main_controller.h"
+#include "platform/bridge.h"
+#include "platform/display.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/state_writer.h"
+#include "ruler/ruler_canvas.h"
+#include "ui/android_toast_controller_script.h"
+
+namespace ruler::scale {
+
+using platform::Input;
+using platform::TouchPhase;
+using platform::Vec2;
+
+bool Mode0Controller::IsInDragZone(Vec2 p) {
+    const float w = static_cast<float>(platform::Display::Width());
+    const float h = static_cast<float>(platform::Display::Height());
+    return p.x > 70 && !(p.x > w - 70 && p.y > h - 80);
+}
+
+void Mode0Controller::ModeStarted() {
+    modes::FixedNumberText::Learn();
+    ShowCorrection();
+}
+
+void Mode0Controller::ShowCorrection() {
+    if (meterCorrection) meterCorrection->SetText(numberText.Format(RulerCanvas::correction, 4));
+}
+
+void Mode0Controller::DragStep(float x) {
+    scrollx = x - startx;
+    // 100 pixels change the factor by 0.01; the floor keeps the scale drawable and every
+    // measurement finite.
+    RulerCanvas::correction = std::max(RulerCanvas::correction + scrollx / 10000, RulerCanvas::kMinCorrection);
+    RulerCanvas::UpdateRulerValues();
+    RulerCanvas::UpdateRulerViewHor();
+    ShowCorrection();
+    startx = x;
+}
+
+void Mode0Controller::LateUpdate() {
+    const platform::PointerState pointer = Input::Pointer();
+    if (pointer.down && IsInDragZone(pointer.position)) {
+        startx = pointer.position.x;
+        isScroll = true;
+    }
+    if (isScroll) {
+        if (pointer.held) DragStep(pointer.position.x);
+        if (pointer.up) isScroll = false;
+    }
+
+    if (Input::TouchCount() == 0) return;
+    const platform::Touch& touch = Input::GetTouch(0);
+    if (touch.phase == TouchPhase::Began && IsInDragZone(touch.position)) {
+        startx = touch.position.x;
+        isScroll = true;
+    } else if (!isScroll) {
+        return;
+    }
+    if (touch.phase == TouchPhase::Moved || touch.phase == TouchPhase::Stationary) DragStep(touch.position.x);
+    if (isScroll && (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled)) isScroll = false;
+}
+
+void Mode0Controller::Toast(const char* key) {
+    const std::string text = locale::LocalesAPI::GetValueFromKey(key);
+    ui::AndroidToastControllerScript* toasts = nullptr;
+    const modes::MainController* main = mainController ? mainController : modes::MainController::inst;
+    if (main) toasts = dynamic_cast<ui::AndroidToastControllerScript*>(main->androidToastControllerScript);
+    if (!toasts) toasts = ui::AndroidToastControllerScript::inst;
+    // Without a toast component in the scene the request still reaches the platform's queue.
+    if (toasts)
+        toasts->ShowAndroidToast(text);
+    else
+        platform::Bridge::PostToast(text);
+}
+
+void Mode0Controller::SaveCorrection() {
+    platform::Prefs::SetFloat("correction", RulerCanvas::correction);
+    platform::Prefs::Save();
+    platform::Log::Debug("saved");
+    Toast("ruler.callibrationSaved");
+}
+
+void Mode0Controller::ResetCorrection() {
+    RulerCanvas::correction = 1;
+    RulerCanvas::UpdateRulerValues();
+    RulerCanvas::UpdateRulerViewHor();
+    ShowCorrection();
+    SaveCorrection();
+    Toast("ruler.callibrationReset");
+}
+
+void Mode0Controller::Exit() {
+    RulerCanvas::correction = RulerCanvas::ReadStoredCorrection();
+    RulerCanvas::UpdateRulerValues();
+    RulerCanvas::UpdateRulerViewHor();
+}
+
+void Mode0Controller::DumpState(platform::StateWriter& w) const {
+    w.Field("startx", startx);
+    w.Field("scrollx", scrollx);
+    w.Field("isScroll", isScroll);
+    if (meterCorrection) w.Field("meterCorrection", std::string_view(meterCorrection->GetText()));
+}
+
+}  // namespace ruler::scale
