@@ -81,26 +81,38 @@ void Scene::Bury(std::unique_ptr<Component> component) { deadComponents_.push_ba
 
 std::vector<Component*> Scene::AllComponents() const { return components_; }
 
+template <class Visit>
+void Scene::ForEachSnapshot(Visit&& visit) {
+    // Hooks may create or destroy components: walk a copy. The copy reuses one buffer, so a
+    // steady frame allocates nothing; a pass started from inside a hook takes its own.
+    std::vector<Component*> own;
+    std::vector<Component*>& snapshot = snapshotInUse_ ? own : snapshot_;
+    const bool outer = !snapshotInUse_;
+    snapshotInUse_ = true;
+    snapshot.assign(components_.begin(), components_.end());
+    for (Component* c : snapshot) visit(c);
+    if (outer) snapshotInUse_ = false;
+}
+
 void Scene::StartPending() {
     FlushAwake();
-    const std::vector<Component*> snapshot = components_;
-    for (Component* c : snapshot) {
-        if (!c->IsAlive() || c->started_ || !c->IsActiveAndEnabled()) continue;
+    ForEachSnapshot([](Component* c) {
+        if (!c->IsAlive() || c->started_ || !c->IsActiveAndEnabled()) return;
         c->started_ = true;
         c->Start();
-    }
+    });
 }
 
 void Scene::RunUpdate() {
-    const std::vector<Component*> snapshot = components_;
-    for (Component* c : snapshot)
+    ForEachSnapshot([](Component* c) {
         if (c->IsAlive() && c->started_ && c->IsActiveAndEnabled()) c->Update();
+    });
 }
 
 void Scene::RunLateUpdate() {
-    const std::vector<Component*> snapshot = components_;
-    for (Component* c : snapshot)
+    ForEachSnapshot([](Component* c) {
         if (c->IsAlive() && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
+    });
 }
 
 void Scene::AddRoutine(Component* owner, Routine routine) {

@@ -73,6 +73,8 @@ private:
     void Bury(std::unique_ptr<Node> node);
     void Bury(std::unique_ptr<Component> component);
     void FlushAwake();
+    template <class Visit>
+    void ForEachSnapshot(Visit&& visit);
     void AddRoutine(Component* owner, Routine routine);
     void StopRoutines(const Component* owner);
 
@@ -89,6 +91,8 @@ private:
     unsigned long long nextCreationIndex_ = 0;
     std::vector<Component*> components_;       // creation order
     std::vector<Component*> pendingAwake_;
+    std::vector<Component*> snapshot_;  // reused by the per-frame passes
+    bool snapshotInUse_ = false;
     std::vector<RunningRoutine> routines_;
     std::vector<std::unique_ptr<Node>> deadNodes_;
     std::vector<std::unique_ptr<Component>> deadComponents_;
