@@ -1,5 +1,7 @@
 #include "locale/locales_custom.h"
 
+#include "platform/assets.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -57,7 +59,7 @@ const std::vector<std::string>& LocalesCustom::ShippedLocaleFiles() {
     return files;
 }
 
-std::filesystem::path LocalesCustom::DefaultFolder() { return std::filesystem::path(RULER_ASSET_DIR) / "locales"; }
+std::filesystem::path LocalesCustom::DefaultFolder() { return platform::AssetDir() / "locales"; }
 
 void LocalesCustom::Awake() {
     LocalesAPI::TEST_firstRunLocale = TEST_firstRunLocale;

@@ -18,7 +18,7 @@ public:
 
     // Locale index forced on the first run; -1 chooses from the system language.
     int TEST_firstRunLocale = -1;
-    // Where the files live (RULER_ASSET_DIR "/locales" unless set).
+    // Where the files live (the assets folder's locales unless set).
     std::filesystem::path folder;
     // The keys file and the values files, by name inside `folder`; values index 0 is the
     // default locale. Defaults to the shipped set.

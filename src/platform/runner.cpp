@@ -14,6 +14,7 @@
 
 #include "platform/adsdk.h"
 #include "platform/app_host.h"
+#include "platform/assets.h"
 #include "platform/bridge.h"
 #include "platform/calls.h"
 #include "platform/clock.h"
@@ -551,7 +552,7 @@ int Run(int argc, char** argv, const AppDefinition& app) {
     if (!CheckReadable("--settings", options.settingsPath, error) || !CheckReadable("--ads", options.adsPath, error) ||
         !CheckReadable("--remote-config", options.remoteConfigPath, error))
         return Fail(error);
-    if (!Settings::Load(RULER_ASSET_DIR "/settings.json", options.settingsPath, error)) return Fail(error);
+    if (!Settings::Load((AssetDir() / "settings.json").string(), options.settingsPath, error)) return Fail(error);
 
     enum class Mode { Script, Tour, Window } mode = Mode::Window;
     if (!options.tourDir.empty()) mode = Mode::Tour;

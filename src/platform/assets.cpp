@@ -1,0 +1,20 @@
+#include "platform/assets.h"
+
+#include <system_error>
+
+namespace ruler::platform {
+
+std::filesystem::path AssetDir() {
+    static const std::filesystem::path dir = [] {
+        std::error_code ec;
+        const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (!ec) {
+            const auto installed = exe.parent_path().parent_path() / "share" / "ruler" / "assets";
+            if (std::filesystem::is_regular_file(installed / "settings.json", ec)) return installed;
+        }
+        return std::filesystem::path(RULER_ASSET_DIR);
+    }();
+    return dir;
+}
+
+}  // namespace ruler::platform
