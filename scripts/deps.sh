@@ -9,7 +9,7 @@ RULER_PACKAGES=(
   libsqlite3-dev libicu-dev nlohmann-json3-dev
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk
-  xvfb xauth
+  xvfb xauth libnotify-dev
 )
 
 missing=()
