@@ -152,3 +152,17 @@ TEST_F(RulerFixture, UnknownDensityDrawsNoLabelsAndSaysHowToSetIt) {
     ASSERT_TRUE(RulerCanvas::inst->densityHint->GetNode()->ActiveInHierarchy());
     EXPECT_NE(RulerCanvas::inst->densityHint->GetText().find("--dpi"), std::string::npos);
 }
+
+TEST_F(RulerFixture, AResizedScreenIsRelaidOnTheNextFrame) {
+    Start();
+    platform::Display::SetSize(2000, 1200);
+    scene->SetScreenSize(2000, 1200);
+    scene->Frame();
+    EXPECT_EQ(RulerCanvas::horNumbersCount, 13);  // floor(2000 / 157.87) + 1
+    EXPECT_EQ(RulerCanvas::vertNumbersCount, 8);
+    RulerCanvas* rc = RulerCanvas::inst;
+    EXPECT_EQ(rc->numbersTopCount, 13);
+    // The white copies follow their dark ones to the new top edge.
+    EXPECT_EQ(rc->numbersTopWhite[0].rectTransform->WorldRect(), rc->numbersTopDark[0].rectTransform->WorldRect());
+    EXPECT_FLOAT_EQ(rc->numbersTopDarkParent->WorldPivot().y, 1200);
+}
