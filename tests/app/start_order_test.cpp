@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/app_scene.h"
 #include "app/main_scene.h"
 #include "platform/display.h"
 #include "platform/prefs.h"
@@ -14,14 +15,9 @@
 using namespace ruler;
 
 TEST(StartOrder, DependenciesStartFirst) {
-    platform::Prefs::OpenInMemory();
-    platform::Display::SetDensity(platform::Density{400, 402});
-    platform::Display::SetSize(1080, 2400);
-    platform::Scene scene(1080, 2400);
-    {
-        platform::Scene::BuildScope build(scene);
-        app::BuildMainScene(scene);
-    }
+    test::UsePhoneDisplay();
+    auto built = test::BuildAppScene(false);
+    platform::Scene& scene = *built;
     std::vector<std::string> order;
     for (platform::Component* c : scene.AllComponents()) order.emplace_back(c->ClassName());
     auto position = [&](const std::string& name) {
@@ -35,9 +31,9 @@ TEST(StartOrder, DependenciesStartFirst) {
     EXPECT_LT(position("MainController"), position("RulerCanvas"));  // opens the plain ruler; the ruler lays out after
     // Every component the scene built (active) has started after the start pass; labels the
     // ruler makes during its own start wait for the next pass.
-    const std::vector<platform::Component*> built = scene.AllComponents();
+    const std::vector<platform::Component*> existing = scene.AllComponents();
     scene.StartPending();
-    for (platform::Component* c : built) {
+    for (platform::Component* c : existing) {
         if (c->IsActiveAndEnabled()) {
             EXPECT_TRUE(c->HasStarted()) << c->ClassName();
         }

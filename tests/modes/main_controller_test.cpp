@@ -2,6 +2,7 @@
 // strips live, and that every change gives the interstitial its chance first.
 #include <gtest/gtest.h>
 
+#include "support/app_scene.h"
 #include "app/app.h"
 #include "app/main_scene.h"
 #include "modes/main_controller.h"
@@ -19,17 +20,8 @@ namespace {
 class ModeSwitchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::Prefs::OpenInMemory();
-        platform::Prefs::DeleteAll();
-        platform::Display::SetDensity(platform::Density{400, 402});
-        platform::Display::SetSize(1080, 2400);
-        platform::Display::SetUiScale(2.5f);
-        scene = std::make_unique<platform::Scene>(1080, 2400);
-        {
-            platform::Scene::BuildScope build(*scene);
-            app::BuildMainScene(*scene);
-        }
-        scene->StartPending();
+        test::UsePhoneDisplay();
+        scene = test::BuildAppScene();
         main = MainController::inst;
         rc = RulerCanvas::inst;
     }
@@ -132,12 +124,8 @@ TEST_F(ModeSwitchTest, EveryChangeGivesTheInterstitialItsChanceFirst) {
 }
 
 TEST(ModeSwitchEarly, CloseModeBeforeTheRulerStartedSkipsEmptyStrips) {
-    platform::Prefs::OpenInMemory();
-    platform::Scene scene(1080, 2400);
-    {
-        platform::Scene::BuildScope build(scene);
-        app::BuildMainScene(scene);
-    }
+    test::UsePhoneDisplay();
+    auto scene = test::BuildAppScene(false);
     // No start hooks yet: the strips have no labels.
     MainController::inst->CloseMode();
     MainController::inst->SetMode(4);

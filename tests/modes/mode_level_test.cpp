@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "support/app_scene.h"
 #include "app/main_scene.h"
 #include "modes/keyboard_tilt.h"
 #include "modes/main_controller.h"
@@ -26,17 +27,9 @@ class LevelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::Text::SetLocaleForTests("en_US_POSIX");
-        platform::Prefs::OpenInMemory();
-        platform::Display::SetDensity(platform::Density{400, 402});
-        platform::Display::SetSize(1080, 2400);
-        platform::Display::SetUiScale(2.5f);
+        test::UsePhoneDisplay(false);
         Input::Reset();
-        scene = std::make_unique<platform::Scene>(1080, 2400);
-        {
-            platform::Scene::BuildScope build(*scene);
-            app::BuildMainScene(*scene);
-        }
-        scene->StartPending();
+        scene = test::BuildAppScene();
         MainController::inst->SetMode(5);
         level = MainController::inst->mode5Controller;
     }

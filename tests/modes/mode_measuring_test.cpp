@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "support/app_scene.h"
 #include "app/main_scene.h"
 #include "modes/main_controller.h"
 #include "modes/mode_controllers.h"
@@ -37,18 +38,9 @@ class MeasuringModeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::Text::SetLocaleForTests("en_US_POSIX");
-        platform::Prefs::OpenInMemory();
-        platform::Prefs::DeleteAll();
-        platform::Display::SetDensity(platform::Density{400, 402});
-        platform::Display::SetSize(kW, kH);
-        platform::Display::SetUiScale(2.5f);
+        test::UsePhoneDisplay();
         Input::Reset();
-        scene = std::make_unique<platform::Scene>(kW, kH);
-        {
-            platform::Scene::BuildScope build(*scene);
-            app::BuildMainScene(*scene);
-        }
-        scene->StartPending();
+        scene = test::BuildAppScene();
         main = MainController::inst;
     }
     void TearDown() override { Input::Reset(); }

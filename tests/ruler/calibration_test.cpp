@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/app_scene.h"
 #include "app/main_scene.h"
 #include "locale/locales_api.h"
 #include "modes/main_controller.h"
@@ -47,12 +48,7 @@ protected:
     void TearDown() override { Input::Reset(); }
     void Start() {
         scene.reset();
-        scene = std::make_unique<platform::Scene>(kW, kH);
-        {
-            platform::Scene::BuildScope build(*scene);
-            app::BuildMainScene(*scene);
-        }
-        scene->StartPending();
+        scene = test::BuildAppScene();
         main = MainController::inst;
         calibration = main->mode0Controller;
         main->SetMode(0);

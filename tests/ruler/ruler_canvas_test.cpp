@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "support/app_scene.h"
 #include "app/main_scene.h"
 #include "platform/display.h"
 #include "platform/prefs.h"
@@ -17,20 +18,10 @@ using ruler::scale::RulerCanvas;
 namespace {
 class RulerFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        platform::Prefs::OpenInMemory();
-        platform::Prefs::DeleteAll();
-        platform::Display::SetDensity(platform::Density{400, 402});
-        platform::Display::SetSize(1080, 2400);
-        platform::Display::SetUiScale(2.5f);
-    }
+    void SetUp() override { test::UsePhoneDisplay(); }
     void Start() {
-        scene = std::make_unique<platform::Scene>(1080, 2400);
-        {
-            platform::Scene::BuildScope build(*scene);
-            app::BuildMainScene(*scene);
-        }
-        scene->StartPending();
+        scene.reset();
+        scene = test::BuildAppScene();
     }
     std::unique_ptr<platform::Scene> scene;
 };

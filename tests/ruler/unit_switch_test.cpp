@@ -2,6 +2,7 @@
 // choice, and copes with starting before the ruler.
 #include <gtest/gtest.h>
 
+#include "support/app_scene.h"
 #include "app/main_scene.h"
 #include "platform/display.h"
 #include "platform/prefs.h"
@@ -17,20 +18,10 @@ using scale::RulerCanvas;
 namespace {
 class UnitSwitchTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        platform::Prefs::OpenInMemory();
-        platform::Prefs::DeleteAll();
-        platform::Display::SetDensity(platform::Density{400, 402});
-        platform::Display::SetSize(1080, 2400);
-        platform::Display::SetUiScale(2.5f);
-    }
+    void SetUp() override { test::UsePhoneDisplay(); }
     ButtonInchCmScript* Start() {
-        scene = std::make_unique<platform::Scene>(1080, 2400);
-        {
-            platform::Scene::BuildScope build(*scene);
-            app::BuildMainScene(*scene);
-        }
-        scene->StartPending();
+        scene.reset();
+        scene = test::BuildAppScene();
         return scene->Root()->FindDescendant("unitSwitch")->GetComponent<ButtonInchCmScript>();
     }
     std::unique_ptr<platform::Scene> scene;
@@ -73,11 +64,7 @@ TEST_F(UnitSwitchTest, PressesFlipTheRulerAndRepeatHarmlessly) {
 
 TEST_F(UnitSwitchTest, SwitchStartingBeforeTheRulerStillGetsTheArtworkDrawn) {
     platform::Prefs::SetInt("isInch", 1);
-    scene = std::make_unique<platform::Scene>(1080, 2400);
-    {
-        platform::Scene::BuildScope build(*scene);
-        app::BuildMainScene(*scene);
-    }
+    scene = test::BuildAppScene(false);
     // The switch's start runs first: the ruler has not collected its images yet.
     auto* sw = scene->Root()->FindDescendant("unitSwitch")->GetComponent<ButtonInchCmScript>();
     sw->OnButtonInchClick();
