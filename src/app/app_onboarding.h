@@ -1,14 +1,30 @@
 #pragma once
-// Splash screen and first-run introduction.
+// Decides at start-up between the splash screen (every later start) and the first-run
+// introduction, which it makes from its template; a build flag decides whether the splash
+// then stays over the introduction until everything is initialised.
+#include "app/loading.h"
+#include "app/onboarding_control_script.h"
 #include "platform/component.h"
+#include "platform/object.h"
+#include "platform/template.h"
 
 namespace ruler::app {
 
 class AppOnboarding : public platform::Component {
 public:
     const char* ClassName() const override { return "AppOnboarding"; }
-    // Shows the splash screen or, on the first run, the introduction.
-    void CheckAndCreate() { ++checkAndCreateCalls; }
+    void DumpState(platform::StateWriter& w) const override;
+
+    // Called once by the main controller's start hook.
+    void CheckAndCreate();
+    void Create();
+
+    // Scene wiring.
+    platform::Ref<platform::Node> onboardingParent;
+    platform::Template onboardingTemplate;
+    platform::Ref<Loading> loadingScreen;
+
+    platform::Ref<OnboardingControlScript> onboardingInst;
     int checkAndCreateCalls = 0;
 };
 

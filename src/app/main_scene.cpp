@@ -4,7 +4,9 @@
 
 #include "app/app.h"
 #include "ads/ads_harness.h"
+#include "app/app_harness.h"
 #include "app/app_onboarding.h"
+#include "app/onboarding_views.h"
 #include "locale/locale_calls.h"
 #include "locale/locale_component.h"
 #include "locale/locales_custom.h"
@@ -14,6 +16,7 @@
 #include "platform/calls.h"
 #include "platform/display.h"
 #include "platform/scene.h"
+#include "platform/settings.h"
 #include "platform/state_writer.h"
 #include "ruler/button_inch_cm_script.h"
 #include "ruler/mode0_controller.h"
@@ -123,6 +126,16 @@ void BuildMainScene(platform::Scene& scene) {
 
     // The locale tables load first: every later start may look texts up.
     root.CreateChild("Locales")->AddComponent<locale::LocalesCustom>();
+
+    // Start-up: its creation hook configures and starts the ads and the services, before
+    // any start hook runs. Its build flags are the build's settings.
+    {
+        auto* app = root.CreateChild("App")->AddComponent<App>();
+        app->IsTestAds = platform::Settings::GetBool("IsTestAds", true);
+        app->IsLog = platform::Settings::GetBool("IsLog", true);
+        app->SplashInOnboard = platform::Settings::GetBool("SplashInOnboard", true);
+        app->environment = platform::Settings::GetString("environment", "production");
+    }
 
     // Pixel-exact view: one layout unit is one screen pixel.
     Node* rulerView = root.CreateChild("RulerView");
@@ -236,6 +249,14 @@ void BuildMainScene(platform::Scene& scene) {
         *field = ui::MakeNode(*canvasUI, name, ui::kStretch, {0, 0}, {0, 0});
     modes::PopulateModeViews(*main, screen);
 
+    // Over the main view: the first-run introduction, and the splash screen over that.
+    {
+        auto* onboarding = main->appOnboarding;
+        onboarding->onboardingParent = ui::MakeNode(*canvasUI, "OnboardingParent", ui::kStretch, {0, 0}, {0, 0});
+        onboarding->onboardingTemplate = OnboardingTemplate();
+        onboarding->loadingScreen = BuildSplash(*canvasUI);
+    }
+
     // Over everything: the on-screen log (hidden until toggled) and the toasts.
     {
         Node* logNode = ui::MakeNode(*canvasUI, "ScreenLog", ui::kStretch, {0, 0}, {0, 0});
@@ -264,6 +285,7 @@ void BuildMainScene(platform::Scene& scene) {
 void RegisterHarness() {
     locale::RegisterLocaleCalls();
     ads::RegisterAdsHarness();
+    RegisterAppHarness();
     ui::RegisterTransitionCalls();
     using platform::CallArgs;
     using platform::Calls;

@@ -1,6 +1,10 @@
 #include "app/tour_pages.h"
 
+#include "app/app_onboarding.h"
+#include "app/onboarding_control_script.h"
+#include "app/onboarding_views.h"
 #include "modes/main_controller.h"
+#include "platform/scene.h"
 #include "platform/tour.h"
 
 namespace ruler::app {
@@ -15,11 +19,22 @@ void OpenMode(int mode) {
     MainController::inst->CloseMode();
     MainController::inst->SetMode(mode);
 }
+OnboardingControlScript* Intro(Scene& scene) {
+    const auto all = scene.ComponentsByClass("OnboardingControlScript");
+    return all.empty() ? nullptr : static_cast<OnboardingControlScript*>(all.front());
+}
+// The tour keeps its data in memory, so it starts as a first run: the splash over the
+// introduction. Both go (without the interstitial the introduction's end would offer).
+void DropStartScreens(Scene& scene) {
+    if (platform::Node* splash = scene.FindNode("CanvasUI/Loading")) splash->Destroy();
+    if (OnboardingControlScript* intro = Intro(scene)) intro->GetNode()->Destroy();
+}
 }  // namespace
 
 void RegisterTourPages() {
     Tour::Clear();
-    Tour::AddPage("plain-ruler", [](Scene&) {
+    Tour::AddPage("plain-ruler", [](Scene& scene) {
+        DropStartScreens(scene);
         if (MainController::inst) MainController::inst->CloseMode();
     });
     // Opening animations run for a second before the shot.
@@ -28,6 +43,25 @@ void RegisterTourPages() {
     Tour::AddPage("two-edge", [](Scene&) { OpenMode(3); }, 60);
     Tour::AddPage("two-axis", [](Scene&) { OpenMode(4); }, 60);
     Tour::AddPage("level", [](Scene&) { OpenMode(5); }, 60);
+    // The introduction again, page by page, and the splash screen last.
+    Tour::AddPage("intro-1", [](Scene&) {
+        if (!MainController::inst) return;
+        MainController::inst->CloseMode();
+        if (MainController::inst->appOnboarding) MainController::inst->appOnboarding->Create();
+    });
+    Tour::AddPage("intro-2", [](Scene& scene) {
+        if (OnboardingControlScript* intro = Intro(scene)) intro->NextButtonPressed();
+    }, 90);
+    Tour::AddPage("intro-3", [](Scene& scene) {
+        if (OnboardingControlScript* intro = Intro(scene)) intro->NextButtonPressed();
+    }, 90);
+    Tour::AddPage("splash", [](Scene& scene) {
+        DropStartScreens(scene);
+        if (platform::Node* canvas = scene.FindNode("CanvasUI")) {
+            Scene::BuildScope build(scene);
+            BuildSplash(*canvas);
+        }
+    });
 }
 
 }  // namespace ruler::app

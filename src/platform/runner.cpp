@@ -28,6 +28,7 @@
 #include "platform/renderer.h"
 #include "platform/scene.h"
 #include "platform/script.h"
+#include "platform/services.h"
 #include "platform/settings.h"
 #include "platform/text_input.h"
 #include "platform/time.h"
@@ -573,6 +574,8 @@ int Run(int argc, char** argv, const AppDefinition& app) {
     WallClock::Start(options.clock ? *options.clock : WallClock::SystemNow(), mode != Mode::Window);
     if (!OpenPrefs(options, mode == Mode::Tour, error)) return Fail(error);
     if (!StartAdNetwork(options, mode != Mode::Window, error)) return Fail(error);
+    // The services platform: its remote side from --remote-config, pumped at every frame start.
+    if (error = services::ServicesPlatform::Start(options.remoteConfigPath); !error.empty()) return Fail(error);
 
     int status = 0;
     switch (mode) {

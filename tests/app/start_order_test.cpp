@@ -29,6 +29,14 @@ TEST(StartOrder, DependenciesStartFirst) {
     EXPECT_EQ(position("LocalesCustom"), 0);
     EXPECT_LT(position("RulerCanvas"), position("ButtonInchCmScript"));
     EXPECT_LT(position("MainController"), position("RulerCanvas"));  // opens the plain ruler; the ruler lays out after
+    // App's per-frame ads tick runs before the splash counts its own time, so an ad that
+    // ends in a frame hides the splash in that frame.
+    EXPECT_LT(position("App"), position("Loading"));
+    // The splash lies over the introduction it may cover.
+    const platform::Node* splash = scene.FindNode("CanvasUI/Loading");
+    const platform::Node* intro = scene.FindNode("CanvasUI/OnboardingParent");
+    ASSERT_TRUE(splash && intro);
+    EXPECT_GT(splash->SiblingIndex(), intro->SiblingIndex());
     // Every component the scene built (active) has started after the start pass; labels the
     // ruler makes during its own start wait for the next pass.
     const std::vector<platform::Component*> existing = scene.AllComponents();

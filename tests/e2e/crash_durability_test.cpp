@@ -80,7 +80,7 @@ class CrashDurability : public e2e::AppRun {};
 TEST_F(CrashDurability, AcknowledgedSavesSurviveSigkill) {
     std::ofstream(dir / "saving.jsonl") << SavingScript(3000);  // Run() below rewrites script.jsonl
     std::mt19937 rng(20261223);
-    std::uniform_int_distribution<int> delayMs(15, 400);
+    std::uniform_int_distribution<int> delayMs(0, 300);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
     int kills = 0, checkedWithAck = 0;
     for (; kills < KillCount() && std::chrono::steady_clock::now() < deadline; ++kills) {
@@ -97,6 +97,13 @@ TEST_F(CrashDurability, AcknowledgedSavesSurviveSigkill) {
         pid_t pid = 0;
         ASSERT_EQ(posix_spawn(&pid, RULER_BINARY, &files, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&files);
+        // One kill in four lands anywhere from the start; the others land while saves are
+        // under way (after the first acknowledgement), however slow the build is.
+        if (kills % 4 != 0) {
+            const auto waitUntil = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (fs::is_empty(dir / "ack") && std::chrono::steady_clock::now() < waitUntil)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
         kill(pid, SIGKILL);
         int status = 0;
@@ -118,7 +125,7 @@ TEST_F(CrashDurability, AcknowledgedSavesSurviveSigkill) {
         }
     }
     EXPECT_GE(kills, std::min(KillCount(), 20)) << "ran out of time";
-    EXPECT_GT(checkedWithAck, kills / 3) << "most kills should land after some saves";
+    EXPECT_GE(checkedWithAck, kills / 2) << "most kills should land after some saves";
 }
 
 }  // namespace

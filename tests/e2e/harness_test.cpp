@@ -152,8 +152,10 @@ TEST_F(Harness, PressClicksTheButtonThroughTheHitTest) {
         {"{\"press\": \"buttonLevel\"}\n{\"press\": \"buttonClose\"}\n", 1},
         {"{\"press\": \"numbersTopDarkParent/Number2\"}\n", 1},  // no button there
     };
+    // Past the splash and the introduction, which would take the presses.
+    Write("settings.json", R"({"TEST_skipStartScreens": true})");
     for (const auto& c : cases) {
-        ASSERT_EQ(RunScript(c.script).status, 0) << c.script;
+        ASSERT_EQ(RunScript(c.script, {"--settings", "settings.json"}).status, 0) << c.script;
         EXPECT_EQ(Dump()["statics"]["MainController"]["currentMode"], c.mode) << c.script;
     }
 }

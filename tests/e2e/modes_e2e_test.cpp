@@ -75,11 +75,12 @@ protected:
     // Runs `script` with fresh data and returns the dump.
     Json Run(const std::string& script) {
         std::ofstream(dir_ / "script.jsonl") << script;
+        std::ofstream(dir_ / "settings.json") << R"({"TEST_skipStartScreens": true})";  // past the start screens
         fs::remove_all(dir_ / "data");
         fs::remove(dir_ / "out.json");
         const std::string cmd = "cd " + Quote(dir_.string()) + " && TZ=UTC LC_ALL=C " + Quote(RULER_BINARY) +
                                 " --headless --screen 1080x2400 --dpi 400x402 --lang 10 --data-dir data"
-                                " --script script.jsonl --dump out.json >stdout.txt 2>stderr.txt";
+                                " --settings settings.json --script script.jsonl --dump out.json >stdout.txt 2>stderr.txt";
         const int raw = std::system(cmd.c_str());
         EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << ReadText(dir_ / "stderr.txt") << "\n" << script;
         if (!fs::exists(dir_ / "out.json")) return Json::object();

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <fstream>
 
 #include "e2e/e2e_support.h"
 
@@ -10,7 +11,14 @@ namespace {
 
 using e2e::Json;
 
-class RulerRun : public e2e::AppRun {};
+// The plain ruler as a later session sees it: past the splash and the introduction.
+class RulerRun : public e2e::AppRun {
+protected:
+    e2e::RunResult Run(const std::string& script) {
+        std::ofstream(dir / "settings.json") << R"({"TEST_skipStartScreens": true})";
+        return e2e::AppRun::Run(script, {"--settings", "settings.json"});
+    }
+};
 
 TEST_F(RulerRun, DumpShowsTheScaleAndTheLabels) {
     ASSERT_EQ(Run("{\"frames\": 2}\n").status, 0);

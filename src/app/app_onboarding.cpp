@@ -1,0 +1,50 @@
+#include "app/app_onboarding.h"
+
+#include "ads/ad_placements.h"
+#include "ads/adsapi.h"
+#include "app/app.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/settings.h"
+#include "platform/state_writer.h"
+
+namespace ruler::app {
+
+void AppOnboarding::CheckAndCreate() {
+    ++checkAndCreateCalls;
+    // Test runs of other screens may start past the start screens: no splash, no
+    // introduction and no start-up interstitial.
+    if (platform::Settings::GetBool("TEST_skipStartScreens", false)) {
+        if (Loading* loading = loadingScreen.get()) loading->GetNode()->Destroy();
+        if (const auto& splash = ads::ADSAPI::simpleSplash) splash->Destroy();
+        return;
+    }
+    if (platform::Prefs::GetInt("onboarding done", 0) != 0) {
+        if (Loading* loading = loadingScreen.get()) loading->startSplash(false);
+        return;
+    }
+    Create();
+    if (App::splashInOnboard) {
+        if (Loading* loading = loadingScreen.get()) loading->startSplash(true);
+        return;
+    }
+    if (Loading* loading = loadingScreen.get()) loading->GetNode()->Destroy();
+    App::Event("onboard_shown");
+}
+
+void AppOnboarding::Create() {
+    platform::Node* parent = onboardingParent.get();
+    if (!parent || !onboardingTemplate) {
+        platform::Log::Debug("AppOnboarding: no introduction template or parent in the scene");
+        return;
+    }
+    platform::Node* root = platform::Instantiate(onboardingTemplate, *parent);
+    onboardingInst = root ? root->GetComponent<OnboardingControlScript>() : nullptr;
+}
+
+void AppOnboarding::DumpState(platform::StateWriter& w) const {
+    w.Field("checkAndCreateCalls", checkAndCreateCalls);
+    w.Field("hasOnboardingInst", static_cast<bool>(onboardingInst));
+}
+
+}  // namespace ruler::app

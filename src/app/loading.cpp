@@ -1,0 +1,69 @@
+#include "app/loading.h"
+
+#include "ads/ad_placements.h"
+#include "ads/adsapi.h"
+#include "app/app.h"
+#include "platform/node.h"
+#include "platform/state_writer.h"
+#include "platform/time.h"
+
+namespace ruler::app {
+
+namespace {
+const char kOnAllInitializedKey = 0;
+}
+
+void Loading::startSplash(bool isOnboard) {
+    // Both handlers may run after the splash's node is gone (the placement's own deadline
+    // can end it while an ad is open; initialisation may come late): they hold the splash
+    // by a checked handle, and the event is sent whether or not it is still there.
+    const platform::Ref<Loading> self(this);
+    if (!isOnboard) {
+        const auto& splash = ads::ADSAPI::simpleSplash;
+        if (splash && !splash->isDestroyed)
+            splash->OnDoneAction = [self] {
+                if (Loading* loading = self.get()) loading->Hide();
+            };
+    } else {
+        auto handler = [self] {
+            if (Loading* loading = self.get()) loading->Hide();
+            App::Event("onboard_shown");
+        };
+        if (App::isAllInitialized) handler();
+        else App::SubscribeOnAllInitialized(this, &kOnAllInitializedKey, handler);
+    }
+    started = true;
+}
+
+void Loading::Update() {
+    if (skipFrames > 0) {
+        --skipFrames;
+        return;
+    }
+    if (!started) return;
+    const float dt = platform::Time::UnscaledDeltaTime();
+    if (isHiding) {
+        hideTime += dt;
+        if (hideTime >= 1.0f && GetNode()) GetNode()->Destroy();
+        return;
+    }
+    time += dt;
+    if (forceHideTime <= time) Hide();
+}
+
+void Loading::Hide() {
+    if (isHiding) return;
+    isHiding = true;
+    if (platform::Animator* a = animator.get()) a->Play("hide");
+}
+
+void Loading::DumpState(platform::StateWriter& w) const {
+    w.Field("started", started);
+    w.Field("skipFrames", skipFrames);
+    w.Field("time", time);
+    w.Field("isHiding", isHiding);
+    w.Field("hideTime", hideTime);
+    w.Field("forceHideTime", forceHideTime);
+}
+
+}  // namespace ruler::app
