@@ -7,6 +7,7 @@
 #include "app/app_harness.h"
 #include "app/app_onboarding.h"
 #include "app/onboarding_views.h"
+#include "app/shell_pages.h"
 #include "locale/locale_calls.h"
 #include "locale/locale_component.h"
 #include "locale/locales_custom.h"
@@ -18,6 +19,7 @@
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "platform/state_writer.h"
+#include "results/results_pages.h"
 #include "ruler/button_inch_cm_script.h"
 #include "ruler/mode0_controller.h"
 #include "ruler/ruler_canvas.h"
@@ -239,15 +241,17 @@ void BuildMainScene(platform::Scene& scene) {
     }
     // Settings and saved results at the sides.
     ui::MakeRoundButton(*adapt, "buttonSettings", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}}, {-14, 20}, 56,
-                        ui::IconKind::Settings, nullptr);
+                        ui::IconKind::Settings, [] { OpenSettingsPage(); });
     ui::MakeRoundButton(*adapt, "buttonSavedResults", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {14, 20}, 56,
-                        ui::IconKind::SavedResults, nullptr);
+                        ui::IconKind::SavedResults, results::OpenSavedResultsPage);
 
     for (auto [field, name] : {std::pair{&main->mode0TrAdapt, "mode0TrAdapt"}, {&main->mode2TrAdapt, "mode2TrAdapt"},
                                {&main->mode3TrAdapt, "mode3TrAdapt"}, {&main->mode4TrAdapt, "mode4TrAdapt"},
                                {&main->mode5TrAdapt, "mode5TrAdapt"}})
         *field = ui::MakeNode(*canvasUI, name, ui::kStretch, {0, 0}, {0, 0});
     modes::PopulateModeViews(*main, screen);
+    results::BuildResultsPages(*main, *canvasUI);
+    BuildShellPages(*main, *canvasUI);
 
     // Over the main view: the first-run introduction, and the splash screen over that.
     {
@@ -287,6 +291,8 @@ void RegisterHarness() {
     ads::RegisterAdsHarness();
     RegisterAppHarness();
     ui::RegisterTransitionCalls();
+    results::RegisterResultsCalls();
+    RegisterShellCalls();
     using platform::CallArgs;
     using platform::Calls;
     using platform::Component;

@@ -72,6 +72,7 @@ void Mode2Controller::LateUpdate() {
 
     currentValue = PixelsToUnits(panelXTo);
     currentValueString.assign(numberText.Format(std::fabs(currentValue), 2));
+    currentValueIsInch = RulerCanvas::isInch;
     if (meterText) meterText->SetText(std::string_view(currentValueString));
     if (meterTextMask && meterText) meterTextMask->SetText(std::string_view(meterText->GetText()));
 

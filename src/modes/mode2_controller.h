@@ -28,6 +28,8 @@ public:
 
     float currentValue = 0;
     std::string currentValueString;
+    // The unit the value strings were computed in; a unit switch takes effect at the next move.
+    bool currentValueIsInch = false;
     float panelXFrom = 0;
     float panelXTo = 0;
     float panelXFromPrev = 0;

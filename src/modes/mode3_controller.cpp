@@ -95,6 +95,7 @@ void Mode3Controller::LateUpdate() {
 
     currentValue = PixelsToUnits(panelXTo - panelXFrom);
     currentValueString.assign(numberText.Format(std::fabs(currentValue), 2));
+    currentValueIsInch = RulerCanvas::isInch;
     if (meterText) meterText->SetText(std::string_view(currentValueString));
     if (meterTextMask && meterText) meterTextMask->SetText(std::string_view(meterText->GetText()));
 

@@ -133,6 +133,7 @@ void Mode4Controller::LateUpdate() {
     currentValueXString.assign(numberText.Format(std::fabs(currentValueX), 2));
     currentValueY = PixelsToUnits(panelTo.y - panelFrom.y);
     currentValueYString.assign(numberText.Format(std::fabs(currentValueY), 2));
+    currentValueIsInch = RulerCanvas::isInch;
     if (meterText) meterText->SetText(std::string_view(currentValueYString));
     if (meterTextMask && meterText) meterTextMask->SetText(std::string_view(meterText->GetText()));
     if (meterTexty) meterTexty->SetText(std::string_view(currentValueXString));

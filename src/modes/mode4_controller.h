@@ -38,6 +38,8 @@ public:
     std::string currentValueXString;
     float currentValueY = 0;
     std::string currentValueYString;
+    // The unit the value strings were computed in; a unit switch takes effect at the next move.
+    bool currentValueIsInch = false;
     platform::Vec2 panelFrom, panelTo;
     platform::Vec2 panelFromPrev, panelToPrev;
     platform::Vec2 panelFromTarget, panelToTarget;

@@ -10,6 +10,7 @@
 #include "modes/main_controller.h"
 #include "modes/mode_controllers.h"
 #include "platform/display.h"
+#include "results/save_window_script.h"
 #include "ruler/mode0_controller.h"
 #include "ruler/ruler_canvas.h"
 #include "ui/palette.h"
@@ -272,6 +273,12 @@ void PopulateModeViews(MainController& main, Vec2 screen) {
     BuildLevel(*main.mode5Tr, *main.mode5TrAdapt, *mode5);
     for (Node* adapt : {main.mode2TrAdapt, main.mode3TrAdapt, main.mode4TrAdapt, main.mode5TrAdapt})
         CloseButton(*adapt, CloseMode);
+    // Beside the close control, the save control opens the save window: one value in the
+    // segment and two-edge modes, width and height in the two-axis mode.
+    for (const auto& [adapt, values] :
+         {std::pair{main.mode2TrAdapt, 1}, {main.mode3TrAdapt, 1}, {main.mode4TrAdapt, 2}})
+        ui::MakeRoundButton(*adapt, "buttonSave", ui::kTopRight, {-60, -8}, 44, ui::IconKind::Save,
+                            [mode = values] { results::SaveWindowScript::TryToOpen(mode); });
     LayerOverDarkStrips(main);
 }
 

@@ -7,8 +7,45 @@
 
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/node.h"
+#include "platform/text_field.h"
 
 namespace ruler::platform {
+namespace {
+// Text input goes to the focused field. Keys that the input method is composing with are
+// its own, so backspace edits the field only when nothing is being composed.
+void EditFocusedField(const SDL_Event& e) {
+    TextField* field = TextField::Focused();
+    if (!field) return;
+    if (e.type == SDL_TEXTINPUT) {
+        field->InsertText(e.text.text);
+    } else if (e.type == SDL_TEXTEDITING) {
+        field->SetComposition(e.edit.text);
+    } else if (e.type == SDL_KEYDOWN && field->Composition().empty()) {
+        const SDL_Keycode key = e.key.keysym.sym;
+        if (key == SDLK_BACKSPACE) field->DeleteBackward();
+        else if (!e.key.repeat && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) field->Submit();
+    }
+}
+
+// The system's text input (and on a phone its keyboard) is on only while a field has the
+// focus; the input method places its candidates by the field.
+void SyncTextInput(int pixelWidth, int pixelHeight, int pointWidth, int pointHeight) {
+    const TextField* field = TextField::Focused();
+    const bool active = SDL_IsTextInputActive() == SDL_TRUE;
+    if (field && !active) {
+        const Rect r = field->GetNode()->ClipRect();
+        const float sx = pixelWidth > 0 ? static_cast<float>(pointWidth) / static_cast<float>(pixelWidth) : 1;
+        const float sy = pixelHeight > 0 ? static_cast<float>(pointHeight) / static_cast<float>(pixelHeight) : 1;
+        SDL_Rect where{static_cast<int>(r.x * sx), static_cast<int>((static_cast<float>(pixelHeight) - r.y - r.h) * sy),
+                       static_cast<int>(r.w * sx), static_cast<int>(r.h * sy)};
+        SDL_SetTextInputRect(&where);
+        SDL_StartTextInput();
+    } else if (!field && active) {
+        SDL_StopTextInput();
+    }
+}
+}  // namespace
 
 // Collects one frame of events. Fingers keep their small id from down to the frame after
 // their release; a press and release inside one frame still shows as Began, then Ended on
@@ -119,6 +156,7 @@ std::optional<Density> Window::QueryDensity() const {
 }
 
 bool Window::PumpEvents() {
+    if (window_) SyncTextInput(pixelWidth_, pixelHeight_, pointWidth_, pointHeight_);
     BeginInputFrame();
     SDL_Event event;
     while (SDL_PollEvent(&event)) ApplyEvent(event);
@@ -225,6 +263,11 @@ void Window::ApplyEvent(const SDL_Event& e) {
             break;
         case SDL_KEYDOWN:
             if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) in.back = true;
+            EditFocusedField(e);
+            break;
+        case SDL_TEXTINPUT:
+        case SDL_TEXTEDITING:
+            EditFocusedField(e);
             break;
         case SDL_SENSORUPDATE:
             // m/s^2 with gravity pointing out of a face-up screen; the app reads g, and a

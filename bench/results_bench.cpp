@@ -1,0 +1,133 @@
+// Saved results: opening the page over 1,000 stored results (rows made on the first
+// opening, reused on later ones), with and without drawing it, and one save through the
+// window on a file store, its three commits and the sync included.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/main_scene.h"
+#include "locale/locales_api.h"
+#include "platform/display.h"
+#include "platform/input.h"
+#include "platform/prefs.h"
+#include "platform/renderer.h"
+#include "platform/scene.h"
+#include "platform/text_field.h"
+#include "platform/time.h"
+#include "results/save_controller_script.h"
+#include "results/save_window_script.h"
+#include "results/saved_results_page_script.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace ruler;
+
+constexpr int kResults = 1000;
+
+fs::path DataDir() {
+    static const fs::path dir = fs::temp_directory_path() / ("results_bench_" + std::to_string(::getpid()));
+    return dir;
+}
+
+// A file store holding `results` results, half of them two-value ones.
+void FillStore(int results) {
+    fs::remove_all(DataDir());
+    platform::Prefs::Open(DataDir());
+    platform::Prefs::DeleteAll();
+    results::SaveControllerScript store;
+    for (int i = 0; i < results; ++i) {
+        const std::string name = "Result number " + std::to_string(i);
+        if (i % 2) store.SaveRulerResultMode2(name, "12.50", "7.25", true);
+        else store.SaveRulerResult(name, "3.10", false);
+    }
+}
+
+std::unique_ptr<platform::Scene> MainScene() {
+    platform::Display::SetDensity(platform::Density{400, 402});
+    platform::Display::SetSize(1080, 2400);
+    platform::Display::SetUiScale(2.5f);
+    platform::Input::Reset();
+    locale::LocalesAPI::SetSystemLanguageOverride(10);
+    auto scene = std::make_unique<platform::Scene>(1080, 2400);
+    {
+        platform::Scene::BuildScope build(*scene);
+        app::BuildMainScene(*scene);
+    }
+    scene->StartPending();
+    return scene;
+}
+
+void Frame(platform::Scene& scene) {
+    platform::Time::BeginFrame(1.0f / 60);
+    scene.Frame();
+}
+
+// The first opening: every row is made from the template. `draw` adds the first frame's
+// drawing of the page (its visible rows' texts drawn for the first time).
+void OpenFirst(benchmark::State& state, bool draw) {
+    FillStore(kResults);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = MainScene();
+        auto renderer = draw ? platform::Renderer::CreateSoftware(1080, 2400) : nullptr;
+        if (renderer) renderer->Render(*scene);
+        state.ResumeTiming();
+        results::SavedResultsPageScript::TryToOpen();
+        Frame(*scene);
+        if (renderer) renderer->Render(*scene);
+        benchmark::DoNotOptimize(results::SavedResultsPageScript::inst->ShownRows());
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+}
+void BM_OpenPageFirstTime(benchmark::State& state) { OpenFirst(state, false); }
+void BM_OpenPageFirstTimeDrawn(benchmark::State& state) { OpenFirst(state, true); }
+
+// Later openings reuse the pool.
+void BM_OpenPagePooled(benchmark::State& state) {
+    FillStore(kResults);
+    auto scene = MainScene();
+    auto* page = results::SavedResultsPageScript::inst;
+    results::SavedResultsPageScript::TryToOpen();
+    for (auto _ : state) {
+        page->OnClose();
+        page->OnOpen();
+        Frame(*scene);
+    }
+    state.counters["rows"] = page->ShownRows();
+    state.counters["pool"] = static_cast<double>(page->resultLayoutScripts.size());
+}
+
+// One press of the window's save control: the record, three committed writes, the sync,
+// the toast.
+void BM_SaveResult(benchmark::State& state) {
+    FillStore(kResults);
+    auto scene = MainScene();
+    results::SaveWindowScript::TryToOpen(1);
+    auto* window = results::SaveWindowScript::inst;
+    window->inputField_Name->SetText("Kitchen shelf");
+    window->inputField_Value1->SetText("42.17");
+    for (auto _ : state) window->SaveResult();
+    state.counters["count"] = results::SaveControllerScript::inst->savedResultCount;
+}
+
+BENCHMARK(BM_OpenPageFirstTime)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPageFirstTimeDrawn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPagePooled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveResult)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ruler::platform::Prefs::Close();
+    std::filesystem::remove_all(DataDir());
+    return 0;
+}

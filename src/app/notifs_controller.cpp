@@ -1,0 +1,65 @@
+#include "app/notifs_controller.h"
+
+#include <array>
+#include <string>
+
+#include "app/notifs.h"
+#include "locale/locales_api.h"
+#include "platform/log.h"
+#include "platform/notify.h"
+#include "platform/prefs.h"
+
+namespace ruler::app {
+namespace {
+// Identity of the one-off wait for the locale tables on OnLocaled.
+const char kWaitForLocale = 0;
+
+std::string IdKey(int i) { return "notif" + std::to_string(i); }
+}  // namespace
+
+void NotifsController::ResheduleNotifs() {
+    using locale::LocalesAPI;
+    if (!LocalesAPI::isLocaled) {
+        if (isWaitingForLocale) return;
+        isWaitingForLocale = true;
+        platform::Log::Debug("[NotifsController] locale tables not loaded yet; rescheduling once they are");
+        LocalesAPI::OnLocaled.Subscribe(&kWaitForLocale, &kWaitForLocale, [] {
+            LocalesAPI::OnLocaled.Unsubscribe(&kWaitForLocale, &kWaitForLocale);
+            isWaitingForLocale = false;
+            ResheduleNotifs();
+        });
+        return;
+    }
+    // Without the channel nothing can be cancelled or sent; the stored ids still name the
+    // pending reminders, so they are kept for the next rescheduling to cancel.
+    if (!Notifs::isInitiated) {
+        platform::Log::Debug("[NotifsController] notification channel not registered; reminders left as they were");
+        return;
+    }
+
+    std::array<std::string, 3> titles;
+    for (int i = 0; i < 3; ++i) titles[i] = LocalesAPI::GetValueFromKey("notif" + std::to_string(i + 1));
+
+    for (int i = 0; i < 3; ++i) {
+        const int id = platform::Prefs::GetInt(IdKey(i), -1);
+        if (id >= 0) Notifs::CancelNotification(id);
+    }
+
+    const platform::LocalDateTime now = platform::LocalDateTime::Now();
+    const platform::LocalDateTime today = now.Date();
+    std::array<int, 3> ids{};
+    for (int i = 0; i < 3; ++i) {
+        const platform::LocalDateTime fire = today.AddDays(kReminderDays[i]).AddHours(20).AddMinutes(30);
+        ids[i] = Notifs::SendNotification(titles[i], "", fire);
+    }
+
+    platform::Prefs::SetString("notifResheduleLastTime", std::to_string(now.Ticks()));
+    for (int i = 0; i < 3; ++i) platform::Prefs::SetInt(IdKey(i), ids[i]);
+}
+
+void NotifsController::ResetForTests() {
+    if (isWaitingForLocale) locale::LocalesAPI::OnLocaled.Unsubscribe(&kWaitForLocale, &kWaitForLocale);
+    isWaitingForLocale = false;
+}
+
+}  // namespace ruler::app

@@ -1,0 +1,25 @@
+#include "app/rate.h"
+
+#include "app/rate_dialog.h"
+#include "platform/log.h"
+#include "platform/node.h"
+#include "platform/state_writer.h"
+
+namespace ruler::app {
+
+void Rate::ShowDialog() {
+    platform::Node* parent = rateDialogParent ? rateDialogParent.get() : GetNode();
+    platform::Node* made = parent ? platform::Instantiate(rateDialogTemplate, *parent) : nullptr;
+    RateDialog* dialog = made ? made->GetComponentInChildren<RateDialog>() : nullptr;
+    currentRateDialog = dialog;
+    if (!dialog) {
+        platform::Log::Debug("[Rate] the rating dialog template made no dialog");
+        return;
+    }
+    // Bound to this component's liveness: a dialog outliving its maker raises nothing here.
+    dialog->OnClosed.Subscribe<&Rate::DialogClosed>(this);
+}
+
+void Rate::DumpState(platform::StateWriter& w) const { w.Field("hasDialog", static_cast<bool>(currentRateDialog)); }
+
+}  // namespace ruler::app

@@ -1,0 +1,30 @@
+#pragma once
+// Makes the rating dialog from its template under its parent node and reports, through
+// OnDialogClosed, when the dialog it made closes.
+#include "platform/callback_list.h"
+#include "platform/component.h"
+#include "platform/object.h"
+#include "platform/template.h"
+
+namespace ruler::app {
+
+class RateDialog;
+
+class Rate : public platform::Component {
+public:
+    const char* ClassName() const override { return "Rate"; }
+    void DumpState(platform::StateWriter& w) const override;
+
+    platform::Template rateDialogTemplate;
+    platform::Ref<platform::Node> rateDialogParent;  // this component's node when unset
+    // The dialog made last; null once it is destroyed.
+    platform::Ref<RateDialog> currentRateDialog;
+    platform::CallbackList<> OnDialogClosed;
+
+    void ShowDialog();
+
+private:
+    void DialogClosed() { OnDialogClosed.Invoke(); }
+};
+
+}  // namespace ruler::app

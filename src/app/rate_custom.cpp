@@ -1,0 +1,55 @@
+#include "app/rate_custom.h"
+
+#include "app/app.h"
+#include "app/rate.h"
+#include "platform/prefs.h"
+#include "platform/state_writer.h"
+#include "platform/time.h"
+
+namespace ruler::app {
+
+void RateCustom::ReadKeys() {
+    isRated = platform::Prefs::GetInt(kIsRatedKey, 0) == 1;
+    isFirstShow = platform::Prefs::GetInt(kIsFirstShowKey, 1) == 1;
+}
+
+void RateCustom::Start() {
+    ReadKeys();
+    if (isShowed || isRated || isTimerEnabled) return;
+    isTimerEnabled = true;
+    currentTimeToShow = 0;
+}
+
+void RateCustom::Update() {
+    if (firstUpdates > 0) {
+        --firstUpdates;
+        return;
+    }
+    if (!isTimerEnabled) return;
+    currentTimeToShow += platform::Time::UnscaledDeltaTime();
+    const int limit = isFirstShow ? App::rateTimeToFirstShow : App::rateTimeToShow;
+    if (currentTimeToShow < static_cast<float>(limit)) return;
+    isTimerEnabled = false;
+    currentTimeToShow = -1;
+    Show();
+}
+
+void RateCustom::Show() {
+    ReadKeys();
+    if (isShowed || isRated) return;
+    isShowed = true;
+    if (Rate* maker = rate.get()) maker->ShowDialog();
+    platform::Prefs::SetInt(kIsFirstShowKey, 0);
+}
+
+void RateCustom::DumpState(platform::StateWriter& w) const {
+    w.Field("isRated", isRated);
+    w.Field("isFirstShow", isFirstShow);
+    w.Field("currentTimeToShow", currentTimeToShow);
+    w.Field("isTimerEnabled", isTimerEnabled);
+    w.Field("firstUpdates", firstUpdates);
+}
+
+void RateCustom::WriteStatics(platform::StateWriter& w) { w.Field("isShowed", isShowed); }
+
+}  // namespace ruler::app

@@ -1,0 +1,104 @@
+#include "app/rate_dialog_custom.h"
+
+#include "app/rate_custom.h"
+#include "app/rate_dialog.h"
+#include "app/rate_input_field.h"
+#include "app/rate_mail_to_plugin.h"
+#include "platform/bridge.h"
+#include "platform/node.h"
+#include "platform/prefs.h"
+#include "platform/settings.h"
+#include "platform/state_writer.h"
+#include "ui/transition.h"
+
+namespace ruler::app {
+namespace {
+void ShowPage(const platform::Ref<ui::TranslitionController>& page) {
+    if (ui::TranslitionController* p = page.get()) p->Show();
+}
+void HidePage(const platform::Ref<ui::TranslitionController>& page) {
+    if (ui::TranslitionController* p = page.get()) p->Hide();
+}
+}  // namespace
+
+void RateDialogCustom::SetShown(const platform::Ref<platform::Node>& node, bool shown) {
+    if (platform::Node* n = node.get()) n->SetActive(shown);
+}
+
+void RateDialogCustom::PressYes() {
+    if (isClosed) return;
+    HidePage(pageFirst);
+    ShowPage(pageRate);
+}
+
+void RateDialogCustom::PressNo() {
+    if (isClosed) return;
+    HidePage(pageFirst);
+    ShowPage(pageHelpUs);
+}
+
+void RateDialogCustom::PressStar(int star) {
+    if (isClosed || star < 1 || star > 5) return;
+    rate = star;
+    SetShown(rateButtonText1, star != 5);
+    SetShown(rateButtonText2, star == 5);
+    for (std::size_t i = 0; i < stars.size(); ++i) SetShown(stars[i], static_cast<int>(i) < rate);
+    for (const auto& face : smiles) SetShown(face, false);
+    if (static_cast<std::size_t>(rate) < smiles.size()) SetShown(smiles[static_cast<std::size_t>(rate)], true);
+}
+
+void RateDialogCustom::PressRate() {
+    if (isClosed) return;
+    platform::Prefs::SetInt(RateCustom::kIsRatedKey, 1);
+    if (rate == 5) {
+        platform::Bridge::OpenUrl(kStoreLinkPrefix + platform::Settings::GetString("storePackageId", ""));
+        Close();
+        return;
+    }
+    HidePage(pageRate);
+    ShowPage(pageHelpUs);
+}
+
+void RateDialogCustom::PressSend() {
+    if (isClosed) return;
+    const std::string typed = helpUsInputField ? helpUsInputField->GetText() : std::string();
+    MailToPlugin::TryToSend(platform::Settings::GetString("supportEmail", ""),
+                            platform::Settings::GetString("displayName", "") + " feedback", FeedbackBody(typed, rate));
+    Close();
+}
+
+void RateDialogCustom::PressClose() {
+    if (isClosed) return;
+    Close();
+}
+
+void RateDialogCustom::Close() {
+    isClosed = true;
+    if (ui::TranslitionController* t = translition.get()) t->Close();
+    if (RateDialog* dialog = rateDialog.get()) dialog->Close();
+}
+
+std::string RateDialogCustom::FeedbackBody(const std::string& text, int rate) {
+    using platform::Bridge;
+    std::string body = text;
+    body += " \n \n \n \nRate: ";
+    body += std::to_string(rate);
+    body += " stars\nVersion: ";
+    body += Bridge::AppVersion();
+    body += "Device: \n";  // straight after the version, as the feedback inbox expects
+    body += Bridge::DeviceName();
+    body += "\n";
+    body += Bridge::DeviceModel();
+    body += "\n";
+    body += Bridge::OperatingSystemFamily();
+    body += "\n";
+    body += Bridge::OperatingSystem();
+    return body;
+}
+
+void RateDialogCustom::DumpState(platform::StateWriter& w) const {
+    w.Field("rate", rate);
+    w.Field("isClosed", isClosed);
+}
+
+}  // namespace ruler::app

@@ -1,0 +1,241 @@
+#include "app/shell_pages.h"
+
+#include <string>
+
+#include "app/notifs.h"
+#include "app/notifs_controller.h"
+#include "app/rate.h"
+#include "app/rate_custom.h"
+#include "app/rate_dialog.h"
+#include "app/rate_dialog_custom.h"
+#include "app/rate_dialog_view.h"
+#include "app/rate_mail_to_plugin.h"
+#include "app/settings_page_script.h"
+#include "locale/locale_component.h"
+#include "modes/main_controller.h"
+#include "platform/calls.h"
+#include "platform/node.h"
+#include "platform/notify.h"
+#include "platform/rich_text.h"
+#include "platform/scene.h"
+#include "platform/state_writer.h"
+#include "platform/tour.h"
+#include "ui/clickable_text_link_listener.h"
+#include "ui/palette.h"
+#include "ui/ui_factory.h"
+
+namespace ruler::app {
+namespace {
+
+using platform::Node;
+using platform::Ref;
+using platform::Vec2;
+using ui::Palette;
+
+Ref<SettingsPageScript>& SettingsPage() {
+    static Ref<SettingsPageScript> page;
+    return page;
+}
+
+// A localised link: the locale text wrapped in a link tag, written to the rich-text label
+// as markup so the link listener finds it after every language change.
+class LocaleLinkComponent : public locale::LocaleComponent {
+public:
+    const char* ClassName() const override { return "LocaleLinkComponent"; }
+    void DoLocale() override {
+        LocaleComponent::DoLocale();
+        if (auto* rich = GetNode() ? GetNode()->GetComponent<platform::RichLabel>() : nullptr)
+            rich->SetMarkup(LocalizedText());
+    }
+};
+
+platform::Label* Localized(platform::Label* label, const char* key) {
+    label->GetNode()->AddComponent<locale::LocaleComponent>()->key = key;
+    return label;
+}
+
+void LocalizeCaption(platform::Button* button, const char* key) {
+    if (Node* label = button->GetNode()->FindDescendant("label"))
+        label->AddComponent<locale::LocaleComponent>()->key = key;
+}
+
+void MakeLegalLink(Node& page, const char* name, float y, const char* linkId, const char* key) {
+    Node* n = ui::MakeNode(page, name, {{0, 0}, {1, 0}, {0.5f, 0}}, {0, y}, {-32, 34});
+    auto* label = n->AddComponent<platform::RichLabel>();
+    label->SetFontSize(16);
+    label->SetColor(Palette::accent);
+    auto* link = n->AddComponent<LocaleLinkComponent>();
+    link->prefix = std::string("<link=\"") + linkId + "\">";
+    link->key = key;
+    link->postfix = "</link>";
+    n->AddComponent<ui::ClickableTextLinkListener>()->textMessage = label;
+}
+
+}  // namespace
+
+RateCustom* BuildRatePrompt(Node& host, Node& canvasUI) {
+    Node* node = host.CreateChild("Rate");
+    auto* rate = node->AddComponent<Rate>();
+    rate->rateDialogTemplate = MakeRateDialogTemplate();
+    rate->rateDialogParent = ui::MakeNode(canvasUI, "rateDialogParent", ui::kStretch, {0, 0}, {0, 0});
+    auto* custom = node->AddComponent<RateCustom>();
+    custom->rate = rate;
+    return custom;
+}
+
+SettingsPageScript* BuildSettingsPage(Node& canvasUI, RateCustom* rateCustom) {
+    platform::Image* background = ui::MakeImage(canvasUI, "SettingsPage", ui::kStretch, {0, 0}, {0, 0}, Palette::face);
+    Node& page = *background->GetNode();  // opaque and catching presses: nothing behind it reacts
+    auto* script = page.AddComponent<SettingsPageScript>();
+    const Ref<SettingsPageScript> target(script);
+
+    Localized(ui::MakeLabel(page, "title", {{0, 1}, {1, 1}, {0.5f, 1}}, {0, -26}, {-130, 44}, "", 26, Palette::ink),
+              "settings.title")
+        ->SetBold(true);
+    ui::MakeRoundButton(page, "buttonCloseSettings", ui::kTopRight, {-14, -14}, 48, ui::IconKind::Close, [target] {
+        if (SettingsPageScript* s = target.get()) s->Close();
+    });
+
+    // The language card: the whole card steps to the next language.
+    platform::Image* border = ui::MakeImage(page, "buttonNextLanguage", {{0, 1}, {1, 1}, {0.5f, 1}}, {0, -96}, {-32, 96},
+                                            Palette::cardBorder, 14);
+    Node& card = *border->GetNode();
+    ui::MakeImage(card, "fill", ui::kStretch, {0, 0}, {-3, -3}, Palette::card, 13)->SetRaycastTarget(false);
+    Localized(ui::MakeLabel(card, "caption", {{0, 1}, {1, 1}, {0, 1}}, {18, -12}, {-80, 26}, "", 15, Palette::inkSoft,
+                            platform::TextAlign::Left),
+              "settings.language");
+    script->currentLocaleValue = ui::MakeLabel(card, "currentLocaleValue", {{0, 0}, {1, 0}, {0, 0}}, {18, 12},
+                                               {-80, 40}, "", 22, Palette::ink, platform::TextAlign::Left);
+    ui::MakeLabel(card, "next", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}}, {-18, 0}, {40, 60}, "\u203A", 40, Palette::accent);
+    card.AddComponent<platform::Button>()->Bind([target] {
+        if (SettingsPageScript* s = target.get()) s->SettingButtonPress(SettingsPageScript::kNextLanguage);
+    });
+
+    // Asking for a rating from here does not count as the once-per-run prompt.
+    const Ref<RateCustom> rating(rateCustom);
+    LocalizeCaption(ui::MakeTextButton(page, "buttonRateUs", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}}, {0, -222}, {260, 48}, "",
+                                       [rating] {
+                                           RateCustom* custom = rating.get();
+                                           Rate* maker = custom ? custom->rate.get() : nullptr;
+                                           RateDialog* open = maker ? maker->currentRateDialog.get() : nullptr;
+                                           if (maker && (!open || open->IsClosed())) maker->ShowDialog();
+                                       },
+                                       false),
+                    "settings.rateUs");
+
+    MakeLegalLink(page, "privacyLink", 78, "privacy", "settings.privacyPolicy");
+    MakeLegalLink(page, "termsLink", 36, "terms", "settings.termsOfUse");
+
+    page.SetActive(false);
+    return script;
+}
+
+void BuildShellPages(modes::MainController& main, Node& canvasUI) {
+    Node& host = main.GetNode() ? *main.GetNode() : canvasUI;
+    // The channel is registered before the controller reschedules: components start in
+    // creation order.
+    Node* reminders = host.CreateChild("Notifications");
+    reminders->AddComponent<Notifs>();
+    reminders->AddComponent<NotifsController>();
+
+    Node* pages = ui::MakeNode(canvasUI, "ShellPages", ui::kStretch, {0, 0}, {0, 0});
+    RateCustom* rate = BuildRatePrompt(host, *pages);
+    SettingsPageScript* settings = BuildSettingsPage(*pages, rate);
+    settings->GetNode()->SetSiblingIndex(0);  // under the rating dialog, which it can open
+    SettingsPage() = settings;
+}
+
+void OpenSettingsPage() {
+    SettingsPageScript* page = SettingsPage().get();
+    if (!page) return;
+    page->GetNode()->SetActive(true);
+    page->OnOpen();
+}
+
+void AddShellTourPages() {
+    using platform::Scene;
+    using platform::Tour;
+    auto dialog = [](Scene& scene) -> RateDialogCustom* {
+        const auto found = scene.ComponentsByClass("RateDialogCustom");
+        return found.empty() ? nullptr : static_cast<RateDialogCustom*>(found.front());
+    };
+    Tour::AddPage("settings", [](Scene&) { OpenSettingsPage(); }, 10);
+    // The dialog fades in after its warm-up; each page change fades for most of a second.
+    Tour::AddPage("rating-question", [](Scene& scene) {
+        if (SettingsPageScript* page = SettingsPage().get()) page->GetNode()->SetActive(false);
+        for (platform::Component* c : scene.ComponentsByClass("Rate")) static_cast<Rate*>(c)->ShowDialog();
+    }, 90);
+    Tour::AddPage("rating-stars", [dialog](Scene& scene) {
+        if (RateDialogCustom* d = dialog(scene)) {
+            d->PressYes();
+            d->PressStar(4);
+        }
+    }, 60);
+    Tour::AddPage("rating-feedback", [dialog](Scene& scene) {
+        if (RateDialogCustom* d = dialog(scene)) d->PressRate();
+    }, 60);
+}
+
+void RegisterShellCalls() {
+    static bool isRegistered = false;
+    if (isRegistered) return;
+    isRegistered = true;
+
+    using platform::CallArgs;
+    using platform::Calls;
+    using platform::Component;
+    Calls::Register("SettingsPageScript.OnOpen", "SettingsPageScript", [](Component& c, const CallArgs& a) {
+        a.ExpectCount(0);
+        static_cast<SettingsPageScript&>(c).OnOpen();
+    });
+    Calls::Register("SettingsPageScript.Close", "SettingsPageScript", [](Component& c, const CallArgs& a) {
+        a.ExpectCount(0);
+        static_cast<SettingsPageScript&>(c).Close();
+    });
+    Calls::Register("SettingsPageScript.SettingButtonPress", "SettingsPageScript", [](Component& c, const CallArgs& a) {
+        a.ExpectCount(1);
+        static_cast<SettingsPageScript&>(c).SettingButtonPress(a.Int(0));
+    });
+    for (auto [name, press] : {std::pair{"PressYes", &RateDialogCustom::PressYes}, {"PressNo", &RateDialogCustom::PressNo},
+                               {"PressRate", &RateDialogCustom::PressRate}, {"PressSend", &RateDialogCustom::PressSend},
+                               {"PressClose", &RateDialogCustom::PressClose}}) {
+        Calls::Register(std::string("RateDialogCustom.") + name, "RateDialogCustom",
+                        [press](Component& c, const CallArgs& a) {
+                            a.ExpectCount(0);
+                            (static_cast<RateDialogCustom&>(c).*press)();
+                        });
+    }
+    Calls::Register("RateDialogCustom.PressStar", "RateDialogCustom", [](Component& c, const CallArgs& a) {
+        a.ExpectCount(1);
+        static_cast<RateDialogCustom&>(c).PressStar(a.Int(0));
+    });
+    Calls::Register("RateDialog.Close", "RateDialog", [](Component& c, const CallArgs& a) {
+        a.ExpectCount(0);
+        static_cast<RateDialog&>(c).Close();
+    });
+    Calls::Register("Rate.ShowDialog", "Rate", [](Component& c, const CallArgs& a) {
+        a.ExpectCount(0);
+        static_cast<Rate&>(c).ShowDialog();
+    });
+    Calls::RegisterStatic("NotifsController.ResheduleNotifs", [](const CallArgs& a) {
+        a.ExpectCount(0);
+        NotifsController::ResheduleNotifs();
+    });
+    Calls::RegisterStatic("Notifs.SendNotification", [](const CallArgs& a) {
+        a.ExpectCount(2);
+        Notifs::SendNotification(a.String(0), a.String(1));
+    });
+    Calls::RegisterStatic("Notifs.CancelNotification", [](const CallArgs& a) {
+        a.ExpectCount(1);
+        Notifs::CancelNotification(a.Int(0));
+    });
+
+    platform::StaticState::Register("Notifs", Notifs::WriteStatics);
+    platform::StaticState::Register("RateCustom", RateCustom::WriteStatics);
+    platform::StaticState::Register("MailToPlugin", [](platform::StateWriter& w) {
+        w.Field("initialized", MailToPlugin::initialized);
+    });
+    platform::DumpSections::Register("notifications", platform::Notify::WriteDump);
+}
+
+}  // namespace ruler::app

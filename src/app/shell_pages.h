@@ -1,0 +1,38 @@
+#pragma once
+// The app shell's pages and services in the scene: the reminder components, the settings
+// page, the rating prompt with its dialog template, and the script calls that reach them.
+namespace ruler::platform {
+class Node;
+}
+namespace ruler::modes {
+class MainController;
+}
+
+namespace ruler::app {
+
+class RateCustom;
+class SettingsPageScript;
+
+// Places everything below. Call it after the locale tables were created (they must start
+// first) and before the toast layer, which stays on top. The reminder and rating components
+// go on a node beside the main controller; the pages go into `canvasUI`, the rating dialog
+// over the settings page.
+void BuildShellPages(modes::MainController& main, platform::Node& canvasUI);
+
+// The pieces, for tests: the rating timer and dialog maker under `host` (dialogs appear
+// under a new "rateDialogParent" in `canvasUI`), and the settings page (hidden) whose
+// "rate us" control opens the rating dialog of `rateCustom`.
+RateCustom* BuildRatePrompt(platform::Node& host, platform::Node& canvasUI);
+SettingsPageScript* BuildSettingsPage(platform::Node& canvasUI, RateCustom* rateCustom);
+
+// What the plain ruler's settings control does: shows the page, then OnOpen. Nothing when
+// the page was not built.
+void OpenSettingsPage();
+
+// Appends the settings page and the rating dialog's three pages to the --tour walk.
+void AddShellTourPages();
+
+// Script calls, static state and the dump's notifications; once per process.
+void RegisterShellCalls();
+
+}  // namespace ruler::app

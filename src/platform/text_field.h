@@ -1,0 +1,69 @@
+#pragma once
+// A one-line text input field. A click on its node focuses it; while focused it takes the
+// window's text input (typed and composed UTF-8 text, backspace, enter), shows the input
+// method's pending composition after the text, and ends the edit on enter, on a press
+// elsewhere or when it is hidden. The script's `type` step replaces its text as typing would.
+#include <string>
+#include <string_view>
+
+#include "platform/callback_list.h"
+#include "platform/component.h"
+#include "platform/object.h"
+#include "platform/text_input.h"
+#include "platform/widgets.h"
+
+namespace ruler::platform {
+
+class TextField : public Component, public TextInputTarget {
+public:
+    ~TextField() override;
+    const char* ClassName() const override { return "TextField"; }
+    void DumpState(StateWriter& w) const override;
+
+    // Raised with the new text after every edit, and once when an edit ends.
+    CallbackList<const std::string&> OnValueChanged;
+    CallbackList<const std::string&> OnEndEdit;
+
+    // Scene wiring: the label that shows the text, the one shown while it is empty, and an
+    // optional frame whose colour marks focus.
+    Ref<Label> textComponent;
+    Ref<Label> placeholder;
+    Ref<Image> frame;
+    Color frameColor{0.85f, 0.84f, 0.80f, 1};
+    Color frameFocusedColor{0.086f, 0.467f, 0.839f, 1};
+
+    const std::string& GetText() const { return text_; }
+    // Sets the text as a program does: no events, any composition dropped.
+    void SetText(std::string_view text);
+    void SetTextAsTyped(std::string text) override;
+
+    // The field that takes text input now, or nullptr.
+    static TextField* Focused();
+    bool IsFocused() const { return Focused() == this; }
+    void Focus();
+    // Ends the edit (OnEndEdit) when this field had the focus.
+    void Blur();
+
+    // Text input while focused, as the window delivers it.
+    void InsertText(std::string_view utf8);
+    void SetComposition(std::string_view utf8);
+    const std::string& Composition() const { return composition_; }
+    // Removes the last character (a whole UTF-8 sequence).
+    void DeleteBackward();
+    // Enter: ends the edit.
+    void Submit() { Blur(); }
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    void Changed();
+    void Refresh();
+    std::string text_;
+    std::string composition_;
+    std::string shown_;
+};
+
+}  // namespace ruler::platform

@@ -1,0 +1,60 @@
+#include "results/delete_result_panel_script.h"
+
+#include "locale/locales_api.h"
+#include "platform/node.h"
+#include "platform/prefs.h"
+#include "platform/state_writer.h"
+#include "results/result_toast.h"
+#include "results/save_controller_script.h"
+#include "results/saved_results_page_script.h"
+#include "ui/transition.h"
+
+namespace ruler::results {
+
+DeleteResultPanelScript::~DeleteResultPanelScript() {
+    if (inst == this) inst = nullptr;
+}
+
+void DeleteResultPanelScript::ClearPending() {
+    resultid = -1;
+    resultLayoutScript.reset();
+}
+
+void DeleteResultPanelScript::Show() {
+    if (ui::TranslitionController* t = transition.get()) t->Show();
+    else GetNode()->SetActive(true);
+}
+
+void DeleteResultPanelScript::Hide() {
+    if (ui::TranslitionController* t = transition.get()) t->Hide();
+    else GetNode()->SetActive(false);
+}
+
+void DeleteResultPanelScript::DeleteResult() {
+    const int id = resultid;
+    ResultLayoutScript* row = resultLayoutScript.get();
+    ClearPending();
+    if (id >= 0) {
+        platform::Prefs::DeleteKey(SaveControllerScript::KindKey(id));
+        platform::Prefs::DeleteKey(SaveControllerScript::TextKey(id));
+        platform::Prefs::Save();
+        ShowResultToast(mainController, locale::LocalesAPI::GetValueFromKey("result.deleted"));
+        if (row) {
+            if (SavedResultsPageScript* page = row->page.get()) page->RemoveRow(*row);
+            else row->GetNode()->Destroy();
+        }
+    }
+    Hide();
+}
+
+void DeleteResultPanelScript::Cancel() {
+    ClearPending();
+    Hide();
+}
+
+void DeleteResultPanelScript::WriteStatics(platform::StateWriter& w) {
+    w.Field("resultid", resultid);
+    w.Field("hasPendingRow", static_cast<bool>(resultLayoutScript));
+}
+
+}  // namespace ruler::results

@@ -1,0 +1,123 @@
+#include "results/save_controller_script.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/state_writer.h"
+
+namespace ruler::results {
+
+using platform::Log;
+using platform::Prefs;
+
+namespace {
+constexpr std::string_view kIdPrefix = "savres_id";
+
+// The id of a kind key ("savres_id12m"): decimal digits without leading zeros that fit an int.
+std::optional<int> KindKeyId(std::string_view key) {
+    if (!key.starts_with(kIdPrefix) || !key.ends_with('m')) return std::nullopt;
+    const std::string_view digits = key.substr(kIdPrefix.size(), key.size() - kIdPrefix.size() - 1);
+    if (digits.empty() || (digits.size() > 1 && digits.front() == '0')) return std::nullopt;
+    int id = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+    if (ec != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+    return id;
+}
+}  // namespace
+
+SaveControllerScript::~SaveControllerScript() {
+    if (inst == this) inst = nullptr;
+}
+
+void SaveControllerScript::Awake() { inst = this; }
+
+void SaveControllerScript::Start() {
+    savedResultCount = Prefs::GetInt(kCounterKey, 0);
+    counterRead_ = true;
+}
+
+std::string SaveControllerScript::KindKey(int id) { return std::string(kIdPrefix) + std::to_string(id) + "m"; }
+std::string SaveControllerScript::TextKey(int id) { return std::string(kIdPrefix) + std::to_string(id); }
+
+std::optional<int> SaveControllerScript::NextId() {
+    if (!counterRead_) Start();
+    if (savedResultCount < 0) {
+        Log::Debug("[SaveControllerScript] not saved: the result counter reads " + std::to_string(savedResultCount));
+        return std::nullopt;
+    }
+    // The counter must be able to count this id too; past INT_MAX it would wrap negative.
+    if (savedResultCount == INT_MAX) {
+        Log::Debug("[SaveControllerScript] not saved: the result counter is at its largest value");
+        return std::nullopt;
+    }
+    return savedResultCount;
+}
+
+std::optional<int> SaveControllerScript::Store(int kind, const std::string& text) {
+    Log::Debug(text);
+    const std::optional<int> id = NextId();
+    if (!id) return std::nullopt;
+    // Kind first, then text, then the counter: a process killed in between leaves at most a
+    // kind key without text under an id that the next save takes again.
+    Prefs::SetInt(KindKey(*id), kind);
+    Prefs::SetString(TextKey(*id), text);
+    savedResultCount = *id + 1;
+    Prefs::SetInt(kCounterKey, savedResultCount);
+    // Each write above already survives a killed app; the sync makes the result survive a
+    // power cut as well before anyone is told it is saved.
+    Prefs::Save();
+    return id;
+}
+
+std::optional<int> SaveControllerScript::SaveRulerResult(std::string_view name, std::string_view value, bool iscm) {
+    rulerResult.name = ValidUtf8(name);
+    rulerResult.value = ValidUtf8(value);
+    rulerResult.isCm = iscm;
+    return Store(kKindSingle, RecordJson(rulerResult));
+}
+
+std::optional<int> SaveControllerScript::SaveRulerResultMode2(std::string_view name, std::string_view value,
+                                                              std::string_view value2, bool iscm) {
+    rulerResultMode2.name = ValidUtf8(name);
+    rulerResultMode2.value = ValidUtf8(value);
+    rulerResultMode2.value2 = ValidUtf8(value2);
+    rulerResultMode2.isCm = iscm;
+    return Store(kKindPair, RecordJson(rulerResultMode2));
+}
+
+int SaveControllerScript::LoadRulerResultMode(int id) const { return Prefs::GetInt(KindKey(id), 0); }
+
+template <class Record>
+bool SaveControllerScript::Load(int id, Record& target) const {
+    const std::string text = Prefs::GetString(TextKey(id), "");
+    if (text.empty()) return false;
+    const RecordReading reading = ReadRecordJson(text);
+    if (!reading.members) {
+        Log::Debug("[SaveControllerScript] result " + std::to_string(id) + " is unreadable (" + reading.error + ")");
+        return false;
+    }
+    ApplyMembers(*reading.members, target);
+    return true;
+}
+
+bool SaveControllerScript::LoadRulerResult(int id, RulerResult& target) const { return Load(id, target); }
+bool SaveControllerScript::LoadRulerResult(int id, RulerResultMode2& target) const { return Load(id, target); }
+
+std::vector<int> SaveControllerScript::StoredIds(int count) {
+    std::vector<int> ids;
+    for (const platform::PrefEntry& e : Prefs::All()) {
+        if (e.type != platform::PrefType::Int) continue;
+        if (const std::optional<int> id = KindKeyId(e.key); id && *id < count) ids.push_back(*id);
+    }
+    std::sort(ids.begin(), ids.end(), std::greater<>());
+    return ids;
+}
+
+void SaveControllerScript::DumpState(platform::StateWriter& w) const {
+    w.Field("savedResultCount", savedResultCount);
+}
+
+}  // namespace ruler::results

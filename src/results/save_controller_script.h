@@ -1,0 +1,71 @@
+#pragma once
+// The result store: each saved result takes the next number of an ever-growing counter
+// ("savres_c") and lives under two preferences keys made from it, its record kind
+// ("savres_id" + id + "m": 1 one value, 2 two values) and its JSON text ("savres_id" + id).
+// Numbers are never handed out twice; a deletion leaves a gap. Every write goes through to
+// the store at once and a save ends with a sync, so a save that returned survives a killed
+// process and a power cut.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/component.h"
+#include "results/result_record.h"
+
+namespace ruler::results {
+
+class SaveControllerScript : public platform::Component {
+public:
+    using RulerResult = results::RulerResult;
+    using RulerResultMode2 = results::RulerResultMode2;
+
+    static inline SaveControllerScript* inst = nullptr;  // the one created last
+    static constexpr std::string_view kCounterKey = "savres_c";
+    static constexpr int kKindSingle = 1;
+    static constexpr int kKindPair = 2;
+
+    ~SaveControllerScript() override;
+    const char* ClassName() const override { return "SaveControllerScript"; }
+    void DumpState(platform::StateWriter& w) const override;
+
+    // Store a new result and return its id; nothing is stored (and nullopt returned) when
+    // the counter can give no further id: at the largest 32-bit value, or when corrupt.
+    std::optional<int> SaveRulerResult(std::string_view name, std::string_view value, bool iscm);
+    std::optional<int> SaveRulerResultMode2(std::string_view name, std::string_view value, std::string_view value2,
+                                            bool iscm);
+
+    // The record kind stored for id; 0 when there is none.
+    int LoadRulerResultMode(int id) const;
+    // Overwrites the members present in id's text. False, leaving the target as it was, when
+    // the text is missing or is not a record (logged).
+    bool LoadRulerResult(int id, RulerResult& target) const;
+    bool LoadRulerResult(int id, RulerResultMode2& target) const;
+
+    // Ids below `count` that have a kind key, highest first. Found from the stored keys, so
+    // the cost follows what is stored, not how far the counter has run.
+    static std::vector<int> StoredIds(int count);
+
+    static std::string KindKey(int id);
+    static std::string TextKey(int id);
+
+    // In-memory copy of "savres_c", read at start and advanced by each save.
+    int savedResultCount = 0;
+    // One record object per kind, reused for every save.
+    RulerResult rulerResult;
+    RulerResultMode2 rulerResultMode2;
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    // The id the next save takes, or nullopt (logged) when the counter cannot advance.
+    std::optional<int> NextId();
+    std::optional<int> Store(int kind, const std::string& text);
+    template <class Record>
+    bool Load(int id, Record& target) const;
+    bool counterRead_ = false;
+};
+
+}  // namespace ruler::results

@@ -1,0 +1,128 @@
+#include "results/save_window_script.h"
+
+#include "locale/locale_component.h"
+#include "locale/locales_api.h"
+#include "modes/main_controller.h"
+#include "modes/mode_controllers.h"
+#include "platform/node.h"
+#include "platform/state_writer.h"
+#include "results/result_toast.h"
+#include "results/save_controller_script.h"
+#include "ruler/ruler_canvas.h"
+#include "ui/transition.h"
+
+namespace ruler::results {
+
+using locale::LocalesAPI;
+using modes::MainController;
+using scale::RulerCanvas;
+
+namespace {
+// The toast's leading text, in the current locale.
+std::string Saved() { return LocalesAPI::GetValueFromKey("ruler.resultSaved"); }
+std::string UnitText(bool inch) { return LocalesAPI::GetValueFromKey(inch ? "ruler.inch" : "ruler.cm") + "."; }
+
+void SetField(const platform::Ref<platform::TextField>& field, const std::string& text) {
+    if (platform::TextField* f = field.get()) f->SetText(text);
+}
+std::string FieldText(const platform::Ref<platform::TextField>& field) {
+    const platform::TextField* f = field.get();
+    return f ? f->GetText() : std::string();
+}
+// The unit a mode's value was computed in; before its first value, the unit in use.
+bool ValueUnit(const std::string& valueText, bool computedInInch) {
+    return valueText.empty() ? RulerCanvas::isInch : computedInInch;
+}
+}  // namespace
+
+SaveWindowScript::~SaveWindowScript() {
+    if (inst == this) inst = nullptr;
+}
+
+void SaveWindowScript::TryToOpen(int mode) {
+    SaveWindowScript* window = inst;
+    if (!window || !window->IsAlive()) return;
+    if (ui::TranslitionController* t = window->transition.get()) t->Show();
+    else window->GetNode()->SetActive(true);
+    window->WindowOpened(mode);
+}
+
+void SaveWindowScript::Close() {
+    if (platform::TextField* focused = platform::TextField::Focused()) focused->Blur();
+    if (ui::TranslitionController* t = transition.get()) t->Hide();
+    else GetNode()->SetActive(false);
+    WindowClosed();
+}
+
+void SaveWindowScript::FillUnits(bool inch) {
+    isValueInch = inch;
+    filled_ = true;
+    const std::string unit = UnitText(inch);
+    if (platform::Label* l = cminch.get()) l->SetText(unit);
+    if (platform::Label* l = cminch2.get()) l->SetText(unit);
+}
+
+void SaveWindowScript::WindowOpened(int mode) {
+    MainController* main = mainController ? mainController : MainController::inst;
+    if (main) main->savewindowIsOpen = true;
+    savemode = mode;
+    const int current = main ? main->currentMode : -1;
+    if (mode == 2 || mode == 1) {
+        if (platform::Node* row = value2Row.get()) row->SetActive(mode == 2);
+        if (platform::Node* box = card.get(); box && oneValueHeight > 0 && twoValueHeight > 0)
+            box->SetSizeDelta({box->SizeDelta().x, mode == 2 ? twoValueHeight : oneValueHeight});
+        if (locale::LocaleComponent* caption = value1Caption.get()) {
+            caption->key = mode == 2 ? "saveWindow.width" : "saveWindow.value";
+            caption->DoLocale();
+        }
+    }
+    if (mode == 2 && current == 4 && main->mode4Controller) {
+        const modes::Mode4Controller& m = *main->mode4Controller;
+        SetField(inputField_Value1, m.currentValueXString);
+        SetField(inputField_Value2, m.currentValueYString);
+        FillUnits(ValueUnit(m.currentValueXString, m.currentValueIsInch));
+    } else if (mode == 1 && current == 2 && main->mode2Controller) {
+        const modes::Mode2Controller& m = *main->mode2Controller;
+        SetField(inputField_Value1, m.currentValueString);
+        FillUnits(ValueUnit(m.currentValueString, m.currentValueIsInch));
+    } else if (mode == 1 && current == 3 && main->mode3Controller) {
+        const modes::Mode3Controller& m = *main->mode3Controller;
+        SetField(inputField_Value1, m.currentValueString);
+        FillUnits(ValueUnit(m.currentValueString, m.currentValueIsInch));
+    } else if (!filled_ && (mode == 1 || mode == 2)) {
+        // Nothing filled yet: the labels show the unit in use for whatever is typed.
+        FillUnits(RulerCanvas::isInch);
+        filled_ = false;
+    }
+}
+
+void SaveWindowScript::WindowClosed() {
+    MainController* main = mainController ? mainController : MainController::inst;
+    if (main) main->savewindowIsOpen = false;
+}
+
+void SaveWindowScript::SaveResult() {
+    SaveControllerScript* store = saveControllerScript ? saveControllerScript : SaveControllerScript::inst;
+    if (!store) return;
+    const std::string first = FieldText(inputField_Value1);
+    const std::string label = FieldText(inputField_Name);
+    if (savemode == 2) {
+        const std::string second = FieldText(inputField_Value2);
+        if (first.empty() || second.empty() || label.empty()) return;
+        if (!store->SaveRulerResultMode2(label, first, second, !isValueInch)) return;
+        const auto& r = store->rulerResultMode2;
+        ShowResultToast(mainController, Saved() + ": " + r.name + " (" + r.value + ", " + r.value2 + ")");
+    } else if (savemode == 1) {
+        if (first.empty() || label.empty()) return;
+        if (!store->SaveRulerResult(label, first, !isValueInch)) return;
+        const auto& r = store->rulerResult;
+        ShowResultToast(mainController, Saved() + ": " + r.name + " " + r.value);
+    }
+}
+
+void SaveWindowScript::DumpState(platform::StateWriter& w) const {
+    w.Field("savemode", savemode);
+    w.Field("isValueInch", isValueInch);
+}
+
+}  // namespace ruler::results

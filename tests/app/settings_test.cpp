@@ -1,0 +1,182 @@
+// The settings page: each way of opening and closing it offers the repeatable interstitial
+// once, the language control steps through every language (labels, links and reminders
+// follow), and its other controls open the legal pages and the rating dialog.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/notifs.h"
+#include "app/notifs_controller.h"
+#include "app/rate.h"
+#include "app/rate_custom.h"
+#include "app/settings_page_script.h"
+#include "app/shell_pages.h"
+#include "locale/locales_api.h"
+#include "locale/locales_custom.h"
+#include "platform/bridge.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/notify.h"
+#include "platform/prefs.h"
+#include "platform/rich_text.h"
+#include "platform/scene.h"
+#include "platform/settings.h"
+#include "platform/time.h"
+#include "ui/clickable_text_link_listener.h"
+
+using namespace ruler;
+using app::App;
+using app::SettingsPageScript;
+using locale::LocalesAPI;
+
+namespace {
+
+class SettingsPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Prefs::OpenInMemory();
+        platform::Prefs::DeleteAll();
+        platform::Notify::ResetForTests();
+        app::Notifs::ResetForTests();
+        app::NotifsController::ResetForTests();
+        app::RateCustom::ResetForTests();
+        LocalesAPI::ResetForTests();
+        platform::Bridge::ResetForTests();
+        platform::Bridge::SetRecordOnly(true);
+        platform::Settings::LoadFromText(
+            R"({"privacyUrl": "https://example.org/p?lang=all&x=1", "termsUrl": "https://example.org/terms"})");
+        std::string error;
+        ASSERT_TRUE(platform::WallClock::Jump("2027-03-10T21:00:00", error));
+        scene = std::make_unique<platform::Scene>(1080, 2400);
+        {
+            platform::Scene::BuildScope build(*scene);
+            platform::Node* root = scene->Root();
+            root->CreateChild("Locales")->AddComponent<locale::LocalesCustom>()->TEST_firstRunLocale = 0;
+            platform::Node* reminders = root->CreateChild("Notifications");
+            reminders->AddComponent<app::Notifs>();
+            reminders->AddComponent<app::NotifsController>();
+            platform::Node* canvas = root->CreateChild("CanvasUI");
+            canvas->MakeCanvas(2.5f);
+            rate = app::BuildRatePrompt(*root, *canvas);
+            page = app::BuildSettingsPage(*canvas, rate);
+        }
+        scene->StartPending();
+    }
+    void TearDown() override {
+        scene.reset();
+        platform::Notify::ResetForTests();
+        LocalesAPI::ResetForTests();
+    }
+
+    void Frame(bool backKey = false) {
+        platform::Input::SetFrame({}, {}, backKey);
+        platform::Time::BeginFrame(1 / 60.0f);
+        scene->Frame();
+        platform::Input::Clear();
+    }
+    void Click(const char* name) {
+        platform::Node* n = scene->FindNode(name);
+        ASSERT_NE(n, nullptr) << name;
+        n->GetComponent<platform::Button>()->Click();
+    }
+    void Open() {
+        page->GetNode()->SetActive(true);
+        page->OnOpen();
+    }
+    std::string ShownName() const { return page->currentLocaleValue->GetText(); }
+    bool IsOpen() const { return page->GetNode()->ActiveSelf(); }
+
+    std::unique_ptr<platform::Scene> scene;
+    SettingsPageScript* page = nullptr;
+    app::RateCustom* rate = nullptr;
+};
+
+TEST_F(SettingsPageTest, EveryWayInAndOutOffersTheInterstitialOnce) {
+    struct Case {
+        const char* way;
+        std::function<void()> close;
+    } cases[] = {
+        {"close control", [&] { Click("buttonCloseSettings"); }},
+        {"back key", [&] { Frame(true); }},
+        {"Close", [&] { page->Close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        const int before = App::tryToShowRepeatableCalls;
+        Open();
+        EXPECT_EQ(App::tryToShowRepeatableCalls, before + 1);
+        EXPECT_EQ(ShownName(), "English");
+        Frame();
+        EXPECT_TRUE(IsOpen());
+        c.close();
+        EXPECT_FALSE(IsOpen());
+        EXPECT_EQ(App::tryToShowRepeatableCalls, before + 2);
+    }
+    // A closed page does not listen for the back key.
+    const int before = App::tryToShowRepeatableCalls;
+    Frame(true);
+    EXPECT_EQ(App::tryToShowRepeatableCalls, before);
+}
+
+TEST_F(SettingsPageTest, TheLanguageControlStepsThroughEveryLanguageAndBack) {
+    Open();
+    const int count = LocalesAPI::LocaleCount();
+    ASSERT_GT(count, 1);
+    const std::string first = ShownName();
+    std::set<std::string> names{first};
+    for (int i = 1; i <= count; ++i) {
+        Click("buttonNextLanguage");
+        EXPECT_EQ(LocalesAPI::currentLocale, i % count);
+        EXPECT_EQ(ShownName(), LocalesAPI::GetValueFromKey("locale.name"));
+        names.insert(ShownName());
+        // The whole interface follows, the reminders too.
+        EXPECT_EQ(scene->FindNode("SettingsPage/title")->GetComponent<platform::Label>()->GetText(),
+                  LocalesAPI::GetValueFromKey("settings.title"));
+        std::vector<std::string> pendingTitles;
+        for (const auto& n : platform::Notify::All())
+            if (n.state == platform::NotificationState::Pending) pendingTitles.push_back(n.title);
+        EXPECT_EQ(pendingTitles, (std::vector{LocalesAPI::GetValueFromKey("notif1"), LocalesAPI::GetValueFromKey("notif2"),
+                                              LocalesAPI::GetValueFromKey("notif3")}));
+    }
+    EXPECT_EQ(ShownName(), first);
+    EXPECT_EQ(static_cast<int>(names.size()), count);
+
+    const auto scheduled = platform::Notify::All().size();
+    for (int other : {1, -1, 7}) page->SettingButtonPress(other);
+    EXPECT_EQ(LocalesAPI::currentLocale, 0);
+    EXPECT_EQ(platform::Notify::All().size(), scheduled);
+}
+
+TEST_F(SettingsPageTest, LegalLinksOpenTheirPagesInEveryLanguage) {
+    Open();
+    auto clickLink = [&](const char* name) {
+        platform::Node* n = scene->FindNode(name);
+        const platform::Rect r = n->WorldRect();
+        n->GetComponent<ui::ClickableTextLinkListener>()->OnPointerClick({r.x + r.w / 2, r.y + r.h / 2});
+        return n->GetComponent<platform::RichLabel>()->GetText();
+    };
+    const std::string english = clickLink("privacyLink");
+    EXPECT_EQ(english, LocalesAPI::GetValueFromKey("settings.privacyPolicy"));
+    page->SettingButtonPress(SettingsPageScript::kNextLanguage);
+    EXPECT_NE(clickLink("privacyLink"), english);
+    clickLink("termsLink");
+    EXPECT_EQ(platform::Bridge::OpenedUrls(),
+              (std::vector<std::string>{"https://example.org/p?lang=all&x=1", "https://example.org/p?lang=all&x=1",
+                                        "https://example.org/terms"}));
+}
+
+TEST_F(SettingsPageTest, RateUsOpensOneRatingDialogAtATimeWithoutUsingTheRunsPrompt) {
+    Open();
+    Click("buttonRateUs");
+    Click("buttonRateUs");
+    EXPECT_EQ(scene->ComponentsByClass("RateDialog").size(), 1u);
+    EXPECT_FALSE(app::RateCustom::isShowed);
+    EXPECT_FALSE(platform::Prefs::HasKey(app::RateCustom::kIsFirstShowKey));
+}
+
+}  // namespace

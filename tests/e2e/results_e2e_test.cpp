@@ -1,0 +1,123 @@
+// Saved results end to end through the real binary: saving from the modes' save controls
+// with typed names, the toasts, the list after a restart, deletion through the panel, and
+// the script's calls on rows by position and by id.
+#include <fstream>
+
+#include "e2e/e2e_support.h"
+
+namespace {
+
+using e2e::Json;
+
+std::string Step(const Json& j) { return j.dump() + "\n"; }
+std::string Call(const std::string& op, Json args = Json::array(), const std::string& on = "") {
+    Json j{{"call", op}, {"args", std::move(args)}};
+    if (!on.empty()) j["on"] = on;
+    return Step(j);
+}
+std::string Press(const std::string& name, int settle = 60) {
+    return Step({{"press", name}}) + Step({{"frames", settle}});
+}
+std::string Type(const std::string& node, const std::string& text) {
+    return Step({{"type", {{"node", node}, {"text", text}}}});
+}
+
+// Later sessions: past the splash and the introduction, which would take the presses.
+class ResultsRun : public e2e::AppRun {
+protected:
+    e2e::RunResult Run(const std::string& script, std::vector<std::string> extra = {}, bool freshData = false) {
+        std::ofstream(dir / "settings.json") << R"({"TEST_skipStartScreens": true})";
+        extra.insert(extra.end(), {"--settings", "settings.json"});
+        return e2e::AppRun::Run(script, extra, freshData);
+    }
+    std::vector<std::string> ToastTexts(const Json& d) const {
+        std::vector<std::string> texts;
+        for (const Json& t : d["toasts"]) texts.push_back(t["text"]);
+        return texts;
+    }
+    // The page's shown rows as "name|value", top to bottom.
+    std::vector<std::string> RowTexts(const Json& d) const {
+        std::vector<std::string> rows;
+        for (int p = 0;; ++p) {
+            const std::string prefix = "/scrollContentTr/resultRow" + std::to_string(p) + "/";
+            std::string name, value;
+            bool found = false;
+            for (const Json& n : d["nodes"]) {
+                const std::string path = n["path"];
+                if (path.find(prefix) == std::string::npos || !n["activeInHierarchy"].get<bool>()) continue;
+                found = true;
+                if (path.ends_with("/uitextName")) name = n["text"];
+                if (path.ends_with("/uitextValue")) value = n["text"];
+            }
+            if (!found) return rows;
+            rows.push_back(name + "|" + value);
+        }
+    }
+};
+
+TEST_F(ResultsRun, SaveFromTheModesListAfterARestartAndDelete) {
+    const std::string name = "Desk \"A\" \\ é 日本";
+    std::string save = Step({{"frames", 3}}) + Call("MainController.SetMode", {2}) + Step({{"wait", 1.5}}) +
+                       Press("mode2TrAdapt/buttonSave") + Type("inputField_Name", name) + Press("buttonSaveResult", 2) +
+                       Press("buttonCloseSaveWindow") + Call("MainController.CloseMode") +
+                       Call("MainController.SetMode", {4}) + Step({{"wait", 1.5}}) + Press("mode4TrAdapt/buttonSave") +
+                       Type("inputField_Name", "Window") + Press("buttonSaveResult", 2);
+    ASSERT_EQ(Run(save).status, 0);
+    Json d = Dump();
+    const std::string segment = d["components"]["Mode2Controller"]["currentValueString"];
+    const std::string width = d["components"]["Mode4Controller"]["currentValueXString"];
+    const std::string height = d["components"]["Mode4Controller"]["currentValueYString"];
+    EXPECT_EQ(ToastTexts(d), (std::vector<std::string>{"Result saved: " + name + " " + segment,
+                                                       "Result saved: Window (" + width + ", " + height + ")"}));
+    EXPECT_EQ(d["prefs"]["savres_c"]["value"], 2);
+    EXPECT_EQ(d["prefs"]["savres_id0"]["value"],
+              R"({"name":"Desk \"A\" \\ é 日本","value":")" + segment + R"(","isCm":true})");
+    EXPECT_EQ(d["prefs"]["savres_id1m"]["value"], 2);
+
+    // After a restart the page lists both, newest first, and deletes one after confirming.
+    const std::string list = Step({{"frames", 3}}) + Press("buttonSavedResults") + Step({{"dump", "listed.json"}}) +
+                             Press("resultRow1/resultId0/buttonDelete") + Press("buttonConfirmDelete");
+    ASSERT_EQ(Run(list).status, 0);
+    EXPECT_EQ(RowTexts(Dump("listed.json")),
+              (std::vector<std::string>{"Window|" + width + " cm. " + height + " cm. ",
+                                        name + "|" + segment + " cm."}));
+    d = Dump();
+    EXPECT_EQ(ToastTexts(d), std::vector<std::string>{"Result deleted"});
+    EXPECT_EQ(RowTexts(d), (std::vector<std::string>{"Window|" + width + " cm. " + height + " cm. "}));
+    EXPECT_FALSE(d["prefs"].contains("savres_id0m"));
+    EXPECT_FALSE(d["prefs"].contains("savres_id0"));
+
+    ASSERT_EQ(Run(Step({{"frames", 3}}) + Press("buttonSavedResults")).status, 0);
+    d = Dump();
+    EXPECT_EQ(RowTexts(d).size(), 1u);
+    EXPECT_EQ(d["prefs"]["savres_c"]["value"], 2);
+}
+
+TEST_F(ResultsRun, CallsReachTheWindowAndRowsByPositionOrId) {
+    std::string script = Step({{"frames", 3}});
+    for (const char* n : {"r0", "r1", "r2", "r3", "r4"})
+        script += Call("SaveControllerScript.SaveRulerResult", {n, "1.00", false});
+    // A two-value window over the plain ruler: nothing is filled, the typed values are saved.
+    script += Call("SaveWindowScript.Open", {2}) + Type("inputField_Name", "typed") + Type("inputField_Value1", "3") +
+              Type("inputField_Value2", "4") + Call("SaveWindowScript.SaveResult") +
+              Call("SaveWindowScript.Close") + Step({{"frames", 60}});
+    script += Call("SavedResultsPageScript.Open") + Step({{"frames", 60}}) +
+              Call("ResultLayoutScript.DeleteResult", Json::array(), "resultRow1") +
+              Call("DeleteResultPanelScript.DeleteResult") + Call("DeleteResultPanelScript.DeleteResult") +
+              Call("ResultLayoutScript.DeleteResult", Json::array(), "resultId0") +
+              Call("DeleteResultPanelScript.DeleteResult") +
+              Step({{"frames", 60}});
+    const e2e::RunResult run = Run(script, {"--lang", "15"}, true);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json d = Dump();
+    EXPECT_EQ(ToastTexts(d), (std::vector<std::string>{"Ergebnis gespeichert: typed (3, 4)", "Ergebnis gelöscht",
+                                                       "Ergebnis gelöscht"}));
+    EXPECT_EQ(RowTexts(d), (std::vector<std::string>{"typed|3 cm. 4 cm. ", "r3|1.00 Zoll.", "r2|1.00 Zoll.",
+                                                      "r1|1.00 Zoll."}));
+    EXPECT_FALSE(d["prefs"].contains("savres_id4m"));
+    EXPECT_FALSE(d["prefs"].contains("savres_id0m"));
+    EXPECT_EQ(d["statics"]["DeleteResultPanelScript"]["resultid"], -1);
+    EXPECT_EQ(d["statics"]["MainController"]["savewindowIsOpen"], true);
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+// The result store over the real preferences store: ids from the counter, the two keys of
+// each result, loads that overwrite only what the text holds, and the counter's limits.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/prefs.h"
+#include "platform/scene.h"
+#include "results/save_controller_script.h"
+
+namespace ruler::results {
+namespace {
+
+using platform::Prefs;
+
+class ResultStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Prefs::OpenInMemory();
+        Prefs::DeleteAll();
+    }
+    // A store that has read the counter, as after the scene's start.
+    SaveControllerScript& Started() {
+        scene = std::make_unique<platform::Scene>(100, 100);
+        store = scene->Root()->CreateChild("store")->AddComponent<SaveControllerScript>();
+        scene->StartPending();
+        return *store;
+    }
+    static std::vector<std::string> Keys() {
+        std::vector<std::string> keys;
+        for (const auto& e : Prefs::All()) keys.push_back(e.key);
+        return keys;
+    }
+    static void Delete(int id) {
+        Prefs::DeleteKey(SaveControllerScript::KindKey(id));
+        Prefs::DeleteKey(SaveControllerScript::TextKey(id));
+    }
+    std::unique_ptr<platform::Scene> scene;
+    SaveControllerScript* store = nullptr;
+};
+
+// Each case runs a few steps on a fresh store and checks the keys that result.
+TEST_F(ResultStore, IdsComeFromTheCounterAndDeletionsLeaveGaps) {
+    struct Case {
+        const char* name;
+        std::function<void(SaveControllerScript&)> steps;
+        std::vector<std::optional<int>> ids;  // what each save returned
+        std::vector<std::string> keys;
+    };
+    std::vector<std::optional<int>> got;
+    auto save = [&](SaveControllerScript& s) { got.push_back(s.SaveRulerResult("r", "1.00", true)); };
+    auto savePair = [&](SaveControllerScript& s) { got.push_back(s.SaveRulerResultMode2("p", "1", "2", false)); };
+    const Case cases[] = {
+        {"fresh install", save, {0}, {"savres_c", "savres_id0", "savres_id0m"}},
+        {"save save delete-0 save",
+         [&](SaveControllerScript& s) {
+             save(s);
+             save(s);
+             Delete(0);
+             save(s);
+         },
+         {0, 1, 2},
+         {"savres_c", "savres_id1", "savres_id1m", "savres_id2", "savres_id2m"}},
+        {"two kinds",
+         [&](SaveControllerScript& s) {
+             save(s);
+             savePair(s);
+         },
+         {0, 1},
+         {"savres_c", "savres_id0", "savres_id0m", "savres_id1", "savres_id1m"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::DeleteAll();
+        got.clear();
+        SaveControllerScript& s = Started();
+        c.steps(s);
+        EXPECT_EQ(got, c.ids);
+        EXPECT_EQ(Keys(), c.keys);
+        EXPECT_EQ(Prefs::GetInt("savres_c"), static_cast<int>(c.ids.size()));
+        EXPECT_EQ(s.savedResultCount, static_cast<int>(c.ids.size()));
+    }
+    EXPECT_EQ(Prefs::GetInt("savres_id0m"), 1);
+    EXPECT_EQ(Prefs::GetInt("savres_id1m"), 2);
+    EXPECT_EQ(Prefs::GetString("savres_id1"), R"({"name":"p","value":"1","isCm":false,"value2":"2"})");
+}
+
+TEST_F(ResultStore, TheCounterIsReadAtStartAndNeverReused) {
+    Prefs::SetInt("savres_c", 41);
+    SaveControllerScript& s = Started();
+    EXPECT_EQ(s.savedResultCount, 41);
+    EXPECT_EQ(s.SaveRulerResult("a", "1", true), 41);
+    // A restart continues from the stored counter.
+    EXPECT_EQ(Started().SaveRulerResult("b", "2", true), 42);
+    EXPECT_EQ(Prefs::GetInt("savres_c"), 43);
+}
+
+TEST_F(ResultStore, ACounterThatCannotAdvanceRefusesTheSave) {
+    for (const int counter : {INT_MAX, -1, INT_MIN}) {
+        SCOPED_TRACE(counter);
+        Prefs::DeleteAll();
+        Prefs::SetInt("savres_c", counter);
+        SaveControllerScript& s = Started();
+        EXPECT_EQ(s.SaveRulerResult("x", "1", true), std::nullopt);
+        EXPECT_EQ(s.SaveRulerResultMode2("x", "1", "2", true), std::nullopt);
+        EXPECT_EQ(Keys(), std::vector<std::string>{"savres_c"});
+        EXPECT_EQ(Prefs::GetInt("savres_c"), counter);
+    }
+    // The last id below the limit is still handed out.
+    Prefs::SetInt("savres_c", INT_MAX - 1);
+    SaveControllerScript& s = Started();
+    EXPECT_EQ(s.SaveRulerResult("last", "1", true), INT_MAX - 1);
+    EXPECT_EQ(Prefs::GetInt("savres_c"), INT_MAX);
+    EXPECT_EQ(s.SaveRulerResult("over", "1", true), std::nullopt);
+    EXPECT_EQ(SaveControllerScript::StoredIds(INT_MAX), std::vector<int>{INT_MAX - 1});
+}
+
+TEST_F(ResultStore, LoadsOverwriteOnlyWhatTheTextHolds) {
+    SaveControllerScript& s = Started();
+    s.SaveRulerResult("Desk \"top\" \\ left", "12.50", true);
+    s.SaveRulerResultMode2("Window", "80.00", "120.50", true);
+    SaveControllerScript::RulerResultMode2 pair;
+    pair.name = "stale";
+    EXPECT_TRUE(s.LoadRulerResult(1, pair));
+    EXPECT_EQ(pair.name, "Window");
+    EXPECT_EQ(pair.value2, "120.50");
+    SaveControllerScript::RulerResult single{"stale", "stale", false};
+    EXPECT_TRUE(s.LoadRulerResult(0, single));
+    EXPECT_EQ(single.name, "Desk \"top\" \\ left");
+    EXPECT_EQ(single.value, "12.50");
+    EXPECT_TRUE(single.isCm);
+
+    // Missing or unreadable text leaves the target alone and says so.
+    Prefs::SetInt("savres_id5m", 1);
+    Prefs::SetInt("savres_id6m", 1);
+    Prefs::SetString("savres_id6", "{\"name\":");
+    Prefs::SetInt("savres_id7m", 1);
+    Prefs::SetInt("savres_id7", 3);  // a text key of the wrong stored type
+    for (int id : {5, 6, 7, 99}) {
+        SaveControllerScript::RulerResult kept{"kept", "kept", true};
+        EXPECT_FALSE(s.LoadRulerResult(id, kept)) << id;
+        EXPECT_EQ(kept.name, "kept");
+    }
+    EXPECT_EQ(s.LoadRulerResultMode(99), 0);
+    Prefs::SetInt("savres_id8m", 7);
+    EXPECT_EQ(s.LoadRulerResultMode(8), 7);
+}
+
+TEST_F(ResultStore, StoredIdsFollowWhatIsStoredNotTheCounter) {
+    Prefs::SetInt("savres_id3m", 1);
+    Prefs::SetInt("savres_id10m", 2);
+    Prefs::SetInt("savres_id12m", 1);  // at or above the counter: not a result
+    Prefs::SetInt("savres_id0m", 1);
+    Prefs::SetInt("savres_id01m", 1);  // not how an id is written
+    Prefs::SetString("savres_id4m", "1");
+    Prefs::SetInt("savres_idm", 1);
+    Prefs::SetInt("savres_id99999999999m", 1);
+    EXPECT_EQ(SaveControllerScript::StoredIds(12), (std::vector<int>{10, 3, 0}));
+    EXPECT_TRUE(SaveControllerScript::StoredIds(0).empty());
+    EXPECT_TRUE(SaveControllerScript::StoredIds(-5).empty());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SaveControllerScript::StoredIds(INT_MAX), (std::vector<int>{12, 10, 3, 0}));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+}  // namespace
+}  // namespace ruler::results
