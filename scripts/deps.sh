@@ -10,6 +10,7 @@ RULER_PACKAGES=(
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   xvfb xauth libnotify-dev
+  dunst dbus-daemon dbus-bin
 )
 
 missing=()

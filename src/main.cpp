@@ -1,7 +1,6 @@
 // The ruler app: the runtime parses the command line and runs the scene built here.
 #include "app/main_scene.h"
 #include "app/tour_pages.h"
-#include "app/shell_pages.h"
 #include "locale/locales_api.h"
 #include "modes/keyboard_tilt.h"
 #include "modes/main_controller.h"
@@ -18,7 +17,6 @@ int main(int argc, char** argv) {
         ruler::app::RegisterHarness();
         ruler::modes::RegisterModeCalls();
         ruler::app::RegisterTourPages();
-        ruler::app::AddShellTourPages();
         ruler::app::BuildMainScene(scene);
     };
     // Without a sensor, the arrow keys tilt the level and Space lays it flat.

@@ -277,11 +277,13 @@ void BuildMainScene(platform::Scene& scene) {
     {
         Node* toastLayer = ui::MakeNode(*canvasUI, "ToastLayer", ui::kStretch, {0, 0}, {0, 0});
         auto* view = toastLayer->AddComponent<ui::ToastView>();
-        view->background = ui::MakeImage(*toastLayer, "toast", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}}, {0, 110}, {300, 44},
+        // Across the screen, two lines high: a long result name wraps inside the pill.
+        view->background = ui::MakeImage(*toastLayer, "toast", {{0, 0}, {1, 0}, {0.5f, 0}}, {0, 110}, {-48, 64},
                                          {0.12f, 0.14f, 0.16f, 0.92f}, 22);
         view->background->SetRaycastTarget(false);
-        view->text = ui::MakeLabel(*view->background->GetNode(), "toastText", ui::kStretch, {0, 0}, {-24, 0}, "", 16,
+        view->text = ui::MakeLabel(*view->background->GetNode(), "toastText", ui::kStretch, {0, 0}, {-32, -8}, "", 16,
                                    Palette::white);
+        view->text->SetWrap(true);
         view->background->GetNode()->SetActive(false);
     }
 }

@@ -152,14 +152,19 @@ void OpenSettingsPage() {
     page->OnOpen();
 }
 
-void AddShellTourPages() {
+void CloseShellPages(platform::Scene& scene) {
+    for (platform::Component* c : scene.ComponentsByClass("RateDialogCustom"))
+        static_cast<RateDialogCustom*>(c)->PressClose();
+    if (SettingsPageScript* page = SettingsPage().get()) page->GetNode()->SetActive(false);
+}
+
+void AddRatingTourPages() {
     using platform::Scene;
     using platform::Tour;
     auto dialog = [](Scene& scene) -> RateDialogCustom* {
         const auto found = scene.ComponentsByClass("RateDialogCustom");
         return found.empty() ? nullptr : static_cast<RateDialogCustom*>(found.front());
     };
-    Tour::AddPage("settings", [](Scene&) { OpenSettingsPage(); }, 10);
     // The dialog fades in after its warm-up; each page change fades for most of a second.
     Tour::AddPage("rating-question", [](Scene& scene) {
         if (SettingsPageScript* page = SettingsPage().get()) page->GetNode()->SetActive(false);

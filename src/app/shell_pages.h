@@ -3,6 +3,7 @@
 // page, the rating prompt with its dialog template, and the script calls that reach them.
 namespace ruler::platform {
 class Node;
+class Scene;
 }
 namespace ruler::modes {
 class MainController;
@@ -29,8 +30,9 @@ SettingsPageScript* BuildSettingsPage(platform::Node& canvasUI, RateCustom* rate
 // the page was not built.
 void OpenSettingsPage();
 
-// Appends the settings page and the rating dialog's three pages to the --tour walk.
-void AddShellTourPages();
+// Appends the rating dialog's three pages to the --tour walk, and closes what they opened.
+void AddRatingTourPages();
+void CloseShellPages(platform::Scene& scene);
 
 // Script calls, static state and the dump's notifications; once per process.
 void RegisterShellCalls();

@@ -3,9 +3,14 @@
 #include "app/app_onboarding.h"
 #include "app/onboarding_control_script.h"
 #include "app/onboarding_views.h"
+#include "app/shell_pages.h"
 #include "modes/main_controller.h"
 #include "platform/scene.h"
+#include "platform/text_field.h"
 #include "platform/tour.h"
+#include "results/delete_result_panel_script.h"
+#include "results/save_window_script.h"
+#include "results/saved_results_page_script.h"
 
 namespace ruler::app {
 
@@ -29,6 +34,42 @@ void DropStartScreens(Scene& scene) {
     if (platform::Node* splash = scene.FindNode("CanvasUI/Loading")) splash->Destroy();
     if (OnboardingControlScript* intro = Intro(scene)) intro->GetNode()->Destroy();
 }
+// The save window over the two-axis mode, filled, then two saved results listed and one
+// row's deletion asked for.
+void AddResultsPages() {
+    using results::SaveWindowScript;
+    using results::SavedResultsPageScript;
+    Tour::AddPage("save-window", [](Scene&) {
+        OpenMode(4);
+        SaveWindowScript::TryToOpen(2);
+        if (SaveWindowScript* w = SaveWindowScript::inst)
+            if (platform::TextField* name = w->inputField_Name.get()) name->SetText("Window frame");
+    }, 60);
+    Tour::AddPage("saved-results", [](Scene&) {
+        SaveWindowScript* w = SaveWindowScript::inst;
+        if (!w) return;
+        w->SaveResult();
+        if (platform::TextField* name = w->inputField_Name.get()) name->SetText("Desk");
+        w->Close();
+        OpenMode(2);
+        SaveWindowScript::TryToOpen(1);
+        if (platform::TextField* name = w->inputField_Name.get()) name->SetText("Desk");
+        w->SaveResult();
+        w->Close();
+        if (MainController::inst) MainController::inst->CloseMode();
+        SavedResultsPageScript::TryToOpen();
+    }, 60);
+    Tour::AddPage("delete-result", [](Scene& scene) {
+        const auto rows = scene.ComponentsByClass("ResultLayoutScript");
+        if (!rows.empty()) static_cast<results::ResultLayoutScript*>(rows.front())->DeleteResult();
+    }, 40);
+}
+
+// Leaves the pages the results tour opened.
+void CloseResultsPages() {
+    if (results::DeleteResultPanelScript* panel = results::DeleteResultPanelScript::inst) panel->Cancel();
+    if (results::SavedResultsPageScript* page = results::SavedResultsPageScript::inst) page->Close();
+}
 }  // namespace
 
 void RegisterTourPages() {
@@ -43,8 +84,15 @@ void RegisterTourPages() {
     Tour::AddPage("two-edge", [](Scene&) { OpenMode(3); }, 60);
     Tour::AddPage("two-axis", [](Scene&) { OpenMode(4); }, 60);
     Tour::AddPage("level", [](Scene&) { OpenMode(5); }, 60);
+    AddResultsPages();
+    Tour::AddPage("settings", [](Scene&) {
+        CloseResultsPages();
+        OpenSettingsPage();
+    }, 40);
+    AddRatingTourPages();
     // The introduction again, page by page, and the splash screen last.
-    Tour::AddPage("intro-1", [](Scene&) {
+    Tour::AddPage("intro-1", [](Scene& scene) {
+        CloseShellPages(scene);
         if (!MainController::inst) return;
         MainController::inst->CloseMode();
         if (MainController::inst->appOnboarding) MainController::inst->appOnboarding->Create();
