@@ -189,8 +189,12 @@ std::string OptionsHelp() {
         "A screen ruler at true physical scale. Opens a window when a display exists, else\n"
         "writes the headless tour. Options take their value as the next argument or after '='.\n\n";
     for (const OptionInfo& o : kOptions) {
-        std::string left = "  " + std::string(o.name);
-        if (!o.value.empty()) left += " " + std::string(o.value);
+        std::string left = "  ";
+        left += o.name;
+        if (!o.value.empty()) {
+            left += ' ';
+            left += o.value;
+        }
         if (left.size() < 24) left.resize(24, ' ');
         else left += "  ";
         text += left + std::string(o.help) + "\n";
