@@ -12,6 +12,8 @@ class StateWriter;
 
 namespace ruler::app {
 
+class NotifsController;
+
 class Notifs : public platform::Component {
 public:
     const char* ClassName() const override { return "Notifs"; }
@@ -34,6 +36,8 @@ protected:
     void Start() override { Init(); }
 
 private:
+    // The controller's start registers the channel too, whichever of the two starts first.
+    friend class NotifsController;
     static void Init();
 };
 

@@ -17,6 +17,11 @@ const char kWaitForLocale = 0;
 std::string IdKey(int i) { return "notif" + std::to_string(i); }
 }  // namespace
 
+void NotifsController::Start() {
+    Notifs::Init();
+    ResheduleNotifs();
+}
+
 void NotifsController::ResheduleNotifs() {
     using locale::LocalesAPI;
     if (!LocalesAPI::isLocaled) {

@@ -20,7 +20,9 @@ public:
     static void ResetForTests();
 
 protected:
-    void Start() override { ResheduleNotifs(); }
+    // Registers the channel first: start hooks run in no fixed order, and a rescheduling
+    // without the channel would leave this run with no reminders at all.
+    void Start() override;
 
 private:
     static inline bool isWaitingForLocale = false;

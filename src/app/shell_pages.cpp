@@ -132,8 +132,8 @@ SettingsPageScript* BuildSettingsPage(Node& canvasUI, RateCustom* rateCustom) {
 
 void BuildShellPages(modes::MainController& main, Node& canvasUI) {
     Node& host = main.GetNode() ? *main.GetNode() : canvasUI;
-    // The channel is registered before the controller reschedules: components start in
-    // creation order.
+    // The channel and the reminder schedule; the controller's start makes sure the channel
+    // is registered before it reschedules.
     Node* reminders = host.CreateChild("Notifications");
     reminders->AddComponent<Notifs>();
     reminders->AddComponent<NotifsController>();

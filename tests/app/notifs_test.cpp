@@ -235,6 +235,23 @@ TEST_F(ReminderTest, AReschedulingBeforeTheChannelExistsKeepsTheStoredIds) {
     EXPECT_EQ(With(NotificationState::Cancelled).size(), 3u);
 }
 
+// Start hooks run in no fixed order: whichever order the three parts start in, the launch
+// ends with the three reminders scheduled, titled, and their ids stored.
+TEST_F(ReminderTest, EveryStartOrderSchedulesTheThreeReminders) {
+    std::vector<Part> order = {Part::Controller, Part::Locales, Part::Notifs};
+    std::sort(order.begin(), order.end());
+    do {
+        SCOPED_TRACE(::testing::Message() << "order " << static_cast<int>(order[0]) << static_cast<int>(order[1])
+                                          << static_cast<int>(order[2]));
+        fs::remove(dir_ / "prefs.sqlite3");
+        LaunchAt("2027-03-10T21:00:00", order);
+        EXPECT_TRUE(Notifs::isInitiated);
+        EXPECT_EQ(With(NotificationState::Pending),
+                  Expected({"2027-03-11T20:30:00", "2027-03-14T20:30:00", "2027-03-21T20:30:00"}));
+        EXPECT_EQ(StoredIds(), PendingIds());
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
 TEST_F(ReminderTest, TitlesWaitForTheLocaleTablesWhenTheControllerStartsFirst) {
     LaunchAt("2027-03-10T21:00:00", {Part::Controller, Part::Notifs, Part::Locales});
     const auto pending = With(NotificationState::Pending);
