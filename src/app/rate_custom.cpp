@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/rate.h"
+#include "app/rate_dialog.h"
 #include "platform/prefs.h"
 #include "platform/state_writer.h"
 #include "platform/time.h"
@@ -38,7 +39,12 @@ void RateCustom::Show() {
     ReadKeys();
     if (isShowed || isRated) return;
     isShowed = true;
-    if (Rate* maker = rate.get()) maker->ShowDialog();
+    // A dialog the user opened from the settings page may be up already: that one is this
+    // run's prompt, rather than a second copy stacked over it.
+    if (Rate* maker = rate.get()) {
+        const RateDialog* open = maker->currentRateDialog.get();
+        if (!open || open->IsClosed()) maker->ShowDialog();
+    }
     platform::Prefs::SetInt(kIsFirstShowKey, 0);
 }
 

@@ -284,6 +284,21 @@ TEST_F(RatingTest, RateHoldsNoDanglingDialogAndADialogOutlivingRateRaisesNothing
     EXPECT_EQ(DialogCount(), 0u);
 }
 
+// The settings page can open the dialog at any time; the timer falling due while that one is
+// up must not stack a second dialog over it, and still counts as this run's showing.
+TEST_F(RatingTest, TheTimerShowsNoSecondDialogOverAnOpenOne) {
+    App::rateTimeToFirstShow = 0;
+    rateCustom->rate->ShowDialog();
+    Frames(31);
+    EXPECT_EQ(DialogCount(), 1u);
+    EXPECT_TRUE(RateCustom::isShowed);
+    EXPECT_EQ(Prefs::GetInt(RateCustom::kIsFirstShowKey, 1), 0);
+    Dialog()->PressClose();
+    Seconds(3);
+    EXPECT_EQ(closedCount, 1);
+    EXPECT_EQ(DialogCount(), 0u);
+}
+
 // Sends use a stand-in mail program on PATH that writes down the address it was given.
 class MailProgramTest : public RatingTest {
 protected:
