@@ -20,7 +20,8 @@ constexpr std::string_view kIdPrefix = "savres_id";
 std::optional<int> KindKeyId(std::string_view key) {
     if (!key.starts_with(kIdPrefix) || !key.ends_with('m')) return std::nullopt;
     const std::string_view digits = key.substr(kIdPrefix.size(), key.size() - kIdPrefix.size() - 1);
-    if (digits.empty() || (digits.size() > 1 && digits.front() == '0')) return std::nullopt;
+    if (digits.empty() || digits.front() < '0' || digits.front() > '9' || (digits.size() > 1 && digits.front() == '0'))
+        return std::nullopt;
     int id = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
     if (ec != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
@@ -37,6 +38,18 @@ void SaveControllerScript::Awake() { inst = this; }
 void SaveControllerScript::Start() {
     savedResultCount = Prefs::GetInt(kCounterKey, 0);
     counterRead_ = true;
+    // A counter that fell behind the stored results (its key lost, or stored under another
+    // type) would hide them from the page and hand their ids out again: move it past the
+    // highest id that holds a result, and store it so.
+    for (const int id : StoredIds(INT_MAX)) {
+        if (id < savedResultCount) break;
+        if (!Holds(id)) continue;
+        Log::Debug("[SaveControllerScript] the result counter (" + std::to_string(savedResultCount) +
+                   ") is behind result " + std::to_string(id) + "; continuing from " + std::to_string(id + 1));
+        savedResultCount = id + 1;
+        Prefs::SetInt(kCounterKey, savedResultCount);
+        break;
+    }
 }
 
 std::string SaveControllerScript::KindKey(int id) { return std::string(kIdPrefix) + std::to_string(id) + "m"; }
@@ -53,7 +66,25 @@ std::optional<int> SaveControllerScript::NextId() {
         Log::Debug("[SaveControllerScript] not saved: the result counter is at its largest value");
         return std::nullopt;
     }
+    // A result written under this id behind the store's back must not be overwritten either:
+    // continue past the highest stored id.
+    if (Holds(savedResultCount)) {
+        const std::vector<int> ids = StoredIds(INT_MAX);
+        const int highest = ids.empty() ? savedResultCount : std::max(ids.front(), savedResultCount);
+        if (highest >= INT_MAX - 1) {
+            Log::Debug("[SaveControllerScript] not saved: the stored results reach the largest id");
+            return std::nullopt;
+        }
+        Log::Debug("[SaveControllerScript] the result counter (" + std::to_string(savedResultCount) +
+                   ") is behind the stored results; continuing from " + std::to_string(highest + 1));
+        savedResultCount = highest + 1;
+    }
     return savedResultCount;
+}
+
+bool SaveControllerScript::Holds(int id) const {
+    const int kind = LoadRulerResultMode(id);
+    return (kind == kKindSingle || kind == kKindPair) && Prefs::HasKey(TextKey(id));
 }
 
 std::optional<int> SaveControllerScript::Store(int kind, const std::string& text) {
@@ -62,8 +93,23 @@ std::optional<int> SaveControllerScript::Store(int kind, const std::string& text
     if (!id) return std::nullopt;
     // Kind first, then text, then the counter: a process killed in between leaves at most a
     // kind key without text under an id that the next save takes again.
+    // Each write is read back: a store that refused one (full, or locked by another process)
+    // must not lead to a confirmation of a result that is not there.
     Prefs::SetInt(KindKey(*id), kind);
+    if (Prefs::GetInt(KindKey(*id), 0) != kind) {
+        Log::Debug("[SaveControllerScript] not saved: the store did not keep the kind of result " +
+                   std::to_string(*id));
+        return std::nullopt;
+    }
     Prefs::SetString(TextKey(*id), text);
+    if (Prefs::GetString(TextKey(*id)) != text) {
+        Log::Debug("[SaveControllerScript] not saved: the store did not keep the text of result " +
+                   std::to_string(*id));
+        Prefs::DeleteKey(KindKey(*id));
+        return std::nullopt;
+    }
+    // From here the result is kept even if the counter's write fails: the next start finds
+    // the counter behind it and continues past it.
     savedResultCount = *id + 1;
     Prefs::SetInt(kCounterKey, savedResultCount);
     // Each write above already survives a killed app; the sync makes the result survive a

@@ -30,7 +30,9 @@ public:
     void DumpState(platform::StateWriter& w) const override;
 
     // Store a new result and return its id; nothing is stored (and nullopt returned) when
-    // the counter can give no further id: at the largest 32-bit value, or when corrupt.
+    // the counter can give no further id (at the largest 32-bit value, or negative), or when
+    // the preferences store does not keep the writes. An id that still holds a result is
+    // never handed out again, even when the stored counter has fallen behind.
     std::optional<int> SaveRulerResult(std::string_view name, std::string_view value, bool iscm);
     std::optional<int> SaveRulerResultMode2(std::string_view name, std::string_view value, std::string_view value2,
                                             bool iscm);
@@ -62,6 +64,8 @@ protected:
 private:
     // The id the next save takes, or nullopt (logged) when the counter cannot advance.
     std::optional<int> NextId();
+    // Whether id holds a result: a kind key of 1 or 2 and a text key.
+    bool Holds(int id) const;
     std::optional<int> Store(int kind, const std::string& text);
     template <class Record>
     bool Load(int id, Record& target) const;

@@ -119,6 +119,69 @@ TEST_F(ResultStore, ACounterThatCannotAdvanceRefusesTheSave) {
     EXPECT_EQ(SaveControllerScript::StoredIds(INT_MAX), std::vector<int>{INT_MAX - 1});
 }
 
+// Ids 0 to 2 are stored; then the counter is damaged. No save may take an id that still
+// holds a result, while leftovers that are no result (a kind key without text, as a save
+// killed midway leaves it) are taken again.
+TEST_F(ResultStore, ACounterBehindTheStoredResultsNeverOverwritesOne) {
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        int id;  // what the next save takes
+    } cases[] = {
+        {"counter lost", [] { Prefs::DeleteKey("savres_c"); }, 3},
+        {"counter stored as text", [] { Prefs::SetString("savres_c", "3"); }, 3},
+        {"counter lower", [] { Prefs::SetInt("savres_c", 1); }, 3},
+        {"killed before the counter was written",
+         [] {
+             Prefs::SetInt("savres_id3m", 1);
+             Prefs::SetString("savres_id3", R"({"name":"unconfirmed","value":"1","isCm":true})");
+         },
+         4},
+        {"killed before the text was written", [] { Prefs::SetInt("savres_id3m", 1); }, 3},
+        {"a gap left by a deletion",
+         [] {
+             Delete(0);
+             Prefs::SetInt("savres_c", 0);
+         },
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::DeleteAll();
+        for (const char* name : {"a", "b", "c"}) Started().SaveRulerResult(name, "1", true);
+        c.damage();
+        SaveControllerScript& s = Started();
+        EXPECT_EQ(Prefs::GetInt("savres_c"), c.id) << "the page counts from the stored counter";
+        EXPECT_EQ(s.SaveRulerResult("new", "2", false), c.id);
+        EXPECT_EQ(Prefs::GetInt("savres_c"), c.id + 1);
+        for (int id = 0; id < 3; ++id) {
+            SaveControllerScript::RulerResult r;
+            if (s.LoadRulerResult(id, r)) {
+                EXPECT_EQ(r.name, std::string(1, static_cast<char>('a' + id)));
+            }
+        }
+        SaveControllerScript::RulerResult latest;
+        ASSERT_TRUE(s.LoadRulerResult(c.id, latest));
+        EXPECT_EQ(latest.name, "new");
+    }
+    // Stored results that reach the largest id leave no id to hand out.
+    Prefs::DeleteAll();
+    Prefs::SetInt("savres_id2147483646m", 1);
+    Prefs::SetString("savres_id2147483646", R"({"name":"last"})");
+    Prefs::SetInt("savres_id0m", 1);
+    Prefs::SetString("savres_id0", R"({"name":"first"})");
+    EXPECT_EQ(Started().SaveRulerResult("x", "1", true), std::nullopt);
+    EXPECT_EQ(Prefs::GetString("savres_id0"), R"({"name":"first"})");
+
+    // A result written under the next id behind the store's back is not overwritten.
+    Prefs::DeleteAll();
+    SaveControllerScript& s = Started();
+    Prefs::SetInt("savres_id0m", 1);
+    Prefs::SetString("savres_id0", R"({"name":"elsewhere"})");
+    EXPECT_EQ(s.SaveRulerResult("x", "1", true), 1);
+    EXPECT_EQ(Prefs::GetString("savres_id0"), R"({"name":"elsewhere"})");
+}
+
 TEST_F(ResultStore, LoadsOverwriteOnlyWhatTheTextHolds) {
     SaveControllerScript& s = Started();
     s.SaveRulerResult("Desk \"top\" \\ left", "12.50", true);
@@ -159,6 +222,7 @@ TEST_F(ResultStore, StoredIdsFollowWhatIsStoredNotTheCounter) {
     Prefs::SetString("savres_id4m", "1");
     Prefs::SetInt("savres_idm", 1);
     Prefs::SetInt("savres_id99999999999m", 1);
+    Prefs::SetInt("savres_id-3m", 1);
     EXPECT_EQ(SaveControllerScript::StoredIds(12), (std::vector<int>{10, 3, 0}));
     EXPECT_TRUE(SaveControllerScript::StoredIds(0).empty());
     EXPECT_TRUE(SaveControllerScript::StoredIds(-5).empty());
