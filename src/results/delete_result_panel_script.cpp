@@ -1,6 +1,7 @@
 #include "results/delete_result_panel_script.h"
 
 #include "locale/locales_api.h"
+#include "platform/log.h"
 #include "platform/node.h"
 #include "platform/prefs.h"
 #include "platform/state_writer.h"
@@ -35,7 +36,15 @@ void DeleteResultPanelScript::DeleteResult() {
     ResultLayoutScript* row = resultLayoutScript.get();
     ClearPending();
     if (id >= 0) {
+        // The kind key is what makes the id a result; a store that did not drop it (locked by
+        // another process, say) still holds the result, so there is nothing to confirm.
         platform::Prefs::DeleteKey(SaveControllerScript::KindKey(id));
+        if (platform::Prefs::HasKey(SaveControllerScript::KindKey(id))) {
+            platform::Log::Debug("[DeleteResultPanelScript] result " + std::to_string(id) +
+                                 " not deleted: the store kept it");
+            Hide();
+            return;
+        }
         platform::Prefs::DeleteKey(SaveControllerScript::TextKey(id));
         platform::Prefs::Save();
         ShowResultToast(mainController, locale::LocalesAPI::GetValueFromKey("result.deleted"));

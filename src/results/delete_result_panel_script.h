@@ -27,7 +27,8 @@ public:
     ~DeleteResultPanelScript() override;
     const char* ClassName() const override { return "DeleteResultPanelScript"; }
 
-    // Confirm: deletes the pending result (nothing when none is pending), then hides.
+    // Confirm: deletes the pending result (nothing when none is pending), then hides. When
+    // the store keeps the result, there is no toast and its row stays.
     void DeleteResult();
     // Cancel: forgets the pending deletion and hides.
     void Cancel();

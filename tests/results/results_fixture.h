@@ -2,7 +2,10 @@
 // The app's real scene for the saved-results tests, driven one frame at a time with
 // synthetic touches through the real dispatch, English texts and "C" number formatting.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -31,6 +34,37 @@
 namespace ruler::results::testing {
 
 constexpr int kEnglish = 10;
+
+// The preferences store on a file, with another connection that can take its write lock the
+// way a second process would; the store's writes then fail once its wait runs out.
+class LockableFileStore {
+public:
+    LockableFileStore()
+        : dir_(std::filesystem::path(::testing::TempDir()) / ("results_lock_" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(dir_);
+        EXPECT_TRUE(platform::Prefs::Open(dir_));
+    }
+    ~LockableFileStore() {
+        Unlock();
+        platform::Prefs::OpenInMemory();
+        std::filesystem::remove_all(dir_);
+    }
+    void Lock() {
+        ASSERT_EQ(sqlite3_open_v2((dir_ / "prefs.sqlite3").c_str(), &other_, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    void Unlock() {
+        if (!other_) return;
+        sqlite3_exec(other_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other_);
+        other_ = nullptr;
+    }
+
+private:
+    std::filesystem::path dir_;
+    sqlite3* other_ = nullptr;
+};
 
 class ResultsScene : public ::testing::Test {
 protected:

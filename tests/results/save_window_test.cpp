@@ -205,6 +205,24 @@ TEST_F(SaveWindowTest, AnExhaustedCounterSavesNothingAndShowsNoToast) {
     EXPECT_EQ(Prefs::GetInt("savres_c"), INT_MAX);
 }
 
+// Another process holding the store's write lock makes the writes fail: no confirmation of
+// a result that is not there, and the next save once the lock is gone takes the same id.
+TEST_F(SaveWindowTest, ASaveTheStoreDoesNotKeepIsNotConfirmed) {
+    LockableFileStore file;
+    OpenMode(2);
+    OpenWindowFromMode(2);
+    Field("inputField_Name").SetTextAsTyped("locked out");
+    file.Lock();
+    Press("buttonSaveResult");
+    file.Unlock();
+    EXPECT_TRUE(ResultKeys().empty());
+    EXPECT_TRUE(ToastTexts().empty());
+    EXPECT_EQ(Prefs::GetInt("savres_c", -1), -1);
+    Press("buttonSaveResult");
+    EXPECT_EQ(ResultKeys(), (std::vector<std::string>{"savres_id0", "savres_id0m"}));
+    EXPECT_EQ(ToastTexts().size(), 1u);
+}
+
 TEST_F(SaveWindowTest, TheWindowIsModalOverTheMode) {
     OpenMode(2);
     OpenWindowFromMode(2);

@@ -187,6 +187,26 @@ TEST_F(SavedResultsPageTest, APendingDeletionIsClearedAtEveryExit) {
     EXPECT_TRUE(Stored(1));
 }
 
+// A store locked by another process keeps the result: no toast, and its row stays for a
+// second try.
+TEST_F(SavedResultsPageTest, ADeletionTheStoreDoesNotTakeKeepsTheRow) {
+    LockableFileStore file;
+    store->SaveRulerResult("a", "1", true);
+    store->SaveRulerResult("b", "1", true);
+    Open();
+    file.Lock();
+    DeleteRow(0);
+    file.Unlock();
+    EXPECT_TRUE(Stored(1));
+    EXPECT_EQ(ShownIds(), (std::vector<int>{1, 0}));
+    EXPECT_TRUE(ToastTexts().empty());
+    EXPECT_EQ(DeleteResultPanelScript::resultid, -1);
+    DeleteRow(0);
+    EXPECT_FALSE(Stored(1));
+    EXPECT_EQ(ShownIds(), std::vector<int>{0});
+    EXPECT_EQ(ToastTexts(), std::vector<std::string>{"Result deleted"});
+}
+
 TEST_F(SavedResultsPageTest, DeletingAResultWhoseKeysAreGoneStillRemovesItsRow) {
     store->SaveRulerResult("a", "1", true);
     store->SaveRulerResult("b", "1", true);
