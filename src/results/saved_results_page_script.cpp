@@ -27,6 +27,15 @@ void Unreadable(int id) {
     Log::Debug("[SavedResultsPageScript] result " + std::to_string(id) + " has no readable record; not shown");
 }
 
+// Forgets the pending deletion and takes the confirmation panel down if it is up.
+void DropPendingDeletion() {
+    DeleteResultPanelScript::ClearPending();
+    const MainController* main = MainController::inst;
+    auto* panel = main ? dynamic_cast<DeleteResultPanelScript*>(main->deleteResultPanelScript) : nullptr;
+    if (!panel) panel = DeleteResultPanelScript::inst;
+    if (panel && panel->GetNode()->ActiveSelf()) panel->Hide();
+}
+
 void SetLabel(const platform::Ref<platform::Label>& label, std::string_view text) {
     if (platform::Label* l = label.get()) l->SetText(text);
 }
@@ -97,6 +106,9 @@ void SavedResultsPageScript::OnOpen() {
     const int count = platform::Prefs::GetInt(SaveControllerScript::kCounterKey, 0);
     Log::Debug("[SavedResultsPageScript] savres_c " + std::to_string(count));
 
+    // The rows are filled afresh, so a deletion asked for on one of them could now point at
+    // a row that shows another result.
+    DropPendingDeletion();
     // Rows destroyed behind the page's back leave the pool.
     std::erase_if(resultLayoutScripts, [](const platform::Ref<ResultLayoutScript>& r) { return !r; });
 
@@ -147,11 +159,7 @@ void SavedResultsPageScript::OnOpen() {
 void SavedResultsPageScript::OnClose() {
     MainController* main = mainController ? mainController : MainController::inst;
     if (main) main->savewindowIsOpen = false;
-    DeleteResultPanelScript::ClearPending();
-    const MainController* m = MainController::inst;
-    auto* panel = m ? dynamic_cast<DeleteResultPanelScript*>(m->deleteResultPanelScript) : nullptr;
-    if (!panel) panel = DeleteResultPanelScript::inst;
-    if (panel && panel->GetNode()->ActiveSelf()) panel->Hide();
+    DropPendingDeletion();
 }
 
 void SavedResultsPageScript::RemoveRow(ResultLayoutScript& row) {

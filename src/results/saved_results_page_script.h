@@ -58,7 +58,8 @@ public:
     // Hides the page (its close control).
     void Close();
 
-    // The page opened: blocks the modes' touches and fills the rows from the store.
+    // The page opened: blocks the modes' touches and fills the rows from the store; a
+    // deletion pending from an earlier filling is dropped.
     void OnOpen();
     // The page closed: unblocks the modes and forgets a pending deletion.
     void OnClose();

@@ -175,16 +175,29 @@ TEST_F(SavedResultsPageTest, APendingDeletionIsClearedAtEveryExit) {
     EXPECT_TRUE(Stored(1) && Stored(0));
     EXPECT_EQ(ToastTexts().size(), 1u);
 
-    // Closing the page clears it and takes the panel down.
-    Press("resultRow0/resultId1/buttonDelete");
+    // Filling the page again drops it: the row it named may now show another result.
+    Press("resultRow1/resultId0/buttonDelete");
     Frames(20);
-    EXPECT_EQ(DeleteResultPanelScript::resultid, 1);
+    EXPECT_EQ(DeleteResultPanelScript::resultid, 0);
+    store->SaveRulerResult("d", "1", true);  // id 3 on top: the row at position 1 now shows id 1
+    page->OnOpen();
+    Frames(60);
+    EXPECT_EQ(DeleteResultPanelScript::resultid, -1);
+    EXPECT_FALSE(panel->GetNode()->ActiveSelf());
+    panel->DeleteResult();
+    EXPECT_EQ(ShownIds(), (std::vector<int>{3, 1, 0}));
+    EXPECT_TRUE(Stored(0));
+
+    // Closing the page clears it and takes the panel down.
+    Press("resultRow0/resultId3/buttonDelete");
+    Frames(20);
+    EXPECT_EQ(DeleteResultPanelScript::resultid, 3);
     page->Close();
     Frames(60);
     EXPECT_EQ(DeleteResultPanelScript::resultid, -1);
     EXPECT_FALSE(panel->GetNode()->ActiveSelf());
     panel->DeleteResult();
-    EXPECT_TRUE(Stored(1));
+    EXPECT_TRUE(Stored(3));
 }
 
 // A store locked by another process keeps the result: no toast, and its row stays for a
