@@ -205,7 +205,7 @@ void RegisterShellCalls() {
                                {"PressRate", &RateDialogCustom::PressRate}, {"PressSend", &RateDialogCustom::PressSend},
                                {"PressClose", &RateDialogCustom::PressClose}}) {
         Calls::Register(std::string("RateDialogCustom.") + name, "RateDialogCustom",
-                        [press](Component& c, const CallArgs& a) {
+                        [press = press](Component& c, const CallArgs& a) {
                             a.ExpectCount(0);
                             (static_cast<RateDialogCustom&>(c).*press)();
                         });
