@@ -16,7 +16,7 @@
 
 namespace ruler::platform {
 namespace {
-constexpr int kMaxSurfaceSide = 16384;
+constexpr int kMaxSurfaceSide = TextLayout::kMaxSurfaceSide;
 
 // Whether a line holds anything that may need reordering (right-to-left letters or marks).
 bool NeedsBidi(std::u16string_view s) {
@@ -31,6 +31,14 @@ bool NeedsBidi(std::u16string_view s) {
 // Letters and other characters that decide their own font; neutrals (spaces, punctuation,
 // digits, combining marks, joiners) go with their neighbours when those can draw them.
 bool IsStrong(UScriptCode script) { return script != USCRIPT_COMMON && script != USCRIPT_INHERITED; }
+
+// Bytes taken by the first `count` code points of UTF-8 text (all of it when shorter).
+std::size_t PrefixBytes(std::string_view utf8, int count) {
+    std::size_t i = 0;
+    for (int n = 0; i < utf8.size(); ++i)
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 && n++ == count) break;
+    return i;
+}
 
 std::u16string_view TrimRight(std::u16string_view s) {
     while (!s.empty() && u_isWhitespace(s.back())) s.remove_suffix(1);
@@ -112,6 +120,10 @@ std::vector<TextRun> TextLayout::Runs(std::u16string_view line) {
             const UScriptCode script = uscript_getScript(c, &err);
             chars.push_back({c, IsStrong(script) ? fonts_.FaceFor(static_cast<char32_t>(c)) : -2, script});
         }
+        // The face of the next letter that has one, from each position on (-1: none), found
+        // in one pass so a long run of neutrals costs no more than its length.
+        std::vector<int> nextFace(chars.size() + 1, -1);
+        for (std::size_t i = chars.size(); i-- > 0;) nextFace[i] = chars[i].face >= 0 ? chars[i].face : nextFace[i + 1];
         for (std::size_t i = 0; i < chars.size(); ++i) {
             Char& ch = chars[i];
             if (ch.face != -2) continue;
@@ -120,9 +132,8 @@ std::vector<TextRun> TextLayout::Runs(std::u16string_view line) {
                 ch.face = chars[i - 1].face;
                 continue;
             }
-            auto next = std::find_if(chars.begin() + static_cast<std::ptrdiff_t>(i), chars.end(),
-                                     [](const Char& x) { return x.face >= 0; });
-            ch.face = (next != chars.end() && fonts_.Covers(next->face, c)) ? next->face : fonts_.FaceFor(c);
+            const int next = nextFace[i];
+            ch.face = (next >= 0 && fonts_.Covers(next, c)) ? next : fonts_.FaceFor(c);
         }
         std::vector<TextRun> pieceRuns;
         std::u16string buffer;
@@ -159,16 +170,20 @@ int TextLayout::Measure(std::u16string_view line, int pixelSize, bool bold) {
     return total;
 }
 
-std::vector<std::u16string> TextLayout::Lines(std::string_view utf8, int pixelSize, bool bold, int wrapWidth) {
+std::vector<std::u16string> TextLayout::Lines(std::string_view utf8, int pixelSize, bool bold, int wrapWidth,
+                                             std::size_t maxLines) {
     const std::u16string text = ToUtf16(utf8);
     std::vector<std::u16string> lines;
     std::size_t begin = 0;
-    while (begin <= text.size()) {
+    while (begin <= text.size() && lines.size() < maxLines) {
         std::size_t end = text.find(u'\n', begin);
         if (end == std::u16string::npos) end = text.size();
         std::u16string_view para(text.data() + begin, end - begin);
         if (!para.empty() && para.back() == u'\r') para.remove_suffix(1);
-        if (wrapWidth <= 0 || para.empty() || Measure(para, pixelSize, bold) <= wrapWidth) {
+        // A paragraph of more code units than pixels cannot fit (every glyph advances), so
+        // only a short one is measured whole; a long one goes straight to the breaks.
+        const bool mayFit = para.size() <= static_cast<std::size_t>(std::max(wrapWidth, 0));
+        if (wrapWidth <= 0 || para.empty() || (mayFit && Measure(para, pixelSize, bold) <= wrapWidth)) {
             lines.emplace_back(para);
         } else {
             UErrorCode err = U_ZERO_ERROR;
@@ -177,16 +192,18 @@ std::vector<std::u16string> TextLayout::Lines(std::string_view utf8, int pixelSi
                 lines.emplace_back(para);
             } else {
                 auto fits = [&](int32_t from, int32_t to) {
-                    return Measure(TrimRight(para.substr(static_cast<std::size_t>(from),
-                                                         static_cast<std::size_t>(to - from))),
-                                   pixelSize, bold) <= wrapWidth;
+                    const std::u16string_view piece =
+                        TrimRight(para.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)));
+                    return piece.size() <= static_cast<std::size_t>(wrapWidth) &&
+                           Measure(piece, pixelSize, bold) <= wrapWidth;
                 };
                 auto emit = [&](int32_t from, int32_t to) {
                     lines.emplace_back(
                         TrimRight(para.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from))));
                 };
                 int32_t lineStart = 0, lastFit = 0;
-                for (int32_t b = ubrk_following(breaks, 0); b != UBRK_DONE; b = ubrk_next(breaks)) {
+                for (int32_t b = ubrk_following(breaks, 0); b != UBRK_DONE && lines.size() < maxLines;
+                     b = ubrk_next(breaks)) {
                     if (fits(lineStart, b)) {
                         lastFit = b;
                         continue;
@@ -202,7 +219,8 @@ std::vector<std::u16string> TextLayout::Lines(std::string_view utf8, int pixelSi
                     emit(lineStart, b);  // one unbreakable piece wider than the line
                     lineStart = lastFit = b;
                 }
-                if (lineStart < static_cast<int32_t>(para.size())) emit(lineStart, static_cast<int32_t>(para.size()));
+                if (lineStart < static_cast<int32_t>(para.size()) && lines.size() < maxLines)
+                    emit(lineStart, static_cast<int32_t>(para.size()));
                 ubrk_close(breaks);
             }
         }
@@ -230,14 +248,33 @@ SDL_Surface* TextLayout::Render(std::string_view utf8, int pixelSize, bool bold,
     };
     std::vector<Line> lines;
     int width = 0, height = 0;
-    for (const std::u16string& text : Lines(utf8, pixelSize, bold, wrapWidth)) {
+    // Every line is at least a pixel high and every glyph a pixel wide, so no more lines or
+    // code units than that reach the block.
+    const auto maxLines = static_cast<std::size_t>(kMaxSurfaceSide / std::max(TTF_FontLineSkip(primaryFont), 1) + 1);
+    for (std::u16string& text : Lines(utf8, pixelSize, bold, wrapWidth, maxLines)) {
+        if (text.size() > static_cast<std::size_t>(kMaxSurfaceSide)) {
+            std::size_t cut = kMaxSurfaceSide;
+            if (U16_IS_TRAIL(text[cut]) && U16_IS_LEAD(text[cut - 1])) --cut;  // keep pairs whole
+            text.resize(cut);
+        }
         Line line;
         int descent = -TTF_FontDescent(primaryFont);
         line.ascent = TTF_FontAscent(primaryFont);
         line.advance = TTF_FontLineSkip(primaryFont);
-        for (const TextRun& run : Runs(text)) {
+        for (TextRun& run : Runs(text)) {
+            if (line.width >= kMaxSurfaceSide) break;
             TTF_Font* font = Prepare(fonts_, run, bold, pixelSize);
             if (!font || run.utf8.empty()) continue;
+            // A run of more bytes than the pixels left may cross the block's edge: only the
+            // glyphs up to it (and the one across) are drawn. The count is of glyphs, so a
+            // ligature before the edge cuts a little early, where nothing shows anyway.
+            const int room = kMaxSurfaceSide - line.width;
+            if (run.utf8.size() > static_cast<std::size_t>(room)) {
+                int w = 0, h = 0, extent = 0, count = 0;
+                if (TTF_SizeUTF8(font, run.utf8.c_str(), &w, &h) == 0 && w > room &&
+                    TTF_MeasureUTF8(font, run.utf8.c_str(), room, &extent, &count) == 0)
+                    run.utf8.resize(PrefixBytes(run.utf8, count + 1));
+            }
             SDL_Surface* s = TTF_RenderUTF8_Blended(font, run.utf8.c_str(), color);
             if (!s) continue;
             line.pieces.push_back({s, TTF_FontAscent(font)});
@@ -252,11 +289,14 @@ SDL_Surface* TextLayout::Render(std::string_view utf8, int pixelSize, bool bold,
         lines.push_back(std::move(line));
     }
 
+    if (width > kMaxSurfaceSide || height > kMaxSurfaceSide) {
+        Log::Debug("Text of " + std::to_string(utf8.size()) + " bytes cut to the largest block, " +
+                   std::to_string(kMaxSurfaceSide) + " px a side");
+        width = std::min(width, kMaxSurfaceSide);
+        height = std::min(height, kMaxSurfaceSide);
+    }
     SDL_Surface* block = nullptr;
-    if (width > 0 && height > 0 && width <= kMaxSurfaceSide && height <= kMaxSurfaceSide)
-        block = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    else if (width > kMaxSurfaceSide || height > kMaxSurfaceSide)
-        Log::Debug("Text too large to draw: " + std::to_string(width) + "x" + std::to_string(height) + " px");
+    if (width > 0 && height > 0) block = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     int y = 0;
     for (Line& line : lines) {
         int x = align == HAlign::Left ? 0 : align == HAlign::Center ? (width - line.width) / 2 : width - line.width;

@@ -5,6 +5,8 @@
 // runs drawn with SDL_ttf (HarfBuzz shaping) and set side by side on a shared baseline.
 #include <SDL_pixels.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,13 +34,19 @@ public:
     // The runs of one line (no '\n') in visual order, left to right.
     std::vector<TextRun> Runs(std::u16string_view line);
     // The text split into lines: at '\n', and where a line would exceed `wrapWidth` pixels
-    // (0: no wrapping). A word longer than the width keeps its own line.
-    std::vector<std::u16string> Lines(std::string_view utf8, int pixelSize, bool bold, int wrapWidth);
+    // (0: no wrapping). A word longer than the width keeps its own line. Stops after
+    // `maxLines` lines, so a long text costs only the part that will be drawn.
+    std::vector<std::u16string> Lines(std::string_view utf8, int pixelSize, bool bold, int wrapWidth,
+                                      std::size_t maxLines = SIZE_MAX);
     // Width in pixels of one line.
     int Measure(std::u16string_view line, int pixelSize, bool bold);
 
+    // The largest block Render makes, in pixels a side.
+    static constexpr int kMaxSurfaceSide = 16384;
     // Draws the text in `color` into a new ARGB8888 surface just big enough for it, lines
-    // aligned within the widest one. nullptr when there is nothing to draw or no font.
+    // aligned within the widest one. nullptr when there is nothing to draw or no font. Text
+    // past kMaxSurfaceSide either way is cut off and never shaped, so a pasted megabyte
+    // draws as fast as a screenful.
     SDL_Surface* Render(std::string_view utf8, int pixelSize, bool bold, int wrapWidth, HAlign align, SDL_Color color);
 
     static std::u16string ToUtf16(std::string_view utf8);

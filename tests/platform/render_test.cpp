@@ -378,6 +378,40 @@ TEST(TextLayout, LinesBreakAtNewlinesAndWrapAtWordsOrIdeographs) {
     EXPECT_EQ(lines("日本語です", 2 * ideograph + 2).size(), 3u);
 }
 
+// A pasted megabyte: drawn up to the largest block, one line or wrapped, without laying out
+// what cannot show (which took seconds and gigabytes per label).
+TEST(TextLayout, LongTextIsCutToTheLargestBlockAndStillDraws) {
+    FontLibrary fonts;
+    TextLayout layout(fonts);
+    constexpr int kMax = TextLayout::kMaxSurfaceSide;
+    std::string words;
+    while (words.size() < (1u << 20)) words += "Desk é 日本 ";
+    struct Case {
+        const char* name;
+        std::string text;
+        int wrap;
+    } cases[] = {
+        {"one line", words, 0},
+        {"one word", std::string(1u << 20, 'w'), 0},
+        {"emoji", [] { std::string s; while (s.size() < (1u << 20)) s += "😀1"; return s; }(), 0},
+        {"wrapped", words, 300},
+    };
+    for (const Case& c : cases) {
+        SDL_Surface* s = layout.Render(c.text, 20, false, c.wrap, HAlign::Left, {0, 0, 0, 255});
+        ASSERT_NE(s, nullptr) << c.name;
+        if (c.wrap) {
+            EXPECT_LE(s->w, c.wrap) << c.name;
+            EXPECT_EQ(s->h, kMax) << c.name;
+        } else {
+            EXPECT_EQ(s->w, kMax) << c.name;
+            EXPECT_LT(s->h, 100) << c.name;
+        }
+        SDL_FreeSurface(s);
+    }
+    EXPECT_EQ(layout.Lines(words, 20, false, 300, 3).size(), 3u);
+    EXPECT_EQ(layout.Lines("a\nb\nc\nd", 20, false, 0, 2), (std::vector<std::u16string>{u"a", u"b"}));
+}
+
 TEST_F(RenderTest, PngIsWrittenOpaqueAndResizeTakesANewSize) {
     Fill(scene_.Root(), {0, 0, 10, 10}, kRed);
     renderer_->Render(scene_);
