@@ -73,6 +73,7 @@ platform::TextField* MakeTextField(Node& parent, const std::string& name, Anchor
                                    const char* placeholderKey) {
     auto* frame = ui::MakeImage(parent, name, a, pos, size, Palette::cardBorder, 10);
     Node* n = frame->GetNode();
+    n->SetMask(true);  // typed text longer than the field is cut at its frame
     ui::MakeImage(*n, "fill", ui::kStretch, {0, 0}, {-4, -4}, Palette::white, 8)->SetRaycastTarget(false);
     auto* text = ui::MakeLabel(*n, "text", ui::kStretch, {0, 0}, {-24, 0}, "", 18, Palette::ink, TextAlign::Left);
     auto* hint = ui::MakeLabel(*n, "placeholder", ui::kStretch, {0, 0}, {-24, 0}, "", 18, Palette::inkSoft,
