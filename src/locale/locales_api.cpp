@@ -208,6 +208,14 @@ void LocalesAPI::CheckTables() {
         Log::Debug("[LocalesAPI] Values file 0 has " + std::to_string(defaultLines) + " lines for " +
                    std::to_string(keyCount) + " keys; the keys past its end show *null*");
     for (std::size_t i = 1; i < localesAssets.size(); ++i) {
+        // An empty text stands for a file its reader already reported; a file without its
+        // code line is most likely one whose lines all sit one id too early.
+        const std::string& text = localesAssets[i];
+        const std::size_t lineBreak = text.find('\n');
+        if (!text.empty() &&
+            (lineBreak == std::string::npos || !ParseLanguageCode(std::string_view(text).substr(0, lineBreak))))
+            Log::Debug("[LocalesAPI] Values file " + std::to_string(i) +
+                       " has no language code in line 0; the system language never chooses it");
         const std::size_t lines = LineCount(localesAssets[i]);
         if (lines > defaultLines)
             Log::Debug("[LocalesAPI] Values file " + std::to_string(i) + " has " + std::to_string(lines) +

@@ -6,7 +6,10 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <string_view>
 #include <system_error>
+
+#include <unicode/ustring.h>
 
 #include "locale/locales_api.h"
 #include "platform/log.h"
@@ -16,8 +19,28 @@ namespace {
 
 using platform::Log;
 
+// Whether the bytes are UTF-8 text: well formed, and with no control characters but tab and
+// line breaks. Anything else is a damaged or foreign file whose lines would show as garbage.
+bool IsText(std::string_view text, std::string& why) {
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') {
+            why = "binary bytes, not text";
+            return false;
+        }
+    }
+    UErrorCode err = U_ZERO_ERROR;
+    int32_t units = 0;
+    u_strFromUTF8(nullptr, 0, &units, text.data(), static_cast<int32_t>(text.size()), &err);
+    if (err == U_INVALID_CHAR_FOUND || err == U_ILLEGAL_CHAR_FOUND) {
+        why = "not UTF-8 text";
+        return false;
+    }
+    return true;
+}
+
 // The whole text of a file with a leading UTF-8 byte-order mark dropped, or the reason it
-// could not be had.
+// could not be had (also when it is not text).
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::string& why) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
@@ -44,6 +67,7 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::
         return std::nullopt;
     }
     if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    if (!IsText(text, why)) return std::nullopt;
     return text;
 }
 

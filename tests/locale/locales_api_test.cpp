@@ -223,6 +223,15 @@ TEST_F(LocalesApiTest, TablesThatBreakTheRulesStayBounded) {
     EXPECT_EQ(LocalesAPI::currentLocale, 1);
     LocalesAPI::Setlocale(-5);
     EXPECT_EQ(LocalesAPI::currentLocale, 0);
+
+    // Locales without a code line (its first text where the code belongs, or no line break)
+    // are named once each; an explicit "not determined" code and an empty file are not.
+    LocalesAPI::ResetForTests();
+    before = LogCount();
+    Load("code\ngreeting", {"10\nHello", "Hallo\n", "42\nHej", "", "15"});
+    EXPECT_EQ(LogCount(), before + 2);
+    EXPECT_NE(Log::Lines()[before].find("Values file 1 has no language code"), std::string::npos);
+    EXPECT_NE(Log::Lines()[before + 1].find("Values file 4 has no language code"), std::string::npos);
 }
 
 TEST_F(LocalesApiTest, WithoutFilesEverythingStaysUnloaded) {

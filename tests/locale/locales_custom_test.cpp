@@ -180,14 +180,16 @@ TEST_F(LocalesCustomTest, UnreadableLocaleFallsBackToTheDefaultAndKeepsLaterIndi
     WriteAll(folder / "keys.txt", "code\nsettings.title\n");
     WriteAll(folder / "en.txt", "\xEF\xBB\xBF" "10\nSettings\n");  // the byte-order mark is dropped before the code is read
     WriteAll(folder / "big.txt", std::string(LocalesCustom::kMaxFileBytes + 1, '\n'));
+    WriteAll(folder / "latin1.txt", "15\nEinstellungen f\xFCr\n");  // not UTF-8
+    WriteAll(folder / "binary.txt", std::string("15\nEin\0stellungen\n", 18));
     WriteAll(folder / "de.txt", "15\r\nEinstellungen\r\n");
     LocalesAPI::SetSystemLanguageOverride(15);
     Build([&](LocalesCustom& c) {
         c.folder = folder;
-        c.localesAssets = {"en.txt", "missing.txt", "big.txt", "de.txt"};
+        c.localesAssets = {"en.txt", "missing.txt", "big.txt", "latin1.txt", "binary.txt", "de.txt"};
     });
-    EXPECT_EQ(Log::Lines().size(), 2u) << "one line per unreadable file";
-    EXPECT_EQ(LocalesAPI::currentLocale, 3);
+    EXPECT_EQ(Log::Lines().size(), 4u) << "one line per unreadable file";
+    EXPECT_EQ(LocalesAPI::currentLocale, 5) << "the damaged files with code 15 are not chosen";
     EXPECT_EQ(label_->GetText(), "Einstellungen");
     LocalesAPI::Setlocale(1);
     EXPECT_EQ(label_->GetText(), "Settings");
