@@ -9,8 +9,10 @@ std::filesystem::path AssetDir() {
         std::error_code ec;
         const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
         if (!ec) {
+            // The folder, not any one file in it, marks an install: a damaged install then
+            // reports its own missing files instead of quietly reading the source tree's.
             const auto installed = exe.parent_path().parent_path() / "share" / "ruler" / "assets";
-            if (std::filesystem::is_regular_file(installed / "settings.json", ec)) return installed;
+            if (std::filesystem::is_directory(installed, ec)) return installed;
         }
         return std::filesystem::path(RULER_ASSET_DIR);
     }();
