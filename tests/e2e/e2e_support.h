@@ -57,13 +57,19 @@ protected:
                                          "data", "--clock", "2027-03-10T21:00:00", "--script", "script.jsonl",
                                          "--dump", "out.json"};
         args.insert(args.end(), extra.begin(), extra.end());
-        std::string cmd = "cd " + Quote(dir.string()) + " && " + env + " " + Quote(RULER_BINARY);
+        std::string cmd = "cd " + Quote(dir.string()) + " && " + env + " " + Quote(binary);
         for (const auto& a : args) cmd += " " + Quote(a);
         cmd += " >stdout.txt 2>stderr.txt";
         const int raw = std::system(cmd.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(dir / "stderr.txt")};
     }
     Json Dump(const std::string& name = "out.json") const { return Json::parse(ReadText(dir / name)); }
+
+    // Later sessions: past the splash and the introduction, which would take the presses.
+    std::vector<std::string> PastStartScreens() const {
+        std::ofstream(dir / "settings.json") << R"({"TEST_skipStartScreens": true})";
+        return {"--settings", "settings.json"};
+    }
 
     // The dump record of the node at `path`, or null.
     static Json Node(const Json& dump, const std::string& path) {
@@ -73,6 +79,46 @@ protected:
     }
 
     fs::path dir;
+    std::string binary = RULER_BINARY;  // an installed copy, for tests of the asset lookup
 };
+
+// Script lines.
+inline std::string Step(const Json& j) { return j.dump() + "\n"; }
+inline std::string Call(const std::string& op, Json args = Json::array(), const std::string& on = "") {
+    Json j{{"call", op}, {"args", std::move(args)}};
+    if (!on.empty()) j["on"] = on;
+    return Step(j);
+}
+inline std::string Press(const std::string& name, int settle = 60) {
+    return Step({{"press", name}}) + Step({{"frames", settle}});
+}
+inline std::string Type(const std::string& node, const std::string& text) {
+    return Step({{"type", {{"node", node}, {"text", text}}}});
+}
+
+inline std::vector<std::string> ToastTexts(const Json& d) {
+    std::vector<std::string> texts;
+    for (const Json& t : d["toasts"]) texts.push_back(t["text"]);
+    return texts;
+}
+
+// The saved-results page's shown rows as "name|value", top to bottom.
+inline std::vector<std::string> RowTexts(const Json& d) {
+    std::vector<std::string> rows;
+    for (int p = 0;; ++p) {
+        const std::string prefix = "/scrollContentTr/resultRow" + std::to_string(p) + "/";
+        std::string name, value;
+        bool found = false;
+        for (const Json& n : d["nodes"]) {
+            const std::string path = n["path"];
+            if (path.find(prefix) == std::string::npos || !n["activeInHierarchy"].get<bool>()) continue;
+            found = true;
+            if (path.ends_with("/uitextName")) name = n["text"];
+            if (path.ends_with("/uitextValue")) value = n["text"];
+        }
+        if (!found) return rows;
+        rows.push_back(name + "|" + value);
+    }
+}
 
 }  // namespace e2e

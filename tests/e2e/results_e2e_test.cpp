@@ -7,51 +7,20 @@
 
 namespace {
 
+using e2e::Call;
 using e2e::Json;
+using e2e::Press;
+using e2e::RowTexts;
+using e2e::Step;
+using e2e::ToastTexts;
+using e2e::Type;
 
-std::string Step(const Json& j) { return j.dump() + "\n"; }
-std::string Call(const std::string& op, Json args = Json::array(), const std::string& on = "") {
-    Json j{{"call", op}, {"args", std::move(args)}};
-    if (!on.empty()) j["on"] = on;
-    return Step(j);
-}
-std::string Press(const std::string& name, int settle = 60) {
-    return Step({{"press", name}}) + Step({{"frames", settle}});
-}
-std::string Type(const std::string& node, const std::string& text) {
-    return Step({{"type", {{"node", node}, {"text", text}}}});
-}
-
-// Later sessions: past the splash and the introduction, which would take the presses.
 class ResultsRun : public e2e::AppRun {
 protected:
     e2e::RunResult Run(const std::string& script, std::vector<std::string> extra = {}, bool freshData = false) {
-        std::ofstream(dir / "settings.json") << R"({"TEST_skipStartScreens": true})";
-        extra.insert(extra.end(), {"--settings", "settings.json"});
+        const std::vector<std::string> settings = PastStartScreens();
+        extra.insert(extra.end(), settings.begin(), settings.end());
         return e2e::AppRun::Run(script, extra, freshData);
-    }
-    std::vector<std::string> ToastTexts(const Json& d) const {
-        std::vector<std::string> texts;
-        for (const Json& t : d["toasts"]) texts.push_back(t["text"]);
-        return texts;
-    }
-    // The page's shown rows as "name|value", top to bottom.
-    std::vector<std::string> RowTexts(const Json& d) const {
-        std::vector<std::string> rows;
-        for (int p = 0;; ++p) {
-            const std::string prefix = "/scrollContentTr/resultRow" + std::to_string(p) + "/";
-            std::string name, value;
-            bool found = false;
-            for (const Json& n : d["nodes"]) {
-                const std::string path = n["path"];
-                if (path.find(prefix) == std::string::npos || !n["activeInHierarchy"].get<bool>()) continue;
-                found = true;
-                if (path.ends_with("/uitextName")) name = n["text"];
-                if (path.ends_with("/uitextValue")) value = n["text"];
-            }
-            if (!found) return rows;
-            rows.push_back(name + "|" + value);
-        }
     }
 };
 
