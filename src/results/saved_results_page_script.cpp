@@ -135,6 +135,8 @@ void SavedResultsPageScript::OnOpen() {
                 name = rulerResultMode2.name;
                 value = ValueText(rulerResultMode2);
             } else {
+                Log::Debug("[SavedResultsPageScript] result " + std::to_string(id) + " has the unknown kind " +
+                           std::to_string(kind) + "; not shown");
                 continue;
             }
             ResultLayoutScript* row = RowAt(static_cast<std::size_t>(position));

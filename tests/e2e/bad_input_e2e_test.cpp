@@ -1,7 +1,15 @@
-// What is on disk or on the command line never crashes the app: damaged preference
-// databases are moved aside and a fresh store is used, values of the wrong type read as
-// absent, and a data folder that cannot be made stops the run with one clear line.
+// What is on disk or on the command line never crashes the app or costs other data: damaged
+// preference databases are moved aside and a fresh store is used, values and saved records
+// of the wrong type read as absent and are left as they were, a megabyte name saves and
+// comes back, damaged or missing locale files fall back with one line, bad scripts stop
+// with one line, and a data folder that cannot be made stops the run with one clear line.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
 
 #include "e2e/e2e_support.h"
 
@@ -10,9 +18,58 @@ namespace {
 using e2e::Json;
 namespace fs = std::filesystem;
 
+using e2e::Call;
+using e2e::Press;
+using e2e::RowTexts;
+using e2e::Step;
+using e2e::Type;
+
 class BadInput : public e2e::AppRun {
 protected:
     fs::path Store() const { return dir / "data" / "prefs.sqlite3"; }
+    void Exec(const std::string& sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(Store().c_str(), &db), SQLITE_OK);
+        char* err = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << sql << ": " << (err ? err : "");
+        sqlite3_free(err);
+        sqlite3_close(db);
+    }
+    // The stored rows of the correction and the saved results, exactly as on disk.
+    std::map<std::string, std::string> KeptRows() {
+        std::map<std::string, std::string> rows;
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(Store().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db,
+                                     "SELECT key, type || '|' || quote(ivalue) || '|' || quote(fvalue) || '|' || "
+                                     "quote(svalue) FROM prefs WHERE key = 'correction' OR key LIKE 'savres%'",
+                                     -1, &stmt, nullptr),
+                  SQLITE_OK);
+        while (stmt && sqlite3_step(stmt) == SQLITE_ROW)
+            rows[reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))] =
+                reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return rows;
+    }
+    // Later sessions, started past the splash and the introduction.
+    e2e::RunResult RunLater(const std::string& script, std::vector<std::string> extra = {}, bool freshData = false) {
+        const std::vector<std::string> settings = PastStartScreens();
+        extra.insert(extra.end(), settings.begin(), settings.end());
+        return Run(script, extra, freshData);
+    }
+    // A calibration of 1.02 and one saved result ("kept", id 0): what no bad input may cost.
+    static std::string KeepSomething() {
+        return Step({{"frames", 3}}) + Call("MainController.SetMode", {0}) +
+               Step({{"drag", {{"id", 0}, {"from", {300, 1200}}, {"to", {500, 1200}}, {"frames", 4}}}}) +
+               Call("Mode0Controller.SaveCorrection") + Call("MainController.CloseMode") +
+               Call("SaveControllerScript.SaveRulerResult", {"kept", "7.00", true});
+    }
+    static void ExpectKept(const Json& d) {
+        EXPECT_NEAR(d["statics"]["RulerCanvas"]["correction"].get<double>(), 1.02, 1e-6);
+        EXPECT_EQ(d["prefs"]["savres_id0"]["value"], R"({"name":"kept","value":"7.00","isCm":true})");
+    }
     void SetStoredValue(const std::string& key, int type, const std::string& sqlValue) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(Store().c_str(), &db), SQLITE_OK);
@@ -65,6 +122,59 @@ TEST_F(BadInput, StoredValuesOfTheWrongTypeReadAsAbsent) {
     const Json d = Dump();
     EXPECT_EQ(d["statics"]["RulerCanvas"]["correction"], 1);
     EXPECT_EQ(d["statics"]["RulerCanvas"]["isInch"], false);
+}
+
+// Saved results whose stored rows are not records, all in one store: each is skipped (a pair
+// kind over a one-value record shows with an empty second value, as its members say), the
+// good rows show in order, and opening the page rewrites nothing.
+TEST_F(BadInput, StoredRecordsThatAreNotRecordsAreSkippedAndLeftAsTheyWere) {
+    struct Case {
+        const char* what;
+        const char* sql;  // $k: the result's kind key, $t: its text key
+        bool logged;      // the page names the result it leaves out
+    } cases[] = {
+        {"not JSON", "UPDATE prefs SET svalue = 'Desk 12.50 cm' WHERE key = '$t'", true},
+        {"a JSON number", "UPDATE prefs SET svalue = '42' WHERE key = '$t'", true},
+        {"a JSON string holding a record", R"(UPDATE prefs SET svalue = '"{\"name\":\"r\"}"' WHERE key = '$t')", true},
+        {"a JSON array", R"(UPDATE prefs SET svalue = '["r","1.00",true]' WHERE key = '$t')", true},
+        {"a member of the wrong type", R"(UPDATE prefs SET svalue = '{"name":"r","value":1.5}' WHERE key = '$t')",
+         true},
+        {"the text stored as an integer", "UPDATE prefs SET type = 0, ivalue = 7, svalue = NULL WHERE key = '$t'",
+         true},
+        {"the text as binary bytes", "UPDATE prefs SET svalue = X'00FF7B7D0A' WHERE key = '$t'", true},
+        {"the kind stored as text", "UPDATE prefs SET type = 2, ivalue = NULL, svalue = '1' WHERE key = '$k'", false},
+        {"an unknown kind", "UPDATE prefs SET ivalue = 3 WHERE key = '$k'", true},
+        {"the text missing", "DELETE FROM prefs WHERE key = '$t'", true},
+        {"a pair kind over a one-value record", "UPDATE prefs SET ivalue = 2 WHERE key = '$k'", false},
+    };
+    std::string seed = KeepSomething();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        seed += Call("SaveControllerScript.SaveRulerResult", {"r" + std::to_string(i + 1), "1.00", true});
+    seed += Call("SaveControllerScript.SaveRulerResultMode2", {"pair", "3.00", "4.00", true});
+    ASSERT_EQ(RunLater(seed, {}, true).status, 0);
+    fs::remove(dir / "data" / "prefs.sqlite3-shm");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        std::string sql = cases[i].sql;
+        const std::string id = std::to_string(i + 1);
+        for (std::size_t at; (at = sql.find("$k")) != std::string::npos;) sql.replace(at, 2, "savres_id" + id + "m");
+        for (std::size_t at; (at = sql.find("$t")) != std::string::npos;) sql.replace(at, 2, "savres_id" + id);
+        Exec(sql);
+    }
+    const std::map<std::string, std::string> before = KeptRows();
+
+    const e2e::RunResult r = RunLater(Step({{"frames", 3}}) + Press("buttonSavedResults"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json d = Dump();
+    EXPECT_EQ(RowTexts(d), (std::vector<std::string>{"pair|3.00 cm. 4.00 cm. ", "r11|1.00 cm.  cm. ", "kept|7.00 cm."}));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string line = "[SavedResultsPageScript] result " + std::to_string(i + 1) + " ";
+        const bool logged = std::any_of(d["debugLog"].begin(), d["debugLog"].end(), [&](const Json& l) {
+            return l.get<std::string>().starts_with(line) && l.get<std::string>().ends_with("; not shown");
+        });
+        EXPECT_EQ(logged, cases[i].logged) << cases[i].what;
+    }
+    ExpectKept(d);
+    EXPECT_EQ(KeptRows(), before) << "reading the list changes nothing stored";
 }
 
 TEST_F(BadInput, ADataFolderThatCannotBeMadeStopsWithOneLine) {
