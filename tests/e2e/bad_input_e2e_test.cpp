@@ -177,6 +177,61 @@ TEST_F(BadInput, StoredRecordsThatAreNotRecordsAreSkippedAndLeftAsTheyWere) {
     EXPECT_EQ(KeptRows(), before) << "reading the list changes nothing stored";
 }
 
+// Dark pixels of a screenshot inside a dump rect (screen pixels, origin bottom-left).
+int InkIn(const fs::path& png, const Json& rect) {
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    EXPECT_NE(loaded, nullptr) << IMG_GetError();
+    if (!loaded) return -1;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    const int x0 = rect[0].get<int>(), w = rect[2].get<int>(), h = rect[3].get<int>();
+    const int top = rgba->h - rect[1].get<int>() - h;
+    int ink = 0;
+    for (int y = std::max(top, 0); y < std::min(top + h, rgba->h); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x0 + w, rgba->w); ++x) {
+            const auto* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
+            ink += p[0] + p[1] + p[2] < 3 * 100;
+        }
+    SDL_FreeSurface(rgba);
+    return ink;
+}
+
+// A pasted megabyte as the name: saved whole, drawn in the field, shown in the toast and in
+// the list after a restart, all in far less time than laying out a megabyte would take.
+TEST_F(BadInput, AMegabyteNameIsSavedWholeAndComesBackAfterARestart) {
+    ASSERT_EQ(RunLater(KeepSomething(), {}, true).status, 0);
+    std::string name;
+    while (name.size() < (1u << 20)) name += "Desk é 日本 ";
+    const auto start = std::chrono::steady_clock::now();
+    e2e::RunResult r = RunLater(Step({{"frames", 3}}) + Call("MainController.SetMode", {2}) + Step({{"wait", 1.5}}) +
+                                Press("mode2TrAdapt/buttonSave") + Type("inputField_Name", name) +
+                                Step({{"screenshot", "typed.png"}}) + Step({{"dump", "typed.json"}}) +
+                                Press("buttonSaveResult", 2) +
+                                Step({{"screenshot", "saved.png"}}));
+    ASSERT_EQ(r.status, 0) << r.err.substr(0, 300);
+    Json d = Dump();
+    const std::string value = d["components"]["Mode2Controller"]["currentValueString"];
+    EXPECT_EQ(d["prefs"]["savres_c"]["value"], 2);
+    const Json record = Json::parse(d["prefs"]["savres_id1"]["value"].get<std::string>());
+    EXPECT_TRUE(record["name"] == name) << "stored " << record["name"].get<std::string>().size() << " bytes";
+    EXPECT_EQ(record["value"], value);
+    ASSERT_EQ(d["toasts"].size(), 1u);
+    EXPECT_TRUE(d["toasts"][0]["text"] == "Result saved: " + name + " " + value);
+    ExpectKept(d);
+
+    r = RunLater(Step({{"frames", 3}}) + Press("buttonSavedResults") + Step({{"screenshot", "listed.png"}}));
+    ASSERT_EQ(r.status, 0) << r.err.substr(0, 300);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    d = Dump();
+    const std::vector<std::string> rows = RowTexts(d);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(rows[0] == name + "|" + value + " cm.") << "shown " << rows[0].size() << " bytes";
+    EXPECT_EQ(rows[1], "kept|7.00 cm.");
+    const Json field = Node(Dump("typed.json"), "CanvasUI/SaveWindow/saveWindowCard/inputField_Name/text");
+    EXPECT_GT(InkIn(dir / "typed.png", field["rect"]), 200) << "the name is drawn in the field";
+    EXPECT_LT(seconds, 20) << "two short runs";
+}
+
 TEST_F(BadInput, ADataFolderThatCannotBeMadeStopsWithOneLine) {
     std::ofstream(dir / "plainfile") << "x";
     const e2e::RunResult r = Run("{\"frames\": 1}\n", {"--data-dir", (dir / "plainfile" / "sub").string()});
