@@ -232,6 +232,108 @@ TEST_F(BadInput, AMegabyteNameIsSavedWholeAndComesBackAfterARestart) {
     EXPECT_LT(seconds, 20) << "two short runs";
 }
 
+// An installed copy: the binary under bin/ and the assets under share/ruler/assets, where it
+// looks for them first, so the tests can damage the copy's assets.
+class InstalledCopy : public BadInput {
+protected:
+    void Install() {
+        const fs::path prefix = dir / "prefix";
+        fs::remove_all(prefix);
+        fs::create_directories(prefix / "bin");
+        fs::create_directories(prefix / "share" / "ruler");
+        std::error_code ec;
+        fs::create_hard_link(RULER_BINARY, prefix / "bin" / "ruler", ec);
+        if (ec) fs::copy_file(RULER_BINARY, prefix / "bin" / "ruler");
+        fs::copy(RULER_ASSET_DIR, Assets(), fs::copy_options::recursive);
+        binary = (prefix / "bin" / "ruler").string();
+    }
+    fs::path Assets() const { return dir / "prefix" / "share" / "ruler" / "assets"; }
+    static std::string SegmentLabel(const Json& d) {
+        return Node(d, "CanvasUI/mode1AdaptPanel/modeButtons/buttonSegment/label")["text"].get<std::string>();
+    }
+    static std::vector<std::string> LocaleLogLines(const Json& d) {
+        std::vector<std::string> lines;
+        for (const Json& l : d["debugLog"])
+            if (l.get<std::string>().starts_with("[Locales")) lines.push_back(l);
+        return lines;
+    }
+};
+
+// A damaged German table on a German desktop: English texts, one debug line naming the
+// damage, nothing on stderr, and the stored data intact. Damage that makes the file
+// unreadable is seen whether German was chosen before or is being chosen now; a missing code
+// line only keeps the first run from choosing it.
+TEST_F(InstalledCopy, DamagedLocaleFilesFallBackToTheDefaultWithOneLine) {
+    struct Case {
+        const char* what;
+        std::string line0;  // what stands in line 0 of de.txt; the shipped lines follow
+        bool chosenBefore;
+        const char* logged;
+    } cases[] = {
+        {"binary bytes", std::string("15\n\0\x01\xFF", 6), true,
+         "de.txt unreadable (binary bytes, not text); it falls back to the default locale"},
+        {"Latin-1 bytes", "15\nGr\xF6\xDF" "e", false,
+         "de.txt unreadable (not UTF-8 text); it falls back to the default locale"},
+        {"no line 0", "", false, "[LocalesAPI] Values file 1 has no language code in line 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Install();
+        ASSERT_EQ(RunLater(KeepSomething(), {"--lang", c.chosenBefore ? "15" : "10"}, true).status, 0);
+        if (!c.chosenBefore) {
+            fs::remove(dir / "data" / "prefs.sqlite3-shm");
+            Exec("UPDATE prefs SET ivalue = 1 WHERE key = 'first_run'");  // no language chosen yet
+        }
+        const fs::path de = Assets() / "locales" / "de.txt";
+        const std::string shipped = e2e::ReadText(de);
+        const std::string rest = shipped.substr(shipped.find('\n') + 1);
+        std::ofstream(de, std::ios::binary | std::ios::trunc) << (c.line0.empty() ? rest : c.line0 + "\n" + rest);
+
+        const e2e::RunResult r = RunLater("{\"frames\": 1}\n", {"--lang", "15"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        const Json d = Dump();
+        EXPECT_EQ(SegmentLabel(d), "Segment");
+        EXPECT_EQ(d["statics"]["LocalesAPI"]["isLocaled"], true);
+        const std::vector<std::string> lines = LocaleLogLines(d);
+        ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines[0]);
+        EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
+        ExpectKept(d);
+    }
+}
+
+// Locale files gone from the install: one line on stderr naming the missing file in the
+// install's own folder, and the app runs on with its built-in texts (status 0) and the stored
+// data and language choice intact.
+TEST_F(InstalledCopy, MissingLocaleFilesGiveOneClearLineAndTheAppRunsOn) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> removed;  // under the assets folder
+        const char* named;
+    } cases[] = {
+        {"the locales folder", {"locales"}, "locales/keys.txt (No such file or directory)"},
+        {"the default values file", {"locales/en.txt"}, "locales/en.txt (No such file or directory)"},
+        {"settings and keys", {"settings.json", "locales/keys.txt"}, "locales/keys.txt (No such file or directory)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Install();
+        ASSERT_EQ(RunLater(KeepSomething(), {"--lang", "15"}, true).status, 0);
+        const std::string shown = SegmentLabel(Dump());
+        for (const std::string& name : c.removed) fs::remove_all(Assets() / name);
+
+        const e2e::RunResult r = RunLater("{\"frames\": 1}\n", {"--lang", "15"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+        EXPECT_NE(r.err.find("Locale tables missing: " + (Assets() / c.named).string()), std::string::npos) << r.err;
+        const Json d = Dump();
+        EXPECT_EQ(d["statics"]["LocalesAPI"]["isLocaled"], false);
+        EXPECT_NE(SegmentLabel(d), shown) << "not the German text";
+        EXPECT_EQ(d["prefs"]["currentLocale"]["value"], 1);
+        ExpectKept(d);
+    }
+}
+
 TEST_F(BadInput, ADataFolderThatCannotBeMadeStopsWithOneLine) {
     std::ofstream(dir / "plainfile") << "x";
     const e2e::RunResult r = Run("{\"frames\": 1}\n", {"--data-dir", (dir / "plainfile" / "sub").string()});
