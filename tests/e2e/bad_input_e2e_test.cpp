@@ -334,6 +334,50 @@ TEST_F(InstalledCopy, MissingLocaleFilesGiveOneClearLineAndTheAppRunsOn) {
     }
 }
 
+// Beyond the script errors the harness tests check: a line that does not parse stops the run
+// before anything runs; one that fails as it runs leaves the steps before it done (the result
+// they saved stays saved). Either way one line, status 2, and nothing stored before is lost.
+TEST_F(BadInput, BadScriptsStopAtTheirLineAndKeepWhatWasStored) {
+    struct Case {
+        std::string line;
+        const char* mentions;
+        bool earlierStepsRan;
+    } cases[] = {
+        {R"({"frames": "3"})", "script line 2: frames must be a number, not a string", false},
+        {R"([{"frames": 1}])", "script line 2: a step is a JSON object", false},
+        {R"({"frames": 1, "wait": 1})", "script line 2: one step per line", false},
+        {R"({"call": "MainController.SetMode", "args": 2})", "script line 2: call args must be an array", false},
+        {"{\"press\": \"button\xFF\"}", "script line 2: not valid JSON", false},
+        {R"({"call": "MainController.SetMode", "args": [2, 3]})",
+         "script line 2: call MainController.SetMode: expected 1 argument, got 2", true},
+        {R"({"press": "buttonSaveResult"})", "script line 2: press: \"buttonSaveResult\" matches no active node", true},
+        {R"({"call": "ResultLayoutScript.DeleteResult", "on": "resultRow7"})",
+         "script line 2: call ResultLayoutScript.DeleteResult: no node matches \"resultRow7\"", true},
+        {R"({"screenshot": "plainfile/shot.png"})", "script line 2: cannot write screenshot", true},
+        {R"({"dump": "plainfile/state.json"})", "script line 2: cannot write dump", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_EQ(RunLater(KeepSomething(), {}, true).status, 0);
+        std::ofstream(dir / "plainfile") << "x";
+        const std::map<std::string, std::string> before = KeptRows();
+        const e2e::RunResult r =
+            RunLater(Call("SaveControllerScript.SaveRulerResult", {"late", "2.00", true}) + c.line + "\n");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+        EXPECT_FALSE(fs::exists(dir / "out.json"));
+        std::map<std::string, std::string> after = KeptRows(), kept = before;
+        if (c.earlierStepsRan) {
+            EXPECT_EQ(after["savres_id1"], R"(2|NULL|NULL|'{"name":"late","value":"2.00","isCm":true}')");
+            EXPECT_EQ(after["savres_c"], "0|2|NULL|NULL");
+            for (const char* key : {"savres_id1", "savres_id1m", "savres_c"}) after.erase(key);
+            kept.erase("savres_c");
+        }
+        EXPECT_EQ(after, kept);
+    }
+}
+
 TEST_F(BadInput, ADataFolderThatCannotBeMadeStopsWithOneLine) {
     std::ofstream(dir / "plainfile") << "x";
     const e2e::RunResult r = Run("{\"frames\": 1}\n", {"--data-dir", (dir / "plainfile" / "sub").string()});
