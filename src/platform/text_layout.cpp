@@ -16,7 +16,6 @@
 
 namespace ruler::platform {
 namespace {
-constexpr int kMaxSurfaceSide = TextLayout::kMaxSurfaceSide;
 
 // Whether a line holds anything that may need reordering (right-to-left letters or marks).
 bool NeedsBidi(std::u16string_view s) {
