@@ -229,7 +229,7 @@ TEST_F(BadInput, AMegabyteNameIsSavedWholeAndComesBackAfterARestart) {
     EXPECT_EQ(rows[1], "kept|7.00 cm.");
     const Json field = Node(Dump("typed.json"), "CanvasUI/SaveWindow/saveWindowCard/inputField_Name/text");
     EXPECT_GT(InkIn(dir / "typed.png", field["rect"]), 200) << "the name is drawn in the field";
-    EXPECT_LT(seconds, 20) << "two short runs";
+    EXPECT_LT(seconds, 40) << "two short runs, even under a sanitizer";
 }
 
 // An installed copy: the binary under bin/ and the assets under share/ruler/assets, where it
