@@ -159,10 +159,13 @@ platform::Template RowTemplate() {
         auto* cardImage = ui::MakeImage(*slot, "resultId", ui::kStretch, {0, 0}, {-12, -10}, Palette::card, 14);
         Node* card = cardImage->GetNode();
         auto* row = card->AddComponent<ResultLayoutScript>();
-        auto* name = ui::MakeLabel(*card, "uitextName", {{0, 0.5f}, {1, 1}, {0, 0.5f}}, {14, 0}, {-130, 0}, "", 18,
+        // The texts are cut at the delete control: a long name never runs under it.
+        Node* texts = ui::MakeNode(*card, "texts", {{0, 0}, {1, 1}, {0, 0.5f}}, {14, 0}, {-130, 0});
+        texts->SetMask(true);
+        auto* name = ui::MakeLabel(*texts, "uitextName", {{0, 0.5f}, {1, 1}, {0, 0.5f}}, {0, 0}, {0, 0}, "", 18,
                                    Palette::ink, TextAlign::Left);
         name->SetBold(true);
-        auto* value = ui::MakeLabel(*card, "uitextValue", {{0, 0}, {1, 0.5f}, {0, 0.5f}}, {14, 0}, {-130, 0}, "", 15,
+        auto* value = ui::MakeLabel(*texts, "uitextValue", {{0, 0}, {1, 0.5f}, {0, 0.5f}}, {0, 0}, {0, 0}, "", 15,
                                     Palette::inkSoft, TextAlign::Left);
         row->uitextName = Ref<Label>(name);
         row->uitextValue = Ref<Label>(value);

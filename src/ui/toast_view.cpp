@@ -6,6 +6,21 @@
 
 namespace ruler::ui {
 
+namespace {
+// A toast shows two lines at most; a longer text (a saved result with a huge name) is cut
+// at a character boundary and ends in an ellipsis.
+constexpr std::size_t kMaxShownBytes = 160;
+
+std::string ShownText(std::string text) {
+    if (text.size() <= kMaxShownBytes) return text;
+    std::size_t cut = kMaxShownBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+    text += "\u2026";
+    return text;
+}
+}  // namespace
+
 void ToastView::Update() {
     for (auto& t : platform::Bridge::TakePendingToasts()) queue_.push_back(std::move(t));
     const double now = platform::Time::RealtimeSinceStartup();
@@ -15,7 +30,7 @@ void ToastView::Update() {
         shownSince_ = -1;
         return;
     }
-    if (text) text->SetText(std::move(queue_.front()));
+    if (text) text->SetText(ShownText(std::move(queue_.front())));
     queue_.pop_front();
     if (background) background->GetNode()->SetActive(true);
     shownSince_ = now;

@@ -31,17 +31,24 @@ TEST(Toasts, TwoRequestsInOneFrameShowOneAfterTheOtherWithTheirOwnTexts) {
     toast->ShowAndroidToast(first);
     first = "changed afterwards";
     toast->ShowAndroidToast("Reset");
+    // A huge text shows cut at a character boundary; the record of what was asked stays whole.
+    std::string huge;
+    for (int i = 0; i < 100000; ++i) huge += "\xC3\xA9";  // é, two bytes each
+    toast->ShowAndroidToast("x" + huge);
     std::vector<std::string> shown;
-    for (int frame = 0; frame < 60 * 5; ++frame) {
+    for (int frame = 0; frame < 60 * 8; ++frame) {
         platform::Time::BeginFrame(1.0f / 60);
         scene.Frame();
         if (view->background->GetNode()->ActiveSelf() && (shown.empty() || shown.back() != view->text->GetText()))
             shown.push_back(view->text->GetText());
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"Saved", "Reset"}));
-    EXPECT_FALSE(view->background->GetNode()->ActiveSelf()) << "hidden once both have been shown";
-    ASSERT_EQ(Bridge::Toasts().size(), 2u);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(std::vector(shown.begin(), shown.begin() + 2), (std::vector<std::string>{"Saved", "Reset"}));
+    EXPECT_EQ(shown[2], "x" + huge.substr(0, 158) + "\u2026");
+    EXPECT_FALSE(view->background->GetNode()->ActiveSelf()) << "hidden once all have been shown";
+    ASSERT_EQ(Bridge::Toasts().size(), 3u);
     EXPECT_EQ(Bridge::Toasts()[0].text, "Saved");
+    EXPECT_EQ(Bridge::Toasts()[2].text.size(), 1 + huge.size());
 }
 
 TEST(ScreenLogTest, LinesFromOtherThreadsArriveInOrderAndTheToggleFlips) {
