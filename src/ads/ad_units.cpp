@@ -56,7 +56,12 @@ void FullScreenAdUnit<Derived, SdkAd>::SyncAd() {
 
 template <class Derived, class SdkAd>
 bool FullScreenAdUnit<Derived, SdkAd>::TryToLoad() {
-    bool refused = isDestroyed || isLoading;
+    // Not while a show is pending or open either: replacing the object would destroy the ad
+    // being shown, the network drops that object's events, and the opening, failed-to-show or
+    // closed event that ends the show never arrives. onShowing would then stay set (no show
+    // is ever accepted again), the close one-shot would be lost, and an opened ad would leave
+    // the seconds timer paused for good. The owner's close action reloads once the ad closes.
+    bool refused = isDestroyed || isLoading || onShowing;
     if constexpr (kRewarded) refused = refused || !ADSAPI::isAllowed;
     if (refused) {
         LogIf(Derived::kTag, " TryToLoad. success: false");
@@ -194,9 +199,11 @@ template <class Derived, class SdkAd>
 void FullScreenAdUnit<Derived, SdkAd>::Closed(const SdkAd& sender) {
     const bool current = IsCurrent(sender);
     // The unconditional part first: once the flag is up the tick may start a new load, whose
-    // state these stores must not overwrite.
-    onShowing = false;
+    // state these stores must not overwrite. isLoaded goes before onShowing, so that a
+    // TryToShow on the main thread in between cannot accept the ad that has just closed
+    // (and take the close one-shot of the show that is ending).
     isLoaded = false;
+    onShowing = false;
     if (current) {
         ADSAPI::ResumeTimer();
         onClosedInvokeTrigger = true;

@@ -183,6 +183,24 @@ TEST_F(StartUp, AFailedShowKeepsTheIntervalUsedAndTheSameAd) {
     EXPECT_EQ(Repeatable().ad->CurrentAd(), loaded);
 }
 
+// A reload asked for while the placement's ad is on screen: the show still completes, and
+// its close action's reload brings the placement back into service.
+TEST_F(StartUp, AReloadWhileItsAdIsOpenLetsTheShowCompleteAndReloadsAfterTheClose) {
+    Begin(Net(1.0, true, 2.0), 3);
+    Frames(5, 1.0f);
+    std::vector<bool> completions;
+    ASSERT_TRUE(Repeatable().TryToShow(true, [&](bool isShowed) { completions.push_back(isShowed); }));
+    Frames(2, 1.0f);  // asked, opened
+    ASSERT_TRUE(adsdk::AdNetwork::IsFullScreenAdOpen());
+    Repeatable().TryToLoad();
+    Frames(2, 1.0f);  // closed, then reloaded
+    EXPECT_EQ(completions, std::vector<bool>{true});
+    EXPECT_TRUE(Repeatable().ad->isLoaded);
+    Frames(4, 1.0f);
+    EXPECT_TRUE(Repeatable().isReady) << "the interval counted again from the close";
+    EXPECT_TRUE(Repeatable().TryToShow(false, nullptr));
+}
+
 // A network thread may change the unit between the placement's test and the unit's own
 // (here its close arrives in between, simulated from the log sink that doneTimer calls).
 TEST_F(StartUp, AUnitThatRefusesAfterThePlacementsTestCompletesFalse) {

@@ -119,6 +119,44 @@ TEST_F(AdsTest, AFailedShowKeepsTheLoadedAdAndRunsNothing) {
     EXPECT_EQ(unit->CurrentAd(), loadedAd);
 }
 
+// A load asked for while a show is pending or open must not replace the object being shown:
+// the network drops a destroyed object's events, so the show would never end and the unit
+// would refuse every later show, with the seconds timer left paused once the ad had opened.
+TEST_F(AdsTest, ALoadDuringAShowIsRefusedAndTheShowEndsNormally) {
+    struct Case {
+        const char* when;
+        int framesAfterShow;  // 0: the network not yet asked; 2: asked and opening delivered
+    };
+    for (const Case c : {Case{"pending", 0}, Case{"open", 2}}) {
+        Start(Net(0.5, true, 1.0));
+        Ready();
+        auto unit = InterstitialAd::Create("");
+        Recorded r;
+        r.Wire(*unit);
+        ASSERT_TRUE(unit->TryToLoad());
+        Frames(31, kDt);
+        ASSERT_TRUE(unit->TryToShow(r.Note("show once"), r.Note("close once")));
+        Frames(c.framesAfterShow, kDt);
+        const auto shown = unit->CurrentAd();
+        TakeLog();
+
+        EXPECT_FALSE(unit->TryToLoad()) << c.when;
+        EXPECT_EQ(TakeLog(), std::vector<std::string>{"[InterstitialAd] TryToLoad. success: false"}) << c.when;
+        EXPECT_EQ(unit->CurrentAd().get(), shown.get()) << c.when << ": the ad being shown is kept";
+        Frames(90, kDt);  // the ad closes after a second
+        EXPECT_EQ(r.events, (std::vector<std::string>{"loaded", "show once", "opened", "close once", "closed"}))
+            << c.when;
+        EXPECT_FALSE(unit->onShowing) << c.when;
+        EXPECT_TRUE(ADSAPI::IsTimerActive()) << c.when;
+
+        ASSERT_TRUE(unit->TryToLoad()) << c.when << ": loads again once the show has ended";
+        Frames(31, kDt);
+        EXPECT_TRUE(unit->TryToShow(nullptr, nullptr)) << c.when;
+        Frames(2, kDt);
+        EXPECT_TRUE(adsdk::AdNetwork::IsFullScreenAdOpen()) << c.when;
+    }
+}
+
 TEST_F(AdsTest, AFailedLoadDropsTheObjectAndIsNotRetried) {
     Start(Net(0.2, /*fill=*/false));
     Ready();
