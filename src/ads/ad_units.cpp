@@ -137,6 +137,9 @@ void FullScreenAdUnit<Derived, SdkAd>::Destroy() {
     if (ad) ad->Destroy();
     ad.reset();
     currentAd.store(nullptr);
+    // The network drops a destroyed ad's events, so an open ad's close never comes: the
+    // seconds timer it paused resumes here (Opened re-checks after pausing, for the race).
+    if (isOpen.exchange(false)) ADSAPI::ResumeTimer();
 }
 
 template <class Derived, class SdkAd>
@@ -185,13 +188,23 @@ void FullScreenAdUnit<Derived, SdkAd>::FailedToLoad(const SdkAd& sender, const a
 template <class Derived, class SdkAd>
 void FullScreenAdUnit<Derived, SdkAd>::Opened(const SdkAd& sender) {
     if (!IsCurrent(sender)) return;
+    isOpen = true;
     ADSAPI::PauseTimer();
+    // Destroyed meanwhile: its close will never arrive, so the pause must not outlive it.
+    if (!IsCurrent(sender)) {
+        isOpen = false;
+        ADSAPI::ResumeTimer();
+        return;
+    }
     onOpenedInvokeTrigger = true;
 }
 
 template <class Derived, class SdkAd>
 void FullScreenAdUnit<Derived, SdkAd>::FailedToOpen(const SdkAd& sender, const adsdk::AdError&) {
-    if (IsCurrent(sender)) ADSAPI::ResumeTimer();
+    if (IsCurrent(sender)) {
+        isOpen = false;
+        ADSAPI::ResumeTimer();
+    }
     onShowing = false;
 }
 
@@ -205,6 +218,7 @@ void FullScreenAdUnit<Derived, SdkAd>::Closed(const SdkAd& sender) {
     isLoaded = false;
     onShowing = false;
     if (current) {
+        isOpen = false;
         ADSAPI::ResumeTimer();
         onClosedInvokeTrigger = true;
     }

@@ -41,6 +41,8 @@ public:
     std::atomic<bool> isLoading{false};
     std::atomic<bool> onShowing{false};
     std::atomic<bool> isDestroyed{false};
+    // The current ad is open (it paused the seconds timer and has not closed yet).
+    std::atomic<bool> isOpen{false};
 
     // Persistent actions, set by the owner (main thread).
     Action OnLoadedAction;

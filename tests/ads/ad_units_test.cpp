@@ -157,6 +157,24 @@ TEST_F(AdsTest, ALoadDuringAShowIsRefusedAndTheShowEndsNormally) {
     }
 }
 
+// A unit destroyed while its ad is open never hears the close (the network drops a destroyed
+// ad's events); the seconds timer the opening paused must not stay paused for the run.
+TEST_F(AdsTest, DestroyingAUnitWhoseAdIsOpenResumesTheSecondsTimer) {
+    Start(Net(0.5, true, 1.0));
+    Ready();
+    auto unit = InterstitialAd::Create("");
+    ASSERT_TRUE(unit->TryToLoad());
+    Frames(31, kDt);
+    ASSERT_TRUE(unit->TryToShow(nullptr, nullptr));
+    Frames(2, kDt);
+    ASSERT_TRUE(adsdk::AdNetwork::IsFullScreenAdOpen());
+    ASSERT_FALSE(ADSAPI::IsTimerActive()) << "the open ad paused it";
+    unit->Destroy();
+    EXPECT_TRUE(ADSAPI::IsTimerActive());
+    Frames(90, kDt);
+    EXPECT_TRUE(ADSAPI::IsTimerActive()) << "nothing pauses it again";
+}
+
 TEST_F(AdsTest, AFailedLoadDropsTheObjectAndIsNotRetried) {
     Start(Net(0.2, /*fill=*/false));
     Ready();
