@@ -7,6 +7,7 @@
 #include "platform/prefs.h"
 #include "platform/renderer.h"
 #include "platform/scene.h"
+#include "platform/settings.h"
 #include "platform/time.h"
 
 namespace {
@@ -18,6 +19,8 @@ struct Fixture {
 Fixture Start(int mode) {
     using namespace ruler::platform;
     Prefs::OpenInMemory();
+    // The steady state after start: the splash and the introduction are gone.
+    Settings::LoadFromText(R"({"TEST_skipStartScreens": true})");
     Display::SetDensity(Density{400, 402});
     Display::SetSize(1080, 2400);
     Display::SetUiScale(401.0f / 160.0f);

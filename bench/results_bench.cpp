@@ -15,6 +15,7 @@
 #include "platform/prefs.h"
 #include "platform/renderer.h"
 #include "platform/scene.h"
+#include "platform/settings.h"
 #include "platform/text_field.h"
 #include "platform/time.h"
 #include "results/save_controller_script.h"
@@ -51,6 +52,8 @@ std::unique_ptr<platform::Scene> MainScene() {
     platform::Display::SetSize(1080, 2400);
     platform::Display::SetUiScale(2.5f);
     platform::Input::Reset();
+    // The steady state after start: the splash and the introduction are gone.
+    platform::Settings::LoadFromText(R"({"TEST_skipStartScreens": true})");
     locale::LocalesAPI::SetSystemLanguageOverride(10);
     auto scene = std::make_unique<platform::Scene>(1080, 2400);
     {

@@ -226,10 +226,13 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
 
 // The whole process shares one store.
 struct State {
-    std::mutex mutex;
+    // Recursive: a read batch holds it while the reads inside take it again.
+    std::recursive_mutex mutex;
     std::unique_ptr<Connection> connection;
     bool persistent = false;
     fs::path dataDir;
+    int readBatchDepth = 0;
+    bool readTransactionOpen = false;
 };
 
 State& Shared() {
@@ -238,6 +241,7 @@ State& Shared() {
 }
 
 void ResetLocked(State& s) {
+    s.readTransactionOpen = false;  // closing the connection ends it
     s.connection.reset();
     s.persistent = false;
     s.dataDir.clear();
@@ -318,6 +322,23 @@ void LogFailure(sqlite3* db, std::string_view action, std::string_view key) {
     Log::Debug("prefs: could not " + std::string(action) + " '" + Printable(key) + "': " + sqlite3_errmsg(db));
 }
 
+// A write inside a read batch: the batch's transaction ends before the write (so the
+// write commits on its own) and a new one starts after it.
+class WriteOutsideBatch {
+public:
+    explicit WriteOutsideBatch(State& s) : s_(s) {
+        if (s_.readTransactionOpen && s_.connection) Exec(s_.connection->db.get(), "COMMIT");
+    }
+    ~WriteOutsideBatch() {
+        if (s_.readTransactionOpen && s_.connection) Exec(s_.connection->db.get(), "BEGIN");
+    }
+    WriteOutsideBatch(const WriteOutsideBatch&) = delete;
+    WriteOutsideBatch& operator=(const WriteOutsideBatch&) = delete;
+
+private:
+    State& s_;
+};
+
 // Reads one key; nullopt when missing or unreadable.
 std::optional<PrefEntry> Lookup(std::string_view key) {
     State& s = Shared();
@@ -338,6 +359,7 @@ void Write(std::string_view key, int type, std::optional<sqlite3_int64> ivalue, 
     State& s = Shared();
     Connection* c = EnsureOpenLocked(s);
     if (!c) return;
+    WriteOutsideBatch outside(s);
     Use use(c->set);
     sqlite3_stmt* stmt = use.get();
     sqlite3_bind_text64(stmt, 1, NonNull(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -478,6 +500,7 @@ void Prefs::DeleteKey(std::string_view key) {
     std::lock_guard lock(s.mutex);
     Connection* c = EnsureOpenLocked(s);
     if (!c) return;
+    WriteOutsideBatch outside(s);
     Use use(c->remove);
     sqlite3_bind_text64(use.get(), 1, NonNull(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     if (sqlite3_step(use.get()) != SQLITE_DONE) LogFailure(c->db.get(), "delete", key);
@@ -488,6 +511,7 @@ void Prefs::DeleteAll() {
     std::lock_guard lock(s.mutex);
     Connection* c = EnsureOpenLocked(s);
     if (!c) return;
+    WriteOutsideBatch outside(s);
     Use use(c->removeAll);
     if (sqlite3_step(use.get()) != SQLITE_DONE) {
         Log::Debug(std::string("prefs: could not delete all keys: ") + sqlite3_errmsg(c->db.get()));
@@ -498,6 +522,7 @@ bool Prefs::Save() {
     State& s = Shared();
     std::lock_guard lock(s.mutex);
     if (!s.connection || !s.persistent) return false;
+    WriteOutsideBatch outside(s);  // a checkpoint cannot pass an open read
     // With synchronous=NORMAL a checkpoint syncs the log and then the database file.
     sqlite3* db = s.connection->db.get();
     const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
@@ -530,6 +555,26 @@ std::vector<PrefEntry> Prefs::All() {
     }
     if (rc != SQLITE_DONE) Log::Debug(std::string("prefs: could not list keys: ") + sqlite3_errmsg(c->db.get()));
     return entries;
+}
+
+}  // namespace ruler::platform
+
+namespace ruler::platform {
+
+Prefs::ReadBatch::ReadBatch() {
+    State& s = Shared();
+    s.mutex.lock();
+    if (s.readBatchDepth++ == 0 && s.connection)
+        s.readTransactionOpen = Exec(s.connection->db.get(), "BEGIN") == SQLITE_OK;
+}
+
+Prefs::ReadBatch::~ReadBatch() {
+    State& s = Shared();
+    if (--s.readBatchDepth == 0 && s.readTransactionOpen) {
+        if (s.connection) Exec(s.connection->db.get(), "COMMIT");
+        s.readTransactionOpen = false;
+    }
+    s.mutex.unlock();
 }
 
 }  // namespace ruler::platform

@@ -56,6 +56,18 @@ public:
 
     // Every stored key, sorted by key in byte order.
     static std::vector<PrefEntry> All();
+
+    // Many reads in a row (a page listing a thousand saved results) share one read
+    // transaction instead of taking and dropping the file's lock for each. While a batch
+    // lives, other threads wait for the store; a write made inside it still commits at
+    // once (the batch is closed around it). Batches nest.
+    class ReadBatch {
+    public:
+        ReadBatch();
+        ~ReadBatch();
+        ReadBatch(const ReadBatch&) = delete;
+        ReadBatch& operator=(const ReadBatch&) = delete;
+    };
 };
 
 }  // namespace ruler::platform

@@ -115,6 +115,7 @@ void SavedResultsPageScript::OnOpen() {
     const std::string deleteText = LocalesAPI::GetValueFromKey("results.delete");
     int position = 0;
     if (store) {
+        const platform::Prefs::ReadBatch batch;  // two reads per result, one lock
         for (const int id : SaveControllerScript::StoredIds(count)) {
             const int kind = store->LoadRulerResultMode(id);
             std::string name, value;

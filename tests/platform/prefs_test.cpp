@@ -1,6 +1,7 @@
 #include "platform/prefs.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -186,6 +187,41 @@ TEST_F(PrefsTest, DeletesAreWrittenThrough) {
     Prefs::Close();
     ASSERT_TRUE(Prefs::Open(root_));
     EXPECT_TRUE(Prefs::All().empty());
+}
+
+// Reads grouped in a batch see the store as it is, and a write inside one is committed at
+// once: another connection sees it while the batch is still open.
+TEST_F(PrefsTest, WritesInsideAReadBatchCommitAtOnce) {
+    ASSERT_TRUE(Prefs::Open(root_));
+    Prefs::SetInt("before", 1);
+    auto readByAnotherConnection = [&](const char* key) {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(File().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT ivalue FROM prefs WHERE key = ?", -1, &stmt, nullptr);
+        sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
+        const int value = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return value;
+    };
+    {
+        const Prefs::ReadBatch outer;
+        EXPECT_EQ(Prefs::GetInt("before", 0), 1);
+        {
+            const Prefs::ReadBatch inner;
+            Prefs::SetInt("inside", 7);
+            EXPECT_EQ(readByAnotherConnection("inside"), 7);
+        }
+        EXPECT_EQ(Prefs::GetInt("inside", 0), 7);
+        Prefs::DeleteKey("before");
+        EXPECT_EQ(readByAnotherConnection("before"), -1);
+        EXPECT_TRUE(Prefs::Save());
+        EXPECT_EQ(Prefs::GetInt("inside", 0), 7) << "reads go on after the save";
+    }
+    Prefs::SetInt("after", 3);
+    EXPECT_EQ(readByAnotherConnection("after"), 3);
+    EXPECT_EQ(LogLinesContaining("prefs: could not"), 0);
 }
 
 TEST_F(PrefsTest, UseBeforeOpenWorksInMemoryAndSaysHowToFixIt) {
