@@ -6,13 +6,15 @@
 
 namespace ruler::platform {
 namespace {
+// Never destroyed: threads that outlive main (the reaper of an opened browser or mail
+// program) may still log while the process exits.
 std::mutex& LogMutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 std::vector<std::string>& LogLines() {
-    static std::vector<std::string> lines;
-    return lines;
+    static auto* lines = new std::vector<std::string>;
+    return *lines;
 }
 std::atomic<bool> echoToStderr{false};
 }  // namespace
