@@ -24,6 +24,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/settings.h"
+#include "platform/sqlite_handles.h"
 #include "platform/state_writer.h"
 
 namespace ruler::platform {
@@ -294,15 +295,6 @@ private:
 };
 
 // ---- The schedule ---------------------------------------------------------------------
-
-struct DbCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct StmtFinalizer {
-    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
-};
-using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
-using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS notifications("

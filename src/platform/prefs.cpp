@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "platform/log.h"
+#include "platform/sqlite_handles.h"
 
 namespace ruler::platform {
 namespace {
@@ -55,15 +56,6 @@ std::string Printable(std::string_view key) {
 
 // SQLite binds a null pointer as SQL NULL, so an empty view must still point somewhere.
 const char* NonNull(std::string_view s) { return s.data() ? s.data() : ""; }
-
-struct DbCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct StmtFinalizer {
-    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
-};
-using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
-using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
 // Hands out a cached statement for one call and resets it however the call ends, so the
 // next call finds it clean and no read transaction is left open.

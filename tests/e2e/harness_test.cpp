@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/e2e_support.h"
 #include "platform/app_host.h"
 #include "platform/calls.h"
 #include "platform/frame_hooks.h"
@@ -29,18 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using e2e::Quote;
+using e2e::ReadText;
 
 struct RunResult {
     int status = -1;

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "e2e/e2e_support.h"
+
 namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
@@ -24,18 +26,8 @@ constexpr int kW = 1080;
 constexpr int kH = 2400;
 constexpr double kDpc = 401 / 2.54;  // headless density 400x402: 401 dots per inch
 
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using e2e::Quote;
+using e2e::ReadText;
 
 std::string Num(double v) {
     std::ostringstream s;
