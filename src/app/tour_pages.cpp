@@ -49,7 +49,6 @@ void AddResultsPages() {
         SaveWindowScript* w = SaveWindowScript::inst;
         if (!w) return;
         w->SaveResult();
-        if (platform::TextField* name = w->inputField_Name.get()) name->SetText("Desk");
         w->Close();
         OpenMode(2);
         SaveWindowScript::TryToOpen(1);
