@@ -379,7 +379,9 @@ TEST(TextLayout, LinesBreakAtNewlinesAndWrapAtWordsOrIdeographs) {
 }
 
 // A pasted megabyte: drawn up to the largest block, one line or wrapped, without laying out
-// what cannot show (which took seconds and gigabytes per label).
+// what cannot show (which took seconds and gigabytes per label). One line shapes at most a
+// block's width of code units; wrapped, each shown line is measured a few times while its
+// breaks are found, still a small part of the text.
 TEST(TextLayout, LongTextIsCutToTheLargestBlockAndStillDraws) {
     FontLibrary fonts;
     TextLayout layout(fonts);
@@ -397,14 +399,18 @@ TEST(TextLayout, LongTextIsCutToTheLargestBlockAndStillDraws) {
         {"wrapped", words, 300},
     };
     for (const Case& c : cases) {
+        const std::uint64_t before = TextLayout::LaidOutUnits();
         SDL_Surface* s = layout.Render(c.text, 20, false, c.wrap, HAlign::Left, {0, 0, 0, 255});
+        const std::uint64_t laidOut = TextLayout::LaidOutUnits() - before;
         ASSERT_NE(s, nullptr) << c.name;
         if (c.wrap) {
             EXPECT_LE(s->w, c.wrap) << c.name;
             EXPECT_EQ(s->h, kMax) << c.name;
+            EXPECT_LT(laidOut, TextLayout::ToUtf16(c.text).size() / 4) << c.name;
         } else {
             EXPECT_EQ(s->w, kMax) << c.name;
             EXPECT_LT(s->h, 100) << c.name;
+            EXPECT_LE(laidOut, static_cast<std::uint64_t>(kMax)) << c.name;
         }
         SDL_FreeSurface(s);
     }
