@@ -15,9 +15,6 @@ struct AppDefinition {
     std::function<void(Scene&)> buildScene;
     // Called once after the scene was built and before the first start hooks; optional.
     std::function<void(Scene&)> afterBuild;
-    // In the window: a key went down (SDL's key name, e.g. "Left", "Space"), and whether a
-    // real accelerometer is present; optional.
-    std::function<void(const char* keyName, bool hasAccelerometer)> onKeyDown;
 };
 
 // Parses the command line and runs the app; returns the process exit status.
