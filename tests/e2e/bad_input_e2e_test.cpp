@@ -196,18 +196,20 @@ int InkIn(const fs::path& png, const Json& rect) {
     return ink;
 }
 
-// A pasted megabyte as the name: saved whole, drawn in the field, shown in the toast and in
-// the list after a restart, with only what a block can show laid out: each run shapes less
-// than two blocks' worth of text, where the name alone is over forty.
+// A megabyte pasted into the focused name field: saved whole, drawn in the field, shown in
+// the toast and in the list after a restart, with only what a block can show laid out. The
+// field draws its text once and measures it twice to place the caret, each at most a block,
+// so each run lays out less than four blocks' worth of text, where the name alone is over
+// forty.
 TEST_F(BadInput, AMegabyteNameIsSavedWholeAndComesBackAfterARestart) {
     ASSERT_EQ(RunLater(KeepSomething(), {}, true).status, 0);
     std::string name;
     while (name.size() < (1u << 20)) name += "Desk é 日本 ";
     const std::size_t nameUnits = ruler::platform::TextLayout::ToUtf16(name).size();
     const auto laidOut = [](const Json& dump) { return dump["textLayout"]["laidOutUnits"].get<std::uint64_t>(); };
-    constexpr std::uint64_t kBound = 2 * ruler::platform::TextLayout::kMaxSurfaceSide;
+    constexpr std::uint64_t kBound = 4 * ruler::platform::TextLayout::kMaxSurfaceSide;
     e2e::RunResult r = RunLater(Step({{"frames", 3}}) + Call("MainController.SetMode", {2}) + Step({{"wait", 1.5}}) +
-                                Press("mode2TrAdapt/buttonSave") + Type("inputField_Name", name) +
+                                Press("mode2TrAdapt/buttonSave") + Press("inputField_Name") + Type("inputField_Name", name) +
                                 Step({{"screenshot", "typed.png"}}) + Step({{"dump", "typed.json"}}) +
                                 Press("buttonSaveResult", 2) +
                                 Step({{"screenshot", "saved.png"}}));

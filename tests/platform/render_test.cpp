@@ -14,6 +14,7 @@
 #include "platform/renderer.h"
 #include "platform/scene.h"
 #include "platform/text_layout.h"
+#include "platform/text_metrics.h"
 #include "platform/widgets.h"
 
 using namespace ruler::platform;
@@ -415,6 +416,11 @@ TEST(TextLayout, LongTextIsCutToTheLargestBlockAndStillDraws) {
         SDL_FreeSurface(s);
     }
     EXPECT_EQ(layout.Lines(words, 20, false, 300, 3).size(), 3u);
+    // A field's caret is placed by measuring its text: as far as the block shows, no further.
+    const std::uint64_t before = TextLayout::LaidOutUnits();
+    EXPECT_EQ(MeasureTextWidth(words, 20, false), kMax);
+    EXPECT_LE(TextLayout::LaidOutUnits() - before, static_cast<std::uint64_t>(kMax));
+    EXPECT_EQ(MeasureTextWidth("measure", 20, false), layout.Measure(u"measure", 20, false));
     EXPECT_EQ(layout.Lines("a\nb\nc\nd", 20, false, 0, 2), (std::vector<std::u16string>{u"a", u"b"}));
 }
 
