@@ -209,7 +209,8 @@ TEST_F(BadInput, AMegabyteNameIsSavedWholeAndComesBackAfterARestart) {
     const auto laidOut = [](const Json& dump) { return dump["textLayout"]["laidOutUnits"].get<std::uint64_t>(); };
     constexpr std::uint64_t kBound = 4 * ruler::platform::TextLayout::kMaxSurfaceSide;
     e2e::RunResult r = RunLater(Step({{"frames", 3}}) + Call("MainController.SetMode", {2}) + Step({{"wait", 1.5}}) +
-                                Press("mode2TrAdapt/buttonSave") + Press("inputField_Name") + Type("inputField_Name", name) +
+                                Press("mode2TrAdapt/buttonSave") + Press("inputField_Name") +
+                                Type("inputField_Name", name) +
                                 Step({{"screenshot", "typed.png"}}) + Step({{"dump", "typed.json"}}) +
                                 Press("buttonSaveResult", 2) +
                                 Step({{"screenshot", "saved.png"}}));
