@@ -26,6 +26,13 @@ void Fill(std::string& text, std::string_view slot, const std::string& value) {
     if (const std::size_t at = text.find(slot); at != std::string::npos) text.replace(at, slot.size(), value);
 }
 
+// A path as a person can look it up, wherever the app was started from.
+std::string FullPath(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return (ec ? path : absolute).string();
+}
+
 const char* ReasonKey(Reason reason) {
     switch (reason) {
         case Reason::ReadOnly: return "store.reason.readOnly";
@@ -50,10 +57,7 @@ void StoreNoticeScript::Awake() {
 }
 
 std::string StoreNoticeScript::NoticeText(const PrefsCondition& condition, int storedResults) {
-    // Where the data lives, as a full path a person can look for.
-    std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(condition.file, ec);
-    const std::string where = (ec ? condition.file : absolute).string();
+    const std::string where = FullPath(condition.file);
     std::string text;
     switch (condition.state) {
         case PrefsCondition::State::ReadOnlyCopy: text = Text("store.notice.readOnly"); break;
@@ -62,7 +66,7 @@ std::string StoreNoticeScript::NoticeText(const PrefsCondition& condition, int s
             if (condition.damagedCopy.empty()) return {};
             text = Text("store.notice.damaged");
             Fill(text, "{count}", std::to_string(storedResults));
-            Fill(text, "{copy}", condition.damagedCopy.string());
+            Fill(text, "{copy}", FullPath(condition.damagedCopy));
             break;
     }
     Fill(text, "{path}", where);
