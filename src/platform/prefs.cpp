@@ -37,8 +37,9 @@ constexpr int kStoredInt = 0;
 constexpr int kStoredFloat = 1;
 constexpr int kStoredString = 2;
 
-// Another process's commit takes milliseconds; a checkpoint or a first start a little more.
-constexpr int kBusyTimeoutMs = 5000;
+// Another process's commit takes milliseconds, a checkpoint or a first start a little more;
+// the wait is bounded because the main thread may be the one waiting.
+constexpr int kBusyTimeoutMs = 2000;
 // How long a start waits for a store that another process holds before giving up on it.
 constexpr auto kStartWait = std::chrono::seconds(3);
 
