@@ -110,8 +110,7 @@ void BuildStoreNotice(platform::Node& canvasUI) {
 
 void RegisterStoreNoticeDump() {
     platform::DumpSections::Register("storeNotice", [](platform::StateWriter& w) {
-        if (StoreNoticeScript::Shown().empty()) w.Null("storeNotice");
-        else w.Field("storeNotice", StoreNoticeScript::Shown());
+        if (!StoreNoticeScript::Shown().empty()) w.Field("storeNotice", StoreNoticeScript::Shown());
     });
 }
 

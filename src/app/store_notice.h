@@ -47,7 +47,8 @@ private:
 
 // Builds the card (hidden) into `canvasUI`, over the pages built so far.
 void BuildStoreNotice(platform::Node& canvasUI);
-// The dump's top-level "storeNotice": the notice's text, or null; once per process.
+// The dump's top-level "storeNotice": the notice's text, absent when there was none; once
+// per process.
 void RegisterStoreNoticeDump();
 
 }  // namespace ruler::app

@@ -135,9 +135,16 @@ TEST_F(ReadOnlyStore, IsUsedAsStoredAndRefusesWhatItCannotKeep) {
     EXPECT_EQ(RowTexts(d), std::vector<std::string>{"Desk|12.50 cm."});
     EXPECT_EQ(e2e::ReadText(File()), before);
 
-    // A unit change still works for the run.
-    ASSERT_EQ(Run(Step({{"frames", 3}}) + Call("ButtonInchCmScript.OnButtonCmClick"), {}, env).status, 0);
+    // A unit change and a calibration still work for the run, and the toast does not claim
+    // the calibration is kept.
+    ASSERT_EQ(Run(Step({{"frames", 3}}) + Call("ButtonInchCmScript.OnButtonCmClick") +
+                      Call("MainController.SetMode", {0}) + Call("Mode0Controller.SaveCorrection"),
+                  {}, env)
+                  .status,
+              0);
     EXPECT_EQ(Dump()["statics"]["RulerCanvas"]["isInch"], false);
+    EXPECT_EQ(ToastTexts(Dump()),
+              std::vector<std::string>{"Calibration set for this session only: the ruler cannot write its data"});
     EXPECT_EQ(e2e::ReadText(File()), before);
 }
 
@@ -173,7 +180,7 @@ TEST_F(StoreRun, AStoreThatCannotBeOpenedIsToldAndSavesAreRefused) {
         const e2e::RunResult r = Run(script, c.extra);
         ASSERT_EQ(r.status, 0) << r.err;
         const Json d = Dump();
-        ASSERT_TRUE(d["storeNotice"].is_string());
+        ASSERT_TRUE(d.contains("storeNotice"));
         const std::string notice = d["storeNotice"];
         if (c.noticeStart.empty()) {
             EXPECT_EQ(notice, NotOpenedNotice(fs::absolute(File()), c.reason));
@@ -221,7 +228,7 @@ TEST_F(StoreRun, AStoreHeldByAnotherProgramIsWaitedForThenTold) {
     release.join();
     ASSERT_EQ(r.status, 0) << r.err;
     d = Dump();
-    EXPECT_TRUE(d["storeNotice"].is_null()) << d["storeNotice"];
+    EXPECT_FALSE(d.contains("storeNotice")) << d.value("storeNotice", "");
     EXPECT_EQ(d["statics"]["RulerCanvas"]["isInch"], true);
     EXPECT_EQ(ToastTexts(d), std::vector<std::string>{"Result saved: Shelf 40"});
     EXPECT_EQ(StoredNames(d), (std::map<int, std::string>{{0, "Shelf"}}));
@@ -262,7 +269,7 @@ TEST_F(StoreRun, ADamagedStoreIsSalvagedAndTold) {
                                     aside.string() + ".");
     // Told once: the repaired store opens normally.
     ASSERT_EQ(Run(Step({{"frames", 3}})).status, 0);
-    EXPECT_TRUE(Dump()["storeNotice"].is_null());
+    EXPECT_FALSE(Dump().contains("storeNotice"));
 }
 
 // Rounds of two instances started at once on one fresh data directory, each saving as fast
@@ -324,7 +331,7 @@ TEST_F(TwoInstances, NoConfirmedSaveIsLost) {
         for (const char* tag : {"A", "B"}) {
             const Json d = Dump(std::string(tag) + ".json");
             // Neither start gave up on the store and fell back to memory.
-            EXPECT_TRUE(d["storeNotice"].is_null()) << tag << ": " << d["storeNotice"];
+            EXPECT_FALSE(d.contains("storeNotice")) << tag << ": " << d.value("storeNotice", "");
             for (const std::string& toast : ToastTexts(d)) {
                 if (!toast.starts_with("Result saved: ")) continue;
                 ++confirmed;

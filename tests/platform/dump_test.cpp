@@ -176,14 +176,13 @@ TEST_F(DumpTest, TopLevelKeysInOrderWithEmptySectionsPresent) {
     for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"frame", "time", "clock", "statics", "components", "prefs", "nodes",
                                               "toasts", "debugLog", "screenLog", "analytics", "notifications",
-                                              "openedUrls", "mails", "storeNotice", "ads"}));
+                                              "openedUrls", "mails", "ads"}));
     EXPECT_EQ(j["frame"], 3);
     EXPECT_EQ(j["time"], 0.05);
     EXPECT_EQ(j["clock"], "2027-03-10T21:00:00");
     for (const char* key : {"toasts", "screenLog", "analytics", "notifications", "openedUrls", "mails"})
         EXPECT_EQ(j[key], Json::array()) << key;
     EXPECT_EQ(j["ads"], Json::parse(R"({"log": []})"));
-    EXPECT_TRUE(j["storeNotice"].is_null());
 }
 
 TEST_F(DumpTest, ComponentsByClassOnlyWhenTheyHaveState) {
