@@ -55,8 +55,11 @@ void SaveControllerScript::Start() {
         if (!Holds(id)) continue;
         Log::Debug("[SaveControllerScript] the result counter (" + std::to_string(savedResultCount) +
                    ") is behind result " + std::to_string(id) + "; continuing from " + std::to_string(id + 1));
-        savedResultCount = id + 1;
+        // Another instance may have moved the counter on meanwhile; it never goes back.
+        Prefs::Transaction transaction;
+        savedResultCount = std::max(id + 1, StoredCounter());
         Prefs::SetInt(kCounterKey, savedResultCount);
+        transaction.Commit();
         break;
     }
 }
