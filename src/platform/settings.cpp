@@ -2,13 +2,12 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <optional>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/input_file.h"
 #include "platform/log.h"
 
 namespace ruler::platform {
@@ -33,14 +32,13 @@ std::optional<Json> ReadObject(const std::string& path, std::string& error) {
     error.clear();
     std::error_code ec;
     if (path.empty() || !std::filesystem::exists(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read settings file " + path;
+    std::string why;
+    const std::optional<std::string> text = ReadInputFile(path, why);
+    if (!text) {
+        error = "cannot read settings file " + path + ": " + why;
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    Json parsed = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    Json parsed = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) {
         error = "settings file " + path + " is not valid JSON";
         return std::nullopt;
