@@ -155,7 +155,7 @@ StepAction ParseCall(const Json& line) {
 
 std::string Seconds(double s) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.7g", s);
+    std::snprintf(text, sizeof text, "%.10g", s);
     return text;
 }
 

@@ -162,7 +162,7 @@ TEST(ScriptWait, AWaitPastTheFrameCapIsRefused) {
     };
     const Case cases[] = {
         {"{\"wait\": 166666}\n", ""},
-        {"{\"wait\": 166667}\n", "script line 1: wait of 166667 s at a frame time of 0.01666667 s is more than"},
+        {"{\"wait\": 166667}\n", "script line 1: wait of 166667 s at a frame time of 0.01666666667 s is more than"},
         {"{\"dt\": 10}\n{\"wait\": 1000000}\n", ""},
         {"{\"dt\": 0.0001}\n{\"wait\": 1000}\n", ""},
         {"{\"dt\": 0.0001}\n{\"wait\": 1000.001}\n", "script line 2: wait of 1000.001 s at a frame time of 0.0001 s"},
