@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/clock.h"
+#include "platform/keys.h"
 
 namespace ruler::platform {
 namespace {
@@ -195,8 +196,11 @@ StepAction ParseStep(const Json& line, double& frameTime) {
     }
     if (key == "key") {
         const std::string k = String(v, "key");
-        if (k != "back") Fail("the only key is \"back\", not \"" + k + "\"");
-        return step::BackKey{};
+        if (k == "back") return step::BackKey{};
+        std::string why;
+        std::optional<KeyPress> press = ParseKeyName(k, why);
+        if (!press) Fail("key: " + why);
+        return step::Key{std::move(*press)};
     }
     if (key == "accel") {
         if (!v.is_array() || v.size() != 3) Fail("accel must be [x, y, z]");
