@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "platform/log.h"
+#include "platform/private_files.h"
 #include "platform/sqlite_handles.h"
 
 namespace ruler::platform {
@@ -151,6 +152,7 @@ int Prepare(sqlite3* db, const char* sql, StmtPtr& out) {
 // process are waited for up to `busyMs` per statement.
 Attempt Connect(const fs::path& file, int busyMs = kBusyTimeoutMs) {
     const bool inMemory = file.empty();
+    if (!inMemory) CreatePrivateFile(file);  // its -wal and -shm files take its mode
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(inMemory ? ":memory:" : file.c_str(), &raw,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -546,7 +548,7 @@ bool Prefs::Open(const std::filesystem::path& dataDir) {
     }
     const fs::path file = dataDir / kFileName;
     std::error_code ec;
-    fs::create_directories(dataDir, ec);
+    CreatePrivateDirectories(dataDir, ec);
     if (ec) {
         FallBackLocked(s, file, Reason::NoFolder, ec.message());
         return false;
