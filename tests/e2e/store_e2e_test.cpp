@@ -91,61 +91,71 @@ protected:
         fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
         StoreRun::TearDown();
     }
-    // The env prefix of a run that may read but not write the store.
-    std::string MakeReadOnly() {
+    // The env prefix of a run that may read but not write the store: the file is read-only,
+    // and its folder too when `folderToo` (then not even the store's side files can be made).
+    std::string MakeReadOnly(bool folderToo) {
+        using fs::perms;
         const bool root = geteuid() == 0;
-        fs::permissions(File(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-        fs::permissions(Data(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(File(), perms::owner_read | perms::group_read | perms::others_read);
+        const perms readable = perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec |
+                               perms::others_read | perms::others_exec;
+        // The unprivileged user of a root run needs the folder opened to it to write there.
+        fs::permissions(Data(), folderToo ? readable : root ? perms::all : perms::owner_all | readable);
         if (!root) return "TZ=UTC LANG=C LC_ALL=";
-        fs::permissions(dir, fs::perms::all);
+        fs::permissions(dir, perms::all);
         return "TZ=UTC LANG=C LC_ALL= setpriv --reuid=65534 --regid=65534 --clear-groups";
     }
 };
 
 TEST_F(ReadOnlyStore, IsUsedAsStoredAndRefusesWhatItCannotKeep) {
-    ASSERT_EQ(Run(Step({{"frames", 3}}) + Call("ButtonInchCmScript.OnButtonInchClick") +
-                  Call("SaveControllerScript.SaveRulerResult", {"Desk", "12.50", true}))
-                  .status,
-              0);
-    // A calibrated ruler: the factor as the app stores it, bit pattern and readable copy.
-    const float factor = 1.004f;
-    Sql(File(), "INSERT OR REPLACE INTO prefs VALUES ('correction', 1, " +
-                    std::to_string(std::bit_cast<std::uint32_t>(factor)) + ", 1.004, NULL)");
-    const std::string env = MakeReadOnly();
-    const std::string before = e2e::ReadText(File());
+    for (const bool folderToo : {true, false}) {
+        SCOPED_TRACE(folderToo ? "read-only folder" : "read-only file");
+        std::error_code ec;
+        fs::permissions(Data(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(Data());
+        ASSERT_EQ(Run(Step({{"frames", 3}}) + Call("ButtonInchCmScript.OnButtonInchClick") +
+                      Call("SaveControllerScript.SaveRulerResult", {"Desk", "12.50", true}))
+                      .status,
+                  0);
+        // A calibrated ruler: the factor as the app stores it, bit pattern and readable copy.
+        const float factor = 1.004f;
+        Sql(File(), "INSERT OR REPLACE INTO prefs VALUES ('correction', 1, " +
+                        std::to_string(std::bit_cast<std::uint32_t>(factor)) + ", 1.004, NULL)");
+        const std::string env = MakeReadOnly(folderToo);
+        const std::string before = e2e::ReadText(File());
 
-    const std::string script = Step({{"frames", 3}}) + Call("SaveWindowScript.Open", {1}) +
-                               SaveFromTheWindow("Shelf", "40") + Call("SaveWindowScript.Close") +
-                               Call("SavedResultsPageScript.Open") + Step({{"frames", 60}}) +
-                               Step({{"dump", "listed.json"}}) +
-                               Call("ResultLayoutScript.DeleteResult", Json::array(), "resultRow0") +
-                               Call("DeleteResultPanelScript.DeleteResult") + Step({{"frames", 60}});
-    const e2e::RunResult r = Run(script, {}, env);
-    ASSERT_EQ(r.status, 0) << r.err;
-    const Json d = Dump();
-    EXPECT_EQ(d["storeNotice"], ReadOnlyNotice(File()));
-    EXPECT_NE(r.err.find(ReadOnlyNotice(File())), std::string::npos) << r.err;
-    // What is stored is used as stored: the calibration, the unit and the result.
-    EXPECT_FLOAT_EQ(d["statics"]["RulerCanvas"]["correction"].get<float>(), factor);
-    EXPECT_EQ(d["statics"]["RulerCanvas"]["isInch"], true);
-    EXPECT_EQ(RowTexts(Dump("listed.json")), std::vector<std::string>{"Desk|12.50 cm."});
-    // Neither the save nor the deletion is confirmed, and the store is as it was.
-    EXPECT_EQ(ToastTexts(d), (std::vector<std::string>{kNotSaved, kNotDeleted}));
-    EXPECT_EQ(RowTexts(d), std::vector<std::string>{"Desk|12.50 cm."});
-    EXPECT_EQ(e2e::ReadText(File()), before);
+        const std::string script = Step({{"frames", 3}}) + Call("SaveWindowScript.Open", {1}) +
+                                   SaveFromTheWindow("Shelf", "40") + Call("SaveWindowScript.Close") +
+                                   Call("SavedResultsPageScript.Open") + Step({{"frames", 60}}) +
+                                   Step({{"dump", "listed.json"}}) +
+                                   Call("ResultLayoutScript.DeleteResult", Json::array(), "resultRow0") +
+                                   Call("DeleteResultPanelScript.DeleteResult") + Step({{"frames", 60}});
+        const e2e::RunResult r = Run(script, {}, env);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Json d = Dump();
+        EXPECT_EQ(d["storeNotice"], ReadOnlyNotice(File()));
+        EXPECT_NE(r.err.find(ReadOnlyNotice(File())), std::string::npos) << r.err;
+        // What is stored is used as stored: the calibration, the unit and the result.
+        EXPECT_FLOAT_EQ(d["statics"]["RulerCanvas"]["correction"].get<float>(), factor);
+        EXPECT_EQ(d["statics"]["RulerCanvas"]["isInch"], true);
+        EXPECT_EQ(RowTexts(Dump("listed.json")), std::vector<std::string>{"Desk|12.50 cm."});
+        // Neither the save nor the deletion is confirmed, and the store is as it was.
+        EXPECT_EQ(ToastTexts(d), (std::vector<std::string>{kNotSaved, kNotDeleted}));
+        EXPECT_EQ(RowTexts(d), std::vector<std::string>{"Desk|12.50 cm."});
+        EXPECT_EQ(e2e::ReadText(File()), before);
 
-    // A unit change and a calibration still work for the run, and the toast does not claim
-    // the calibration is kept.
-    ASSERT_EQ(Run(Step({{"frames", 3}}) + Call("ButtonInchCmScript.OnButtonCmClick") +
-                      Call("MainController.SetMode", {0}) + Call("Mode0Controller.SaveCorrection"),
-                  {}, env)
-                  .status,
-              0);
-    EXPECT_EQ(Dump()["statics"]["RulerCanvas"]["isInch"], false);
-    EXPECT_EQ(ToastTexts(Dump()),
-              std::vector<std::string>{"Calibration set for this session only: the ruler cannot write its data"});
-    EXPECT_EQ(e2e::ReadText(File()), before);
+        // A unit change and a calibration still work for the run, and the toast does not claim
+        // the calibration is kept.
+        ASSERT_EQ(Run(Step({{"frames", 3}}) + Call("ButtonInchCmScript.OnButtonCmClick") +
+                          Call("MainController.SetMode", {0}) + Call("Mode0Controller.SaveCorrection"),
+                      {}, env)
+                      .status,
+                  0);
+        EXPECT_EQ(Dump()["statics"]["RulerCanvas"]["isInch"], false);
+        EXPECT_EQ(ToastTexts(Dump()),
+                  std::vector<std::string>{"Calibration set for this session only: the ruler cannot write its data"});
+        EXPECT_EQ(e2e::ReadText(File()), before);
+    }
 }
 
 // Stores nothing can be read from: the run starts from defaults and refuses to save.
