@@ -282,6 +282,24 @@ TEST_F(StoreRun, ADamagedStoreIsSalvagedAndTold) {
     EXPECT_FALSE(Dump().contains("storeNotice"));
 }
 
+// A result counter no save can have written, with no results stored: it reads as absent, and
+// saving works again from id 0 instead of being refused without a word.
+TEST_F(StoreRun, AnImpossibleCounterDoesNotStopSaving) {
+    for (const char* counter : {"0, -3, NULL, NULL", "2, NULL, NULL, '7'", "1, 1077936128, 3.0, NULL"}) {
+        SCOPED_TRACE(counter);
+        fs::remove_all(Data());
+        ASSERT_EQ(Run(Step({{"frames", 1}})).status, 0);
+        Sql(File(), std::string("INSERT OR REPLACE INTO prefs VALUES ('savres_c', ") + counter + ")");
+        ASSERT_EQ(Run(Step({{"frames", 3}}) + Call("SaveWindowScript.Open", {1}) + SaveFromTheWindow("Shelf", "40"))
+                      .status,
+                  0);
+        const Json d = Dump();
+        EXPECT_EQ(ToastTexts(d), std::vector<std::string>{"Result saved: Shelf 40"});
+        EXPECT_EQ(StoredNames(d), (std::map<int, std::string>{{0, "Shelf"}}));
+        EXPECT_EQ(d["prefs"]["savres_c"]["value"], 1);
+    }
+}
+
 // Rounds of two instances started at once on one fresh data directory, each saving as fast
 // as it can through the save window: every result either toast confirmed is in the store
 // afterwards, under an id of its own. RULER_RACE_ROUNDS and RULER_RACE_SAVES make the run
