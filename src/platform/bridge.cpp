@@ -11,6 +11,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/frame_wake.h"
 #include "platform/log.h"
 #include "platform/time.h"
 
@@ -91,6 +92,7 @@ void Bridge::PostToast(std::string text) {
     std::lock_guard lock(s.mutex);
     s.toasts.push_back({Time::FrameCount(), text});
     s.pendingToasts.push_back(std::move(text));
+    FrameWake::Notify();  // posted from any thread; the toast view takes it next frame
 }
 
 std::vector<std::string> Bridge::TakePendingToasts() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/component.h"
+#include "platform/frame_wake.h"
 #include "platform/time.h"
 
 namespace ruler::platform {
@@ -118,7 +119,14 @@ void Scene::RunLateUpdate() {
 void Scene::AddRoutine(Component* owner, Routine routine) {
     // Like a call, a routine runs up to its first wait at once.
     if (!routine.Step(Time::RealtimeSinceStartup()) || !owner->IsAlive()) return;
+    RequestWake(routine);
     routines_.push_back({owner, owner->AliveToken(), std::move(routine)});
+}
+
+void Scene::RequestWake(const Routine& routine) {
+    const double wait = routine.ResumeAt() - Time::RealtimeSinceStartup();
+    if (wait > 0) FrameWake::RequestIn(wait);
+    else FrameWake::RequestFrame();
 }
 
 void Scene::StopRoutines(const Component* owner) {
@@ -144,6 +152,7 @@ void Scene::RunRoutines() {
         else routines_[i].owner = nullptr;
     }
     std::erase_if(routines_, [](const RunningRoutine& r) { return r.owner == nullptr; });
+    for (const RunningRoutine& r : routines_) RequestWake(r.routine);
 }
 
 void Scene::EndOfFrame() {
