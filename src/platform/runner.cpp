@@ -538,9 +538,11 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
         FrameHooks::RunFrameStart();
         scene.Frame();
         idle = Node::ChangeCount() == changesBefore && !HadInput() && !FrameWake::FrameRequested();
+        // A due time is rounded up to the frame a 60-a-second loop would have run then, so
+        // the timers fire in the same frame as if no frame had been skipped.
         due.reset();
         if (std::isfinite(FrameWake::DueIn()))
-            due = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(FrameWake::DueIn()));
+            due = now + period * static_cast<long long>(std::ceil(FrameWake::DueIn() / std::chrono::duration<double>(period).count() - 1e-9));
         if (Node::ChangeCount() != presented) {
             renderer->Render(scene);
             renderer->Present();
