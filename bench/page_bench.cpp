@@ -1,10 +1,11 @@
 // The saved-results page over 2,000 and 100,000 stored results: the first opening (reading
 // the store and making the rows, with the first frame drawn), one scroll step (a row's height,
 // drawn), an idle frame with the page open and one after it closed, beside the plain ruler's
-// idle frame for scale. Idle frames run the scene's hooks only, as the window does when
+// idle frame for scale, and the reading of the store alone that any opening has to do. Idle frames run the scene's hooks only, as the window does when
 // nothing changed.
 #include <benchmark/benchmark.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 
@@ -91,6 +92,21 @@ void BM_PageOpen(benchmark::State& state) {
     }
 }
 
+// What opening has to read whatever it shows: every record from the store, parsed.
+void BM_ReadStoreOnly(benchmark::State& state) {
+    FillStore(static_cast<int>(state.range(0)));
+    results::RulerResult one;
+    results::RulerResultMode2 two;
+    for (auto _ : state) {
+        const auto stored = results::SaveControllerScript::ReadStoredResults(INT_MAX);
+        for (const auto& r : stored) {
+            if (r.kind == 1) results::SaveControllerScript::ReadRulerResult(r.id, r.text, one);
+            else results::SaveControllerScript::ReadRulerResult(r.id, r.text, two);
+        }
+        benchmark::DoNotOptimize(stored.data());
+    }
+}
+
 void BM_PageScrollStep(benchmark::State& state) {
     FillStore(static_cast<int>(state.range(0)));
     auto scene = MainScene();
@@ -130,6 +146,7 @@ void BM_AfterPageClosedIdleFrame(benchmark::State& state) {
 
 BENCHMARK(BM_PlainRulerIdleFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageOpen)->Arg(2000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadStoreOnly)->Arg(2000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageScrollStep)->Arg(2000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageIdleFrame)->Arg(2000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AfterPageClosedIdleFrame)->Arg(2000)->Arg(100000)->Unit(benchmark::kMicrosecond);

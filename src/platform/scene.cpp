@@ -104,15 +104,18 @@ void Scene::StartPending() {
     });
 }
 
+// The per-frame passes read the enabled state the scene keeps up to date (OnEnable ran and
+// OnDisable has not), which is "alive, enabled and active in the hierarchy" without walking
+// up the tree for every component every frame.
 void Scene::RunUpdate() {
     ForEachSnapshot([](Component* c) {
-        if (c->IsAlive() && c->started_ && c->IsActiveAndEnabled()) c->Update();
+        if (c->IsAlive() && c->started_ && c->enabledCalled_) c->Update();
     });
 }
 
 void Scene::RunLateUpdate() {
     ForEachSnapshot([](Component* c) {
-        if (c->IsAlive() && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
+        if (c->IsAlive() && c->started_ && c->enabledCalled_) c->LateUpdate();
     });
 }
 
