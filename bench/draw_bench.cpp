@@ -10,7 +10,6 @@
 #include "modes/main_controller.h"
 #include "platform/display.h"
 #include "platform/input.h"
-#include "platform/node.h"
 #include "platform/prefs.h"
 #include "platform/renderer.h"
 #include "platform/scene.h"
@@ -52,12 +51,12 @@ Screen Open(int width, int height, int mode) {
     return s;
 }
 
-// The plain ruler drawn whole: every frame marks the scene changed, as a new layout does.
+// The plain ruler drawn whole, as after a new layout or a resize.
 void BM_FullFrame(benchmark::State& state) {
     Screen s = Open(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 1);
     for (auto _ : state) {
         Frame(*s.scene);
-        Node::MarkChanged();
+        s.renderer->Invalidate();
         s.renderer->Render(*s.scene);
     }
 }
