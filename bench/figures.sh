@@ -93,7 +93,7 @@ cat >"$work/measure_page.sh" <<INNER
 set -u
 '$bin' --data-dir '$work/p' --dpi 96 --ui-scale 0.6 --screen 432x960 --ads '$work/nofill.json' >/dev/null 2>&1 &
 pid=\$!
-sleep 8
+sleep 10
 wid=\$(xdotool search --onlyvisible --pid "\$pid" | head -n 1)
 xdotool mousemove --window "\$wid" $page_x $page_y click 1
 sleep 2
