@@ -2,9 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/input_file.h"
+#include "platform/script.h"
 
 namespace ruler::platform {
 namespace {
@@ -34,6 +37,7 @@ constexpr OptionInfo kOptions[] = {
     {"--dump", "FILE", "write the state at the end, as JSON"},
     {"--shots", "DIR", "where screenshot and dump steps write (default: the current directory)"},
     {"--tour", "DIR", "headless walk through every screen, one PNG each"},
+    {"--list-calls", "", "list every operation a script can call, one a line, and exit"},
     {"--help", "", "show this help and exit"},
     {"--version", "", "show the version and exit"},
 };
@@ -166,6 +170,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             }
             if (name == "--headless") o.headless = true;
             else if (name == "--help") o.help = true;
+            else if (name == "--list-calls") o.listCalls = true;
             else o.version = true;
             continue;
         }
@@ -199,7 +204,14 @@ std::string OptionsHelp() {
         else left += "  ";
         text += left + std::string(o.help) + "\n";
     }
-    return text;
+    char limits[400];
+    std::snprintf(limits, sizeof limits,
+                  "\nLimits: a file given to --script, --settings, --ads or --remote-config larger than\n"
+                  "%llu MiB stops the run (a larger locale table is read as missing). A script's dt lies\n"
+                  "between %g and %g seconds, and one step runs at most %lld frames.\n",
+                  static_cast<unsigned long long>(kMaxInputFileBytes >> 20), kMinFrameTime, kMaxFrameTime,
+                  kMaxStepFrames);
+    return text + limits;
 }
 
 }  // namespace ruler::platform

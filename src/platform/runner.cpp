@@ -4,15 +4,11 @@
 
 #include <algorithm>
 #include <climits>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
-#include <cstring>
 
 #include "platform/adsdk.h"
 #include "platform/app_host.h"
@@ -25,14 +21,18 @@
 #include "platform/frame_hooks.h"
 #include "platform/frame_wake.h"
 #include "platform/input.h"
+#include "platform/input_file.h"
+#include "platform/keys.h"
 #include "platform/log.h"
 #include "platform/options.h"
 #include "platform/prefs.h"
+#include "platform/private_files.h"
 #include "platform/renderer.h"
 #include "platform/scene.h"
 #include "platform/script.h"
 #include "platform/services.h"
 #include "platform/settings.h"
+#include "platform/text_field.h"
 #include "platform/text_input.h"
 #include "platform/time.h"
 #include "platform/tour.h"
@@ -43,7 +43,6 @@ namespace ruler::platform {
 namespace {
 namespace fs = std::filesystem;
 
-constexpr double kDefaultFrameTime = 1.0 / 60.0;
 constexpr Density kHeadlessDensity{400, 402};
 constexpr int kWindowWidth = 432;  // a phone's shape at a size that fits a desktop screen
 constexpr int kWindowHeight = 960;
@@ -61,19 +60,13 @@ int Fail(const std::string& message) {
 }
 
 bool ReadFile(const std::string& path, std::string& text, std::string& error) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        error = path + ": is a directory";
+    std::string why;
+    std::optional<std::string> read = ReadInputFile(path, why);
+    if (!read) {
+        error = path + ": " + why;
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::stringstream s;
-    s << in.rdbuf();
-    text = s.str();
+    text = std::move(*read);
     return true;
 }
 
@@ -121,7 +114,7 @@ public:
     // A frame with this input; afterwards no touch, no button and no back key.
     void InputFrame(std::vector<Touch> touches, PointerState pointer, bool backKey) {
         lastPointer_ = pointer.position;
-        Input::SetFrame(std::move(touches), pointer, backKey);
+        Input::SetFrame(std::move(touches), pointer, backKey);  // keys set for this frame stay
         Frame();
         Input::Clear();
     }
@@ -257,6 +250,19 @@ private:
         InputFrame({}, NoButton(), true);
         return true;
     }
+    // A key as the window delivers it: the focused field takes editing keys (and types the
+    // character of a text key); any other is this frame's key press, Escape also the back key.
+    bool Do(const step::Key& s, std::string&) {
+        std::vector<KeyPress> keys;
+        if (TextField* field = TextField::Focused(); field && (field->HandleKey(s.key) || TypesText(s.key))) {
+            if (TypesText(s.key)) field->InsertText(TypedCharacter(s.key));
+        } else {
+            keys.push_back(s.key);
+        }
+        Input::SetKeys(std::move(keys));
+        InputFrame({}, NoButton(), s.key.name == "Escape");
+        return true;
+    }
     bool Do(const step::Accel& s, std::string&) {
         Input::SetAcceleration(s.value);
         return true;
@@ -332,11 +338,13 @@ void BuildScene(Scene& scene, const AppDefinition& app) {
     UiEvents::Reset();
     UiEvents::Install(scene);
     // A full-screen ad is modal: buttons under it get nothing (its own close control does),
-    // and the modes, which read touches themselves, see no input while it is open.
+    // and the modes, which read touches themselves, see no touch while it is open. Keys
+    // stay for the app's keyboard handler, which answers Escape for the ad's close control
+    // and lets no other key through.
     scene.dispatchInput = [dispatch = scene.dispatchInput] {
         const bool modal = adsdk::AdNetwork::IsFullScreenAdOpen();
         if (dispatch) dispatch();
-        if (modal) Input::Clear();
+        if (modal) Input::ClearPointers();
     };
 }
 
@@ -495,10 +503,6 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
     ApplyDensity(density, options);
     Scene scene(window.Width(), window.Height());
     BuildScene(scene, app);
-    if (app.onKeyDown)
-        window.extraEventHandler = [&window, &app](const SDL_Event& e) {
-            if (e.type == SDL_KEYDOWN) app.onKeyDown(SDL_GetKeyName(e.key.keysym.sym), window.HasAccelerometer());
-        };
     std::unique_ptr<Renderer> renderer = Renderer::CreateForWindow(window.Handle());
     if (!renderer) return Fail("cannot create a renderer for the window");
     scene.StartPending();
@@ -566,7 +570,7 @@ bool OpenPrefs(const Options& options, bool inMemoryByDefault, std::string& erro
         return true;
     }
     std::error_code ec;
-    fs::create_directories(options.dataDir, ec);
+    CreatePrivateDirectories(options.dataDir, ec);
     if (ec || !fs::is_directory(options.dataDir, ec)) {
         error = "cannot create --data-dir " + options.dataDir + (ec ? ": " + ec.message() : "");
         return false;
@@ -586,6 +590,11 @@ int Run(int argc, char** argv, const AppDefinition& app) {
     }
     if (options.version) {
         std::printf("ruler %s\n", RULER_VERSION);
+        return 0;
+    }
+    if (app.registerCalls) app.registerCalls();
+    if (options.listCalls) {
+        for (const std::string& line : Calls::List()) std::printf("%s\n", line.c_str());
         return 0;
     }
     Options::SetCurrent(options);

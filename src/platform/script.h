@@ -35,6 +35,7 @@ struct Call {                                           // {"call":"Class.Op","a
 };
 struct Type { std::string node; std::string text; };    // {"type":{"node":..,"text":..}}
 struct BackKey {};                                      // {"key":"back"}: 1 frame
+struct Key { KeyPress key; };                           // {"key":"shift+Right"}: 1 frame
 struct Accel { Vec3 value; };                           // {"accel":[X,Y,Z]}
 struct Clock { std::string iso; };                      // {"clock":"ISO8601"}
 struct Ads { std::string json; };                       // {"ads":{...}}: the object's JSON text
@@ -43,7 +44,7 @@ struct Dump { std::string file; };                      // {"dump":"FILE.json"}
 }  // namespace step
 
 using StepAction = std::variant<step::Frames, step::Wait, step::FrameTime, step::Touches, step::Drag, step::Pointer,
-                                step::Press, step::Call, step::Type, step::BackKey, step::Accel, step::Clock,
+                                step::Press, step::Call, step::Type, step::BackKey, step::Key, step::Accel, step::Clock,
                                 step::Ads, step::Screenshot, step::Dump>;
 
 struct ScriptStep {
@@ -51,11 +52,21 @@ struct ScriptStep {
     StepAction action;
 };
 
+// The bounds of a script, so that no step can keep a run busy for days or overflow a count:
+// a step runs at most kMaxStepFrames frames (about two days at 60 a second), and the frame
+// time lies between kMinFrameTime and kMaxFrameTime seconds. Runs start at kDefaultFrameTime.
+inline constexpr long long kMaxStepFrames = 10'000'000;
+inline constexpr double kMinFrameTime = 0.0001;
+inline constexpr double kMaxFrameTime = 10;
+inline constexpr double kDefaultFrameTime = 1.0 / 60.0;
+
 // Parses a whole script; nullopt and `error` ("script line N: ...") on the first bad line.
+// A `wait` is measured against the frame time the steps before it set.
 std::optional<std::vector<ScriptStep>> ParseScript(std::string_view text, std::string& error);
 
 // Frames a `wait` of `seconds` takes at frame time `dt`: ceil(seconds / dt), forgiving the
-// rounding of a quotient that is a whole number in decimal (2.0 / (1/60) is 120).
+// rounding of a quotient that is a whole number in decimal (2.0 / (1/60) is 120). Anything
+// past kMaxStepFrames comes back as kMaxStepFrames + 1.
 long long WaitFrames(double seconds, double dt);
 
 // Handlers that subsystems register for script steps the platform cannot act on itself.
