@@ -543,10 +543,11 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
         scene.Frame();
         idle = Node::ChangeCount() == changesBefore && !HadInput() && !FrameWake::FrameRequested();
         // A due time is rounded up to the frame a 60-a-second loop would have run then, so
-        // the timers fire in the same frame as if no frame had been skipped.
+        // the timers fire in the same frame as if no frame had been skipped. One far ahead (a
+        // reminder next month) is looked at again after a day.
         due.reset();
-        if (std::isfinite(FrameWake::DueIn()))
-            due = now + period * static_cast<long long>(std::ceil(FrameWake::DueIn() / std::chrono::duration<double>(period).count() - 1e-9));
+        if (const double in = std::min(FrameWake::DueIn(), 86400.0); std::isfinite(in))
+            due = now + period * static_cast<long long>(std::ceil(in / std::chrono::duration<double>(period).count() - 1e-9));
         if (Node::ChangeCount() != presented) {
             renderer->Render(scene);
             renderer->Present();
