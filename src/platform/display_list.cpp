@@ -9,9 +9,24 @@
 namespace ruler::platform {
 namespace {
 
+// Eight bytes at a time, each word stirred in with a multiply and a shift.
 std::uint64_t Mix(std::uint64_t h, const void* data, std::size_t bytes) {
     const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;  // FNV-1a
+    const auto stir = [&h](std::uint64_t w) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        stir(w);
+    }
+    if (i < bytes) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p + i, bytes - i);
+        stir(w ^ (static_cast<std::uint64_t>(bytes - i) << 56));
+    }
     return h;
 }
 template <class T>
