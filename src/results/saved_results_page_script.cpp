@@ -24,6 +24,17 @@ using platform::Node;
 namespace {
 std::string Unit(bool isCm) { return LocalesAPI::GetValueFromKey(isCm ? "ruler.cm" : "ruler.inch"); }
 
+// The two unit texts, looked up once for a whole list.
+struct Units {
+    std::string cm = Unit(true), inch = Unit(false);
+    const std::string& operator()(bool isCm) const { return isCm ? cm : inch; }
+};
+std::string ValueTextWith(const Units& units, const RulerResult& r) { return r.value + " " + units(r.isCm) + "."; }
+std::string ValueTextWith(const Units& units, const RulerResultMode2& r) {
+    const std::string& unit = units(r.isCm);
+    return r.value + " " + unit + ". " + r.value2 + " " + unit + ". ";
+}
+
 void Unreadable(int id) {
     Log::Debug("[SavedResultsPageScript] result " + std::to_string(id) + " has no readable record; not shown");
 }
@@ -61,14 +72,8 @@ SavedResultsPageScript::~SavedResultsPageScript() {
     if (inst == this) inst = nullptr;
 }
 
-std::string SavedResultsPageScript::ValueText(const RulerResult& r) {
-    return r.value + " " + Unit(r.isCm) + ".";
-}
-
-std::string SavedResultsPageScript::ValueText(const RulerResultMode2& r) {
-    const std::string unit = Unit(r.isCm);
-    return r.value + " " + unit + ". " + r.value2 + " " + unit + ". ";
-}
+std::string SavedResultsPageScript::ValueText(const RulerResult& r) { return ValueTextWith(Units{}, r); }
+std::string SavedResultsPageScript::ValueText(const RulerResultMode2& r) { return ValueTextWith(Units{}, r); }
 
 void SavedResultsPageScript::TryToOpen() {
     SavedResultsPageScript* page = inst;
@@ -106,6 +111,7 @@ void SavedResultsPageScript::ReadEntries() {
     Log::Debug("[SavedResultsPageScript] savres_c " + std::to_string(count));
     std::vector<SaveControllerScript::StoredResult> stored = SaveControllerScript::ReadStoredResults(count);
     entries_.reserve(stored.size());
+    const Units units;
     for (SaveControllerScript::StoredResult& r : stored) {
         if (r.kind == SaveControllerScript::kKindSingle) {
             rulerResult = {};
@@ -113,14 +119,14 @@ void SavedResultsPageScript::ReadEntries() {
                 Unreadable(r.id);
                 continue;
             }
-            entries_.push_back({r.id, std::move(rulerResult.name), ValueText(rulerResult)});
+            entries_.push_back({r.id, std::move(rulerResult.name), ValueTextWith(units, rulerResult)});
         } else if (r.kind == SaveControllerScript::kKindPair) {
             rulerResultMode2 = {};
             if (!SaveControllerScript::ReadRulerResult(r.id, r.text, rulerResultMode2)) {
                 Unreadable(r.id);
                 continue;
             }
-            entries_.push_back({r.id, std::move(rulerResultMode2.name), ValueText(rulerResultMode2)});
+            entries_.push_back({r.id, std::move(rulerResultMode2.name), ValueTextWith(units, rulerResultMode2)});
         } else {
             Log::Debug("[SavedResultsPageScript] result " + std::to_string(r.id) + " has the unknown kind " +
                        std::to_string(r.kind) + "; not shown");
