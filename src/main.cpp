@@ -8,6 +8,8 @@
 #include "platform/app_host.h"
 #include "platform/options.h"
 #include "platform/scene.h"
+#include "results/results_export.h"
+#include "results/save_controller_script.h"
 
 int main(int argc, char** argv) {
     ruler::platform::AppDefinition app;
@@ -23,6 +25,10 @@ int main(int argc, char** argv) {
     app.onKeyDown = [](const char* key, bool hasAccelerometer) {
         const auto* main = ruler::modes::MainController::inst;
         if (!hasAccelerometer && main && main->currentMode == 5) ruler::modes::ApplyKeyboardTilt(key);
+    };
+    app.savedResultsCsv = [] {
+        const ruler::results::SaveControllerScript store;  // only its record reader is used
+        return ruler::results::ResultsCsv(ruler::results::ReadSavedResults(store));
     };
     return ruler::platform::RunMain(argc, argv, app);
 }

@@ -2,6 +2,7 @@
 // What the app hands the runtime: how to build its scene. The runtime owns the command line,
 // the window or headless loop, the script runner and the dump.
 #include <functional>
+#include <string>
 
 namespace ruler::platform {
 
@@ -15,6 +16,8 @@ struct AppDefinition {
     // In the window: a key went down (SDL's key name, e.g. "Left", "Space"), and whether a
     // real accelerometer is present; optional.
     std::function<void(const char* keyName, bool hasAccelerometer)> onKeyDown;
+    // The saved results as CSV, read from the open preferences store (--export-results).
+    std::function<std::string()> savedResultsCsv;
 };
 
 // Parses the command line and runs the app; returns the process exit status.

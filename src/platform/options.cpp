@@ -34,6 +34,7 @@ constexpr OptionInfo kOptions[] = {
     {"--dump", "FILE", "write the state at the end, as JSON"},
     {"--shots", "DIR", "where screenshot and dump steps write (default: the current directory)"},
     {"--tour", "DIR", "headless walk through every screen, one PNG each"},
+    {"--export-results", "FILE|-", "write the saved results as CSV (id,name,kind,value,value2,unit) and exit"},
     {"--help", "", "show this help and exit"},
     {"--version", "", "show the version and exit"},
 };
@@ -135,6 +136,7 @@ bool ApplyValue(std::string_view name, std::string_view v, Options& o, std::stri
                           : name == "--script"        ? &o.scriptPath
                           : name == "--dump"          ? &o.dumpPath
                           : name == "--shots"         ? &o.shotsDir
+                          : name == "--export-results" ? &o.exportResultsPath
                                                       : &o.tourDir;
     *target = std::string(v);
     return true;

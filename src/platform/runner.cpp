@@ -525,6 +525,31 @@ bool OpenPrefs(const Options& options, bool inMemoryByDefault, std::string& erro
     return true;
 }
 
+// --export-results: the saved results of the data directory as CSV, to a file or to
+// standard output, and nothing else runs.
+int ExportResults(const Options& options, const AppDefinition& app) {
+    std::string error;
+    if (!app.savedResultsCsv) return Fail("this build cannot export saved results");
+    if (!OpenPrefs(options, false, error)) return Fail(error);
+    const std::string csv = app.savedResultsCsv();
+    Prefs::Close();
+    const std::string& path = options.exportResultsPath;
+    if (path == "-") {
+        if (std::fwrite(csv.data(), 1, csv.size(), stdout) != csv.size() || std::fflush(stdout) != 0)
+            return Fail(std::string("cannot write the saved results to standard output: ") + std::strerror(errno));
+        return 0;
+    }
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return Fail("cannot write the saved results to " + path + ": is a directory");
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return Fail("cannot write the saved results to " + path + ": " + std::strerror(errno));
+    const bool written = std::fwrite(csv.data(), 1, csv.size(), out) == csv.size();
+    const int savedErrno = errno;
+    if (std::fclose(out) != 0 || !written)
+        return Fail("cannot write the saved results to " + path + ": " + std::strerror(written ? errno : savedErrno));
+    return 0;
+}
+
 int Run(int argc, char** argv, const AppDefinition& app) {
     std::string error;
     const std::optional<Options> parsed = ParseOptions(std::vector<std::string>(argv + (argc > 0), argv + argc), error);
@@ -540,6 +565,7 @@ int Run(int argc, char** argv, const AppDefinition& app) {
     }
     Options::SetCurrent(options);
     Log::SetEcho(false);
+    if (!options.exportResultsPath.empty()) return ExportResults(options, app);
 
     // Read everything the run needs before anything starts, so bad input stops it cleanly.
     std::vector<ScriptStep> steps;
