@@ -23,6 +23,7 @@
 #include "ruler/button_inch_cm_script.h"
 #include "ruler/mode0_controller.h"
 #include "ruler/ruler_canvas.h"
+#include "ruler/screen_density.h"
 #include "ruler/tick_artwork.h"
 #include "ui/android_toast_controller_script.h"
 #include "ui/palette.h"
@@ -352,6 +353,7 @@ void RegisterHarness() {
     });
     platform::StaticState::Register("RulerCanvas", RulerCanvas::WriteStatics);
     platform::StaticState::Register("MainController", MainController::WriteStatics);
+    platform::StaticState::Register("ScreenDensity", scale::ScreenDensity::WriteStatics);
 }
 
 }  // namespace ruler::app

@@ -42,6 +42,7 @@ namespace fs = std::filesystem;
 
 constexpr double kDefaultFrameTime = 1.0 / 60.0;
 constexpr Density kHeadlessDensity{400, 402};
+constexpr const char* kHeadlessMonitor = "headless";
 constexpr int kWindowWidth = 432;  // a phone's shape at a size that fits a desktop screen
 constexpr int kWindowHeight = 960;
 
@@ -254,6 +255,14 @@ private:
         InputFrame({}, NoButton(), true);
         return true;
     }
+    // The window moved to another monitor: the window system now reports its name and
+    // density (the screen keeps its size); one frame lets the app follow.
+    bool Do(const step::DisplayChange& s, std::string&) {
+        Display::SetMonitor({s.name, Display::GetMonitor().width, Display::GetMonitor().height});
+        Display::SetDensity(s.density, DensityOrigin::System);
+        IdleFrames(1);
+        return true;
+    }
     bool Do(const step::Accel& s, std::string&) {
         Input::SetAcceleration(s.value);
         return true;
@@ -362,7 +371,9 @@ bool StartAdNetwork(const Options& options, bool headless, std::string& error) {
 }
 
 void ApplyDensity(std::optional<Density> density, const Options& options) {
-    Display::SetDensity(density);
+    Display::SetDensity(density, !density ? DensityOrigin::None
+                                 : options.dpi ? DensityOrigin::Option
+                                               : DensityOrigin::System);
     // Without any density the interface keeps unit scale (as at 160 dpi).
     const float mean = density ? (density->xdpi + density->ydpi) / 2 : 160.0f;
     Display::SetUiScale(options.uiScale ? *options.uiScale : mean / 160.0f);
@@ -371,6 +382,7 @@ void ApplyDensity(std::optional<Density> density, const Options& options) {
 int RunScript(const Options& options, const AppDefinition& app, const std::vector<ScriptStep>& steps) {
     Bridge::SetRecordOnly(true);  // headless: addresses and mails go to the dump, not to programs
     Display::SetSize(options.screenWidth, options.screenHeight);
+    Display::SetMonitor({kHeadlessMonitor, options.screenWidth, options.screenHeight});
     ApplyDensity(options.dpi ? options.dpi : std::optional<Density>(kHeadlessDensity), options);
     Scene scene(options.screenWidth, options.screenHeight);
     BuildScene(scene, app);
@@ -395,6 +407,7 @@ int RunScript(const Options& options, const AppDefinition& app, const std::vecto
 int RunTour(const Options& options, const AppDefinition& app, const fs::path& dir) {
     Bridge::SetRecordOnly(true);
     Display::SetSize(options.screenWidth, options.screenHeight);
+    Display::SetMonitor({kHeadlessMonitor, options.screenWidth, options.screenHeight});
     ApplyDensity(options.dpi ? options.dpi : std::optional<Density>(kHeadlessDensity), options);
     Scene scene(options.screenWidth, options.screenHeight);
     BuildScene(scene, app);
@@ -452,6 +465,8 @@ std::unique_ptr<Window> OpenWindowWithDensity(const Options& options, std::optio
 int RunWindow(Window& window, std::optional<Density> density, const Options& options, const AppDefinition& app) {
     using Clock = std::chrono::steady_clock;
     Display::SetSize(window.Width(), window.Height());
+    int displayIndex = SDL_GetWindowDisplayIndex(window.Handle());
+    Display::SetMonitor(window.QueryMonitor());
     ApplyDensity(density, options);
     Scene scene(window.Width(), window.Height());
     BuildScene(scene, app);
@@ -482,6 +497,13 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
         const auto now = Clock::now();
         next = std::max(next + period, now);
         if (!window.PumpEvents()) break;
+        // Moved to another monitor: its name, size and density (unless --dpi fixes one).
+        if (const int index = SDL_GetWindowDisplayIndex(window.Handle()); index >= 0 && index != displayIndex) {
+            displayIndex = index;
+            Display::SetMonitor(window.QueryMonitor());
+            if (!options.dpi) ApplyDensity(window.QueryDensity(), options);
+            presented = Node::ChangeCount() + 1;
+        }
         if (window.WasResized()) {
             Display::SetSize(window.Width(), window.Height());
             scene.SetScreenSize(window.Width(), window.Height());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/calls.h"
+#include "platform/display.h"
 #include "platform/geometry.h"
 #include "platform/input.h"
 
@@ -35,6 +36,10 @@ struct Call {                                           // {"call":"Class.Op","a
 };
 struct Type { std::string node; std::string text; };    // {"type":{"node":..,"text":..}}
 struct BackKey {};                                      // {"key":"back"}: 1 frame
+struct DisplayChange {                                  // {"display":{"dpi":[X,Y],"name":".."}}: 1 frame
+    Density density;
+    std::string name;
+};
 struct Accel { Vec3 value; };                           // {"accel":[X,Y,Z]}
 struct Clock { std::string iso; };                      // {"clock":"ISO8601"}
 struct Ads { std::string json; };                       // {"ads":{...}}: the object's JSON text
@@ -43,7 +48,7 @@ struct Dump { std::string file; };                      // {"dump":"FILE.json"}
 }  // namespace step
 
 using StepAction = std::variant<step::Frames, step::Wait, step::FrameTime, step::Touches, step::Drag, step::Pointer,
-                                step::Press, step::Call, step::Type, step::BackKey, step::Accel, step::Clock,
+                                step::Press, step::Call, step::Type, step::BackKey, step::DisplayChange, step::Accel, step::Clock,
                                 step::Ads, step::Screenshot, step::Dump>;
 
 struct ScriptStep {

@@ -155,6 +155,19 @@ std::optional<Density> Window::QueryDensity() const {
     return Density{horizontal, vertical};
 }
 
+Monitor Window::QueryMonitor() const {
+    Monitor m;
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : -1;
+    if (display < 0) return m;
+    if (const char* name = SDL_GetDisplayName(display)) m.name = name;
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(display, &mode) == 0) {
+        m.width = mode.w;
+        m.height = mode.h;
+    }
+    return m;
+}
+
 bool Window::PumpEvents() {
     if (window_) SyncTextInput(pixelWidth_, pixelHeight_, pointWidth_, pointHeight_);
     BeginInputFrame();

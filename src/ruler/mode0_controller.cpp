@@ -31,6 +31,7 @@ void Mode0Controller::ModeStarted() {
 }
 
 void Mode0Controller::ShowCorrection() {
+    shownCorrection_ = RulerCanvas::correction;
     if (meterCorrection) meterCorrection->SetText(numberText.Format(RulerCanvas::correction, 4));
 }
 
@@ -46,6 +47,8 @@ void Mode0Controller::DragStep(float x) {
 }
 
 void Mode0Controller::LateUpdate() {
+    // The factor changed elsewhere (the card page, another monitor): show the one in use.
+    if (RulerCanvas::correction != shownCorrection_) ShowCorrection();
     const platform::PointerState pointer = Input::Pointer();
     if (pointer.down && IsInDragZone(pointer.position)) {
         startx = pointer.position.x;
