@@ -21,6 +21,7 @@
 #include "platform/state_writer.h"
 #include "results/results_pages.h"
 #include "ruler/button_inch_cm_script.h"
+#include "ruler/card_calibration_view.h"
 #include "ruler/mode0_controller.h"
 #include "ruler/ruler_canvas.h"
 #include "ruler/screen_density.h"
@@ -253,6 +254,7 @@ void BuildMainScene(platform::Scene& scene) {
     modes::PopulateModeViews(*main, screen);
     results::BuildResultsPages(*main, *canvasUI);
     BuildShellPages(*main, *canvasUI);
+    scale::BuildCardCalibrationPage(*canvasUI);
 
     // Over the main view: the first-run introduction, and the splash screen over that.
     {
@@ -296,6 +298,7 @@ void RegisterHarness() {
     ui::RegisterTransitionCalls();
     results::RegisterResultsCalls();
     RegisterShellCalls();
+    scale::RegisterCardCalibrationCalls();
     using platform::CallArgs;
     using platform::Calls;
     using platform::Component;
