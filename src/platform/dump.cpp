@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/bridge.h"
+#include "platform/clipboard.h"
 #include "platform/calls.h"
 #include "platform/clock.h"
 #include "platform/log.h"
@@ -405,6 +406,8 @@ std::string DumpText(const Scene& scene) {
             }
         w.EndArray();
     }
+    // Only once the app copied something, so other dumps stay as they were.
+    if (!Clipboard::LastText().empty()) w.Field("clipboard", Clipboard::LastText());
     if (!DumpSections::Write("ads", w)) {
         w.BeginObject("ads");
         w.BeginArray("log");

@@ -71,5 +71,48 @@ TEST_F(ExportResults, AFileThatCannotBeWrittenIsOneLineAndStatus2) {
     EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
+TEST_F(ExportResults, TheExportControlWritesNewDatedFilesInTheDocumentsFolderAndCopiesTheTable) {
+    // The desktop names the documents folder; a file of today's name is there already.
+    fs::create_directories(dir / "home/.config");
+    std::ofstream(dir / "home/.config/user-dirs.dirs") << "# written by the desktop\n"
+                                                       << "XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Docs\\\"\"\n";
+    const fs::path docs = dir / "home/My \"Docs\"";
+    fs::create_directories(docs);
+    std::ofstream(docs / "ruler-results-2027-03-10.csv") << "mine";
+    const std::string env = "TZ=UTC LANG=C LC_ALL= HOME=" + Quote((dir / "home").string()) + " XDG_CONFIG_HOME=";
+    const std::string script =
+        Call("SaveControllerScript.SaveRulerResult", {"Desk, oak", "12.50", true}) +
+        Call("SaveControllerScript.SaveRulerResultMode2", {"Tab\there \"x\"", "80.00", "120.50", false}) +
+        Press("buttonSavedResults") + Press("buttonExportResults", 10) + Press("buttonExportResults", 10);
+    const RunResult r = Run(Step({{"frames", 2}}) + script, PastStartScreens(), false, env);
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    ASSERT_EQ(Export({"--data-dir", "data", "--export-results", "-"}).status, 0);
+    const std::string csv = Stdout();
+    EXPECT_EQ(ReadText(docs / "ruler-results-2027-03-10.csv"), "mine") << "never overwritten";
+    EXPECT_EQ(ReadText(docs / "ruler-results-2027-03-10-2.csv"), csv);
+    EXPECT_EQ(ReadText(docs / "ruler-results-2027-03-10-3.csv"), csv);
+    const Json d = Dump();
+    EXPECT_EQ(d["clipboard"], "id\tname\tkind\tvalue\tvalue2\tunit\n"
+                              "1\tTab here \"x\"\t2\t80.00\t120.50\tin\n"
+                              "0\tDesk, oak\t1\t12.50\t\tcm\n");
+    const std::vector<std::string> toasts = ToastTexts(d);
+    ASSERT_GE(toasts.size(), 2u);
+    EXPECT_EQ(toasts[toasts.size() - 2], "Exported to ruler-results-2027-03-10-2.csv and copied to the clipboard");
+    EXPECT_EQ(toasts.back(), "Exported to ruler-results-2027-03-10-3.csv and copied to the clipboard");
+
+    // Without a folder named by the desktop, the home folder; a folder that cannot be made is
+    // said so, not reported as exported.
+    fs::remove(dir / "home/.config/user-dirs.dirs");
+    ASSERT_EQ(Run(Press("buttonSavedResults") + Press("buttonExportResults", 10), PastStartScreens(), false, env).status,
+              0);
+    EXPECT_EQ(ReadText(dir / "home/ruler-results-2027-03-10.csv"), csv);
+    std::ofstream(dir / "home/.config/user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/file/docs\"\n";
+    std::ofstream(dir / "home/file") << "";
+    ASSERT_EQ(Run(Press("buttonSavedResults") + Press("buttonExportResults", 10), PastStartScreens(), false, env).status,
+              0);
+    EXPECT_EQ(ToastTexts(Dump()).back().rfind("Could not export: ", 0), 0u) << ToastTexts(Dump()).back();
+}
+
 }  // namespace
 }  // namespace e2e
