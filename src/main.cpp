@@ -2,7 +2,6 @@
 #include "app/main_scene.h"
 #include "app/tour_pages.h"
 #include "locale/locales_api.h"
-#include "modes/keyboard_tilt.h"
 #include "modes/main_controller.h"
 #include "modes/mode_calls.h"
 #include "platform/app_host.h"
@@ -13,18 +12,15 @@
 
 int main(int argc, char** argv) {
     ruler::platform::AppDefinition app;
+    app.registerCalls = [] {
+        ruler::app::RegisterHarness();
+        ruler::modes::RegisterModeCalls();
+    };
     app.buildScene = [](ruler::platform::Scene& scene) {
         if (const auto lang = ruler::platform::Options::Current().lang)
             ruler::locale::LocalesAPI::SetSystemLanguageOverride(*lang);
-        ruler::app::RegisterHarness();
-        ruler::modes::RegisterModeCalls();
         ruler::app::RegisterTourPages();
         ruler::app::BuildMainScene(scene);
-    };
-    // Without a sensor, the arrow keys tilt the level and Space lays it flat.
-    app.onKeyDown = [](const char* key, bool hasAccelerometer) {
-        const auto* main = ruler::modes::MainController::inst;
-        if (!hasAccelerometer && main && main->currentMode == 5) ruler::modes::ApplyKeyboardTilt(key);
     };
     app.savedResultsCsv = [] {
         const ruler::results::SaveControllerScript store;  // only its record reader is used

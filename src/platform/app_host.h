@@ -9,13 +9,13 @@ namespace ruler::platform {
 class Scene;
 
 struct AppDefinition {
+    // Registers every operation a script can call (run before the scene is built, and alone
+    // for --list-calls); optional.
+    std::function<void()> registerCalls;
     // Builds every node and component of the app (the runtime wraps it in a build scope).
     std::function<void(Scene&)> buildScene;
     // Called once after the scene was built and before the first start hooks; optional.
     std::function<void(Scene&)> afterBuild;
-    // In the window: a key went down (SDL's key name, e.g. "Left", "Space"), and whether a
-    // real accelerometer is present; optional.
-    std::function<void(const char* keyName, bool hasAccelerometer)> onKeyDown;
     // The saved results as CSV, read from the open preferences store (--export-results).
     std::function<std::string()> savedResultsCsv;
 };

@@ -2,28 +2,30 @@
 
 #include <SDL.h>
 
-#include "platform/log.h"
-
 namespace ruler::platform {
 namespace {
-std::string& Last() {
+std::string& Local() {
     static std::string text;
     return text;
 }
+bool HasWindowSystem() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 }  // namespace
 
-bool Clipboard::SetText(const std::string& utf8) {
-    Last() = utf8;
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return true;  // no desktop: kept for the dump alone
-    if (SDL_SetClipboardText(utf8.c_str()) != 0) {
-        Log::Debug(std::string("[Clipboard] the desktop refused the text: ") + SDL_GetError());
-        return false;
-    }
-    return true;
+std::string Clipboard::GetText() {
+    if (!HasWindowSystem()) return Local();
+    char* text = SDL_GetClipboardText();
+    std::string result = text ? text : "";
+    SDL_free(text);
+    return result;
 }
 
-const std::string& Clipboard::LastText() { return Last(); }
-
-void Clipboard::ResetForTests() { Last().clear(); }
+void Clipboard::SetText(std::string_view utf8) {
+    if (!HasWindowSystem()) {
+        Local().assign(utf8);
+        return;
+    }
+    const std::string copy(utf8);
+    SDL_SetClipboardText(copy.c_str());
+}
 
 }  // namespace ruler::platform

@@ -1,18 +1,15 @@
 #pragma once
-// The system clipboard: text the app copies for other programs. In a window it goes to the
-// desktop's clipboard; every run also keeps the last text copied, which the dump shows
-// under "clipboard" (headless runs have no desktop to hand it to).
+// The clipboard text fields copy to and paste from: the desktop's clipboard while a window
+// is open, else one kept in the process (headless runs), so copy then paste still works.
 #include <string>
+#include <string_view>
 
 namespace ruler::platform {
 
 class Clipboard {
 public:
-    // False when a desktop clipboard exists but refused the text (logged).
-    static bool SetText(const std::string& utf8);
-    // The last text copied in this run; empty when nothing was.
-    static const std::string& LastText();
-    static void ResetForTests();
+    static std::string GetText();
+    static void SetText(std::string_view utf8);
 };
 
 }  // namespace ruler::platform

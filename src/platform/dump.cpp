@@ -406,8 +406,8 @@ std::string DumpText(const Scene& scene) {
             }
         w.EndArray();
     }
-    // Only once the app copied something, so other dumps stay as they were.
-    if (!Clipboard::LastText().empty()) w.Field("clipboard", Clipboard::LastText());
+    // Only once something was copied, so other dumps stay as they were.
+    if (const std::string copied = Clipboard::GetText(); !copied.empty()) w.Field("clipboard", copied);
     if (!DumpSections::Write("ads", w)) {
         w.BeginObject("ads");
         w.BeginArray("log");

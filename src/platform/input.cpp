@@ -1,5 +1,7 @@
 #include "platform/input.h"
 
+#include <strings.h>
+
 namespace ruler::platform {
 
 PointerState Input::Pointer() {
@@ -12,6 +14,14 @@ PointerState Input::Pointer() {
     p.held = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
     p.up = !p.held;
     return p;
+}
+
+bool Input::GetKeyDown(std::string_view name, int mods) {
+    for (const KeyPress& k : keys_)
+        if (k.mods == mods && k.name.size() == name.size() &&
+            strncasecmp(k.name.data(), name.data(), name.size()) == 0)
+            return true;
+    return false;
 }
 
 }  // namespace ruler::platform

@@ -1,7 +1,10 @@
 #pragma once
 // The input the app sees during one frame: a touch list, the primary pointer, the
-// accelerometer and the back key, in screen pixels (origin bottom-left, y up). The window
-// or the script fills one snapshot per frame; components read it.
+// accelerometer, the back key and the keys pressed, in screen pixels (origin bottom-left,
+// y up). The window or the script fills one snapshot per frame; components read it.
+#include <string>
+#include <utility>
+#include <string_view>
 #include <vector>
 
 #include "platform/geometry.h"
@@ -14,6 +17,16 @@ struct Touch {
     int fingerId = 0;
     Vec2 position;
     TouchPhase phase = TouchPhase::Began;
+};
+
+// Modifier bits of a key press.
+enum KeyMod : int { kModNone = 0, kModShift = 1, kModCtrl = 2, kModAlt = 4 };
+
+// One key that went down this frame: its name as SDL spells it ("Escape", "Right", "A",
+// "F11") and the modifiers held with it. Auto-repeat counts as another press.
+struct KeyPress {
+    std::string name;
+    int mods = kModNone;
 };
 
 struct PointerState {
@@ -41,7 +54,17 @@ public:
     static PointerState RawMouse() { return mouse_; }
 
     static Vec3 Acceleration() { return acceleration_; }
+    // Whether a real accelerometer feeds Acceleration (the window sets it when it opens one).
+    static bool HasAccelerometer() { return hasAccelerometer_; }
+    static void SetHasAccelerometer(bool on) { hasAccelerometer_ = on; }
     static bool BackKeyDown() { return backKey_; }
+    // The keys pressed this frame, in order. A key the focused text field took for editing
+    // is not among them.
+    static const std::vector<KeyPress>& KeysDown() { return keys_; }
+    // Whether `name` (any case) went down this frame with exactly the modifiers `mods`.
+    static bool GetKeyDown(std::string_view name, int mods = kModNone);
+    // Takes the back key for this frame, so that only the topmost page answers it.
+    static bool TakeBackKey() { return std::exchange(backKey_, false); }
 
     static bool SimulateMouseWithTouches() { return simulateMouseWithTouches_; }
     static void SetSimulateMouseWithTouches(bool on) { simulateMouseWithTouches_ = on; }
@@ -52,16 +75,23 @@ public:
         mouse_ = mouse;
         backKey_ = backKey;
     }
+    static void SetKeys(std::vector<KeyPress> keys) { keys_ = std::move(keys); }
     static void SetAcceleration(Vec3 a) { acceleration_ = a; }
     static void Clear() {
+        ClearPointers();
+        backKey_ = false;
+        keys_.clear();
+    }
+    // No touch and no pointer button this frame; keys stay.
+    static void ClearPointers() {
         touches_.clear();
         mouse_ = {mouse_.position, false, false, false};
-        backKey_ = false;
     }
     static void Reset() {
         Clear();
         mouse_ = {};
         acceleration_ = {};
+        hasAccelerometer_ = false;
         simulateMouseWithTouches_ = true;
     }
 
@@ -70,6 +100,8 @@ private:
     static inline PointerState mouse_;
     static inline Vec3 acceleration_;
     static inline bool backKey_ = false;
+    static inline std::vector<KeyPress> keys_;
+    static inline bool hasAccelerometer_ = false;
     static inline bool simulateMouseWithTouches_ = true;
 };
 

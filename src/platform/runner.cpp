@@ -22,6 +22,7 @@
 #include "platform/dump.h"
 #include "platform/frame_hooks.h"
 #include "platform/input.h"
+#include "platform/keys.h"
 #include "platform/log.h"
 #include "platform/options.h"
 #include "platform/prefs.h"
@@ -30,6 +31,7 @@
 #include "platform/script.h"
 #include "platform/services.h"
 #include "platform/settings.h"
+#include "platform/text_field.h"
 #include "platform/text_input.h"
 #include "platform/time.h"
 #include "platform/tour.h"
@@ -119,7 +121,7 @@ public:
     // A frame with this input; afterwards no touch, no button and no back key.
     void InputFrame(std::vector<Touch> touches, PointerState pointer, bool backKey) {
         lastPointer_ = pointer.position;
-        Input::SetFrame(std::move(touches), pointer, backKey);
+        Input::SetFrame(std::move(touches), pointer, backKey);  // keys set for this frame stay
         Frame();
         Input::Clear();
     }
@@ -255,6 +257,19 @@ private:
         InputFrame({}, NoButton(), true);
         return true;
     }
+    // A key as the window delivers it: the focused field takes editing keys (and types the
+    // character of a text key); any other is this frame's key press, Escape also the back key.
+    bool Do(const step::Key& s, std::string&) {
+        std::vector<KeyPress> keys;
+        if (TextField* field = TextField::Focused(); field && (field->HandleKey(s.key) || TypesText(s.key))) {
+            if (TypesText(s.key)) field->InsertText(TypedCharacter(s.key));
+        } else {
+            keys.push_back(s.key);
+        }
+        Input::SetKeys(std::move(keys));
+        InputFrame({}, NoButton(), s.key.name == "Escape");
+        return true;
+    }
     // The window moved to another monitor: the window system now reports its name and
     // density (the screen keeps its size); one frame lets the app follow.
     bool Do(const step::DisplayChange& s, std::string&) {
@@ -338,11 +353,13 @@ void BuildScene(Scene& scene, const AppDefinition& app) {
     UiEvents::Reset();
     UiEvents::Install(scene);
     // A full-screen ad is modal: buttons under it get nothing (its own close control does),
-    // and the modes, which read touches themselves, see no input while it is open.
+    // and the modes, which read touches themselves, see no touch while it is open. Keys
+    // stay for the app's keyboard handler, which answers Escape for the ad's close control
+    // and lets no other key through.
     scene.dispatchInput = [dispatch = scene.dispatchInput] {
         const bool modal = adsdk::AdNetwork::IsFullScreenAdOpen();
         if (dispatch) dispatch();
-        if (modal) Input::Clear();
+        if (modal) Input::ClearPointers();
     };
 }
 
@@ -470,10 +487,6 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
     ApplyDensity(density, options);
     Scene scene(window.Width(), window.Height());
     BuildScene(scene, app);
-    if (app.onKeyDown)
-        window.extraEventHandler = [&window, &app](const SDL_Event& e) {
-            if (e.type == SDL_KEYDOWN) app.onKeyDown(SDL_GetKeyName(e.key.keysym.sym), window.HasAccelerometer());
-        };
     std::unique_ptr<Renderer> renderer = Renderer::CreateForWindow(window.Handle());
     if (!renderer) return Fail("cannot create a renderer for the window");
     scene.StartPending();
@@ -583,6 +596,11 @@ int Run(int argc, char** argv, const AppDefinition& app) {
     }
     if (options.version) {
         std::printf("ruler %s\n", RULER_VERSION);
+        return 0;
+    }
+    if (app.registerCalls) app.registerCalls();
+    if (options.listCalls) {
+        for (const std::string& line : Calls::List()) std::printf("%s\n", line.c_str());
         return 0;
     }
     Options::SetCurrent(options);

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/clock.h"
+#include "platform/keys.h"
 
 namespace ruler::platform {
 namespace {
@@ -183,8 +184,11 @@ StepAction ParseStep(const Json& line) {
     }
     if (key == "key") {
         const std::string k = String(v, "key");
-        if (k != "back") Fail("the only key is \"back\", not \"" + k + "\"");
-        return step::BackKey{};
+        if (k == "back") return step::BackKey{};
+        std::string why;
+        std::optional<KeyPress> press = ParseKeyName(k, why);
+        if (!press) Fail("key: " + why);
+        return step::Key{std::move(*press)};
     }
     if (key == "display") {
         Object(v, "display");

@@ -40,6 +40,7 @@ struct DisplayChange {                                  // {"display":{"dpi":[X,
     Density density;
     std::string name;
 };
+struct Key { KeyPress key; };                           // {"key":"shift+Right"}: 1 frame
 struct Accel { Vec3 value; };                           // {"accel":[X,Y,Z]}
 struct Clock { std::string iso; };                      // {"clock":"ISO8601"}
 struct Ads { std::string json; };                       // {"ads":{...}}: the object's JSON text
@@ -48,7 +49,7 @@ struct Dump { std::string file; };                      // {"dump":"FILE.json"}
 }  // namespace step
 
 using StepAction = std::variant<step::Frames, step::Wait, step::FrameTime, step::Touches, step::Drag, step::Pointer,
-                                step::Press, step::Call, step::Type, step::BackKey, step::DisplayChange, step::Accel, step::Clock,
+                                step::Press, step::Call, step::Type, step::BackKey, step::Key, step::DisplayChange, step::Accel, step::Clock,
                                 step::Ads, step::Screenshot, step::Dump>;
 
 struct ScriptStep {

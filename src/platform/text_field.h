@@ -1,12 +1,14 @@
 #pragma once
 // A one-line text input field. A click on its node focuses it; while focused it takes the
-// window's text input (typed and composed UTF-8 text, backspace, enter), shows the input
-// method's pending composition after the text, and ends the edit on enter, on a press
+// window's text input (typed and composed UTF-8 text) at its caret, shows the caret and the
+// input method's pending composition there, edits with the usual keys (Left, Right, Home,
+// End, Backspace, Delete, Ctrl+A, Ctrl+C, Ctrl+V), and ends the edit on enter, on a press
 // elsewhere or when it is hidden. The script's `type` step replaces its text as typing would.
 #include <string>
 #include <string_view>
 
 #include "platform/callback_list.h"
+#include "platform/input.h"
 #include "platform/component.h"
 #include "platform/object.h"
 #include "platform/text_input.h"
@@ -44,14 +46,23 @@ public:
     // Ends the edit (OnEndEdit) when this field had the focus.
     void Blur();
 
-    // Text input while focused, as the window delivers it.
+    // Text input while focused, as the window delivers it. Typing replaces a selected text.
     void InsertText(std::string_view utf8);
     void SetComposition(std::string_view utf8);
     const std::string& Composition() const { return composition_; }
-    // Removes the last character (a whole UTF-8 sequence).
+    // Removes the character before / after the caret (a whole UTF-8 sequence), or the
+    // selected text.
     void DeleteBackward();
+    void DeleteForward();
     // Enter: ends the edit.
     void Submit() { Blur(); }
+    // An editing key while focused; true when the field took it (the app then does not
+    // see it). Enter ends the edit and is left for the page (a save window saves on it).
+    bool HandleKey(const KeyPress& key);
+
+    // The caret as a byte offset into the text, always at a character boundary.
+    std::size_t Caret() const { return caret_; }
+    bool IsAllSelected() const { return selectAll_ && !text_.empty(); }
 
 protected:
     void Awake() override;
@@ -61,9 +72,15 @@ protected:
 private:
     void Changed();
     void Refresh();
+    void PlaceCaret();
+    void MoveCaret(int direction);
     std::string text_;
     std::string composition_;
     std::string shown_;
+    std::size_t caret_ = 0;
+    bool selectAll_ = false;
+    Ref<Image> caretImage_;  // on a child of the text label's node, made at Awake
+    std::string caretPlacedFor_;
 };
 
 }  // namespace ruler::platform

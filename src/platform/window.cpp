@@ -6,26 +6,27 @@
 #include <vector>
 
 #include "platform/input.h"
+#include "platform/keys.h"
 #include "platform/log.h"
 #include "platform/node.h"
 #include "platform/text_field.h"
 
 namespace ruler::platform {
 namespace {
-// Text input goes to the focused field. Keys that the input method is composing with are
-// its own, so backspace edits the field only when nothing is being composed.
+// Text input goes to the focused field.
 void EditFocusedField(const SDL_Event& e) {
     TextField* field = TextField::Focused();
     if (!field) return;
-    if (e.type == SDL_TEXTINPUT) {
-        field->InsertText(e.text.text);
-    } else if (e.type == SDL_TEXTEDITING) {
-        field->SetComposition(e.edit.text);
-    } else if (e.type == SDL_KEYDOWN && field->Composition().empty()) {
-        const SDL_Keycode key = e.key.keysym.sym;
-        if (key == SDLK_BACKSPACE) field->DeleteBackward();
-        else if (!e.key.repeat && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) field->Submit();
-    }
+    if (e.type == SDL_TEXTINPUT) field->InsertText(e.text.text);
+    else if (e.type == SDL_TEXTEDITING) field->SetComposition(e.edit.text);
+}
+
+KeyPress ToKeyPress(const SDL_Keysym& key) {
+    int mods = kModNone;
+    if (key.mod & KMOD_SHIFT) mods |= kModShift;
+    if (key.mod & KMOD_CTRL) mods |= kModCtrl;
+    if (key.mod & KMOD_ALT) mods |= kModAlt;
+    return {SDL_GetKeyName(key.sym), mods};
 }
 
 // The system's text input (and on a phone its keyboard) is on only while a field has the
@@ -65,6 +66,7 @@ struct Window::InputBuilder {
     PointerState mouse;
     bool mouseUpPending = false;
     bool back = false;
+    std::vector<KeyPress> keys;
     SDL_Sensor* accelerometer = nullptr;
 
     Finger* Live(SDL_TouchID touch, SDL_FingerID finger) {
@@ -127,6 +129,7 @@ std::unique_ptr<Window> Window::Open(int width, int height, const char* title) {
         for (int i = 0; i < SDL_NumSensors() && !w->input_->accelerometer; ++i)
             if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) w->input_->accelerometer = SDL_SensorOpen(i);
     }
+    Input::SetHasAccelerometer(w->input_->accelerometer != nullptr);
     return w;
 }
 
@@ -169,6 +172,11 @@ Monitor Window::QueryMonitor() const {
 }
 
 bool Window::PumpEvents() {
+    if (std::exchange(fullscreenToggleRequested_, false) && window_) {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            Log::Debug(std::string("Full screen: ") + SDL_GetError());
+    }
     if (window_) SyncTextInput(pixelWidth_, pixelHeight_, pointWidth_, pointHeight_);
     BeginInputFrame();
     SDL_Event event;
@@ -195,6 +203,7 @@ void Window::BeginInputFrame() {
         in.mouse.up = true;
     }
     in.back = false;
+    in.keys.clear();
 }
 
 void Window::ApplyEvent(const SDL_Event& e) {
@@ -274,10 +283,15 @@ void Window::ApplyEvent(const SDL_Event& e) {
                 in.mouse.up = true;
             }
             break;
-        case SDL_KEYDOWN:
+        case SDL_KEYDOWN: {
             if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) in.back = true;
-            EditFocusedField(e);
+            // Editing keys go to the focused field first; keys that type text are its too.
+            const KeyPress key = ToKeyPress(e.key.keysym);
+            TextField* field = TextField::Focused();
+            if (field && (field->HandleKey(key) || TypesText(key))) break;
+            in.keys.push_back(key);
             break;
+        }
         case SDL_TEXTINPUT:
         case SDL_TEXTEDITING:
             EditFocusedField(e);
@@ -308,6 +322,7 @@ void Window::EndInputFrame() {
         touches.push_back({f.id, f.position, phase});
     }
     Input::SetFrame(std::move(touches), in.mouse, in.back);
+    Input::SetKeys(in.keys);
 }
 
 bool Window::HasAccelerometer() const { return input_ && input_->accelerometer != nullptr; }

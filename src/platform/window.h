@@ -2,7 +2,8 @@
 // The desktop window: SDL video and events. Each frame's events become one input snapshot:
 // the mouse is the primary pointer; touchscreen fingers are the touch list, each mapped to a
 // small non-negative id for its life; SDL's synthesis of mouse from touch and touch from
-// mouse is off; Escape is the back key; positions are bottom-left pixels.
+// mouse is off; Escape is the back key; keys pressed are listed for the app, except those the
+// focused text field takes for editing; positions are bottom-left pixels.
 //
 // Coordinates: the mouse reports the centre of the pixel it is on, (x + 0.5, height - y - 0.5)
 // for SDL's top-left pixel (x, y); a finger's normalised (fx, fy) becomes
@@ -46,6 +47,9 @@ public:
 
     // Called for every event after the window's own handling (text input, arrow keys).
     std::function<void(const SDL_Event&)> extraEventHandler;
+    // Asks the open window to switch between full screen and a window at its next event
+    // pump (the app's F11); nothing happens without a window.
+    static void RequestFullscreenToggle() { fullscreenToggleRequested_ = true; }
     // Whether a real accelerometer feeds Input::Acceleration.
     bool HasAccelerometer() const;
 
@@ -65,6 +69,7 @@ private:
     int pixelWidth_ = 0, pixelHeight_ = 0;
     int pointWidth_ = 0, pointHeight_ = 0;
     std::unique_ptr<InputBuilder> input_;
+    static inline bool fullscreenToggleRequested_ = false;
 };
 
 }  // namespace ruler::platform

@@ -19,6 +19,27 @@ std::vector<ScriptStep> ParseOk(std::string_view text) {
     return steps ? *steps : std::vector<ScriptStep>{};
 }
 
+// Key steps take SDL's key names, any case, with modifiers joined in front by "+".
+TEST(ScriptParse, KeyNamesAndModifiers) {
+    struct Case {
+        const char* text;
+        const char* name;
+        int mods;
+    } cases[] = {
+        {"Escape", "Escape", kModNone},     {"escape", "Escape", kModNone},   {"a", "A", kModNone},
+        {"shift+Right", "Right", kModShift}, {"ctrl+q", "Q", kModCtrl},       {"F11", "F11", kModNone},
+        {"ctrl+shift+Home", "Home", kModCtrl | kModShift}, {"Backspace", "Backspace", kModNone},
+        {"Delete", "Delete", kModNone},     {"alt+Tab", "Tab", kModAlt},      {"ctrl++", "+", kModCtrl},
+    };
+    for (const Case& c : cases) {
+        const auto steps = ParseOk(std::string("{\"key\": \"") + c.text + "\"}");
+        ASSERT_EQ(steps.size(), 1u) << c.text;
+        const auto& key = std::get<step::Key>(steps[0].action).key;
+        EXPECT_EQ(key.name, c.name) << c.text;
+        EXPECT_EQ(key.mods, c.mods) << c.text;
+    }
+}
+
 TEST(ScriptParse, EveryStepKindWithItsValues) {
     const auto steps = ParseOk(
         "{\"frames\": 3}\n"
@@ -125,7 +146,9 @@ TEST(ScriptParse, BadLinesNameTheLineAndTheProblem) {
         {"{\"call\": \"A.B\", \"args\": [null]}", "call arguments must be"},
         {"{\"call\": \"A.B\", \"with\": 1}", "unknown field \"with\""},
         {"{\"type\": {\"node\": \"f\"}}", "missing \"text\""},
-        {"{\"key\": \"home\"}", "\"back\""},
+        {"{\"key\": \"nosuchkey\"}", "unknown key \"nosuchkey\""},
+        {"{\"key\": \"hyper+a\"}", "unknown modifier \"hyper\""},
+        {"{\"key\": \"ctrl+\"}", "unknown key"},
         {"{\"accel\": [1, 2]}", "accel must be [x, y, z]"},
         {"{\"clock\": \"2027-03-10 21:00\"}", "clock:"},
         {"{\"ads\": true}", "ads must be an object"},
