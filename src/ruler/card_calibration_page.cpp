@@ -253,12 +253,24 @@ bool CardCalibrationPage::HitsEdge(Vec2 p) const {
     return edge && edge->ActiveInHierarchy() && edge->ClipRect().Contains(p);
 }
 
-void CardCalibrationPage::LateUpdate() {
+void CardCalibrationPage::Update() {
     if (!isOpen) return;
-    if (Input::BackKeyDown()) {
+    // The page is topmost: the back key (Escape on a desktop) is its alone.
+    if (Input::TakeBackKey()) {
         Close();
         return;
     }
+    // The arrow pointing the way the far edge moves: one pixel, ten with Shift.
+    const char* longer = isUpright ? "Down" : "Right";
+    const char* shorter = isUpright ? "Up" : "Left";
+    for (const auto& [mods, step] : {std::pair{platform::kModNone, 1.0f}, {platform::kModShift, 10.0f}}) {
+        if (Input::GetKeyDown(longer, mods)) NudgeEdge(step);
+        if (Input::GetKeyDown(shorter, mods)) NudgeEdge(-step);
+    }
+}
+
+void CardCalibrationPage::LateUpdate() {
+    if (!isOpen) return;
     const auto begin = [this](Vec2 p) {
         isDragging = true;
         dragStart_ = Along(p);

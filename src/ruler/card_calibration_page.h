@@ -40,7 +40,8 @@ public:
     void SaveCard();
     // Discards what was not saved and closes.
     void Close();
-    // Moves the far short edge by `pixels` (positive: a longer card), as a drag would.
+    // Moves the far short edge by `pixels` (positive: a longer card), as a drag or an arrow
+    // key would.
     void NudgeEdge(float pixels);
     // The known-length path: the line measures `length` in the current unit.
     void ApplyKnownLength(float length);
@@ -70,6 +71,9 @@ public:
 
 protected:
     void Awake() override;
+    // Keys: the back key closes, the arrows nudge the far edge.
+    void Update() override;
+    // Drags of the far edge, by pointer or touch.
     void LateUpdate() override;
 
 private:

@@ -101,7 +101,8 @@ TEST_F(CardCalibration, DraggingTheEdgeByNPixelsGivesTheFactorOfTheGeometryAndSa
 
 TEST_F(CardCalibration, CancelAndTheBackKeyDiscardTheDrag) {
     ASSERT_EQ(RunOn(CalibrateBy(200)).status, 0);  // a stored 1.02
-    for (const std::string& leave : {Press("buttonCloseCard"), Step({{"key", "back"}}) + Step({{"frames", 30}})}) {
+    for (const std::string& leave : {Press("buttonCloseCard"), Step({{"key", "back"}}) + Step({{"frames", 30}}),
+                                     Step({{"key", "Escape"}}) + Step({{"frames", 30}})}) {
         const RunResult r = RunOn(OpenFromCalibration() + Call("CardCalibrationPage.NudgeEdge", {25}) +
                                   Call("CardCalibrationPage.NudgeEdge", {1}) + Step({{"dump", "nudged.json"}}) + leave);
         ASSERT_EQ(r.status, 0) << r.err;
@@ -112,6 +113,24 @@ TEST_F(CardCalibration, CancelAndTheBackKeyDiscardTheDrag) {
         EXPECT_NEAR(d["statics"]["RulerCanvas"]["interval"].get<double>(), 401 / 2.54 * 1.02, 1e-3);
         EXPECT_FALSE(d["components"]["CardCalibrationPage"]["isOpen"].get<bool>());
         EXPECT_EQ(d["statics"]["MainController"]["currentMode"], 0) << "the back key closed the page only";
+    }
+}
+
+TEST_F(CardCalibration, ArrowKeysNudgeTheFarEdgeByOnePixelAndTenWithShift) {
+    struct Case {
+        std::string screen, dpi, longer, shorter;
+    } cases[] = {{"1080x2400", "400x402", "Down", "Up"}, {"1920x1080", "96", "Right", "Left"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        fs::remove_all(dir / "data");
+        const std::string keys = Step({{"key", c.longer}}) + Step({{"key", c.longer}}) +
+                                 Step({{"key", "shift+" + c.longer}}) + Step({{"key", c.shorter}}) +
+                                 Step({{"key", c.screen == "1080x2400" ? "Right" : "Down"}});  // across: nothing
+        ASSERT_EQ(RunOn(OpenFromCalibration() + Step({{"dump", "open.json"}}) + keys, c.screen, c.dpi).status, 0);
+        const double before = Dump("open.json")["components"]["CardCalibrationPage"]["longSide"];
+        const Json d = Dump();
+        EXPECT_NEAR(d["components"]["CardCalibrationPage"]["longSide"].get<double>(), before + 11, 1e-3);
+        EXPECT_NEAR(Factor(d), (before + 11) / before, 2e-6);
     }
 }
 
