@@ -322,6 +322,15 @@ void RegisterHarness() {
         a.ExpectCount(0);
         RulerCanvas::UpdateRulerViewHor();
     });
+    // A density typed where the system reports none (the screen's diagonal or its dpi).
+    Calls::RegisterStatic("ScreenDensity.StoreTypedDpi", [](const CallArgs& a) {
+        a.ExpectCount(2);
+        scale::ScreenDensity::StoreTypedDpi(a.Float(0), a.Float(1));
+    });
+    Calls::RegisterStatic("ScreenDensity.StoreTypedDiagonalInches", [](const CallArgs& a) {
+        a.ExpectCount(1);
+        scale::ScreenDensity::StoreTypedDiagonalInches(a.Float(0));
+    });
     Calls::Register("ButtonInchCmScript.OnButtonInchClick", "ButtonInchCmScript", [](Component& c, const CallArgs& a) {
         a.ExpectCount(0);
         static_cast<scale::ButtonInchCmScript&>(c).OnButtonInchClick();

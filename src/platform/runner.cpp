@@ -514,7 +514,11 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
         if (const int index = SDL_GetWindowDisplayIndex(window.Handle()); index >= 0 && index != displayIndex) {
             displayIndex = index;
             Display::SetMonitor(window.QueryMonitor());
-            if (!options.dpi) ApplyDensity(window.QueryDensity(), options);
+            // The interface keeps its scale; the ruler follows the new density.
+            if (!options.dpi) {
+                const std::optional<Density> d = window.QueryDensity();
+                Display::SetDensity(d, d ? DensityOrigin::System : DensityOrigin::None);
+            }
             presented = Node::ChangeCount() + 1;
         }
         if (window.WasResized()) {

@@ -58,9 +58,16 @@ void Toast(const std::string& text) {
     else platform::Bridge::PostToast(text);
 }
 
+// Pixels per unit of the canvas `n` lies in.
+float CanvasScale(const Node& n) {
+    for (const Node* p = &n; p; p = p->Parent())
+        if (p->IsCanvas()) return p->CanvasScale();
+    return 1;
+}
+
 // Puts a node of the scaled interface on a rectangle given in screen pixels.
 void PlaceInPixels(Node& n, platform::Rect px) {
-    const float s = Display::UiScale();
+    const float s = CanvasScale(n);
     n.SetAnchoredPosition({px.x / s, px.y / s});
     n.SetSizeDelta({px.w / s, px.h / s});
 }
@@ -110,12 +117,12 @@ void CardCalibrationPage::Open() {
     const float unit = RulerCanvas::isInch ? kKnownLineInches : kKnownLineCm;
     knownLinePixels = std::round(std::min(unit * RulerCanvas::interval, 0.8f * Width()));
     if (Node* line = knownLengthLine.get()) {
-        const float s = Display::UiScale();
+        const float s = CanvasScale(*line);
         line->SetSizeDelta({knownLinePixels / s, line->SizeDelta().y});
     }
     // The strips' numbers reach about 15 px + 1.5 label heights (two thirds of a centimetre
     // each) into the screen; the controls start beyond them.
-    const float clear = (24 + 1.6f * RulerCanvas::dpc * RulerCanvas::correction / 1.5f) / Display::UiScale();
+    const float clear = (24 + 1.6f * RulerCanvas::dpc * RulerCanvas::correction / 1.5f) / CanvasScale(*GetNode());
     if (Node* n = topBlock.get()) n->SetAnchoredPosition({0, -clear});
     if (Node* n = bottomBlock.get()) n->SetAnchoredPosition({0, clear});
     if (platform::Label* label = knownLengthUnit.get())
@@ -128,7 +135,6 @@ void CardCalibrationPage::Open() {
         main->savewindowIsOpen = true;  // the measuring modes leave the touches to this page
     }
     GetNode()->SetActive(true);
-    GetNode()->SetAsLastSibling();
     isOpen = true;
     isDragging = false;
     longSide = initial;
@@ -210,10 +216,15 @@ void CardCalibrationPage::Layout() {
                                   ? platform::Rect{Width() / 2 - shortSide / 2, nearEdge - longSide, shortSide, longSide}
                                   : platform::Rect{nearEdge, Height() / 2 - shortSide / 2, longSide, shortSide};
     PlaceInPixels(*outline, px);
+    const float hairline = 2.0f / CanvasScale(*outline);  // two pixels at any scale
+    for (const char* name : {"lineTop", "lineBottom"})
+        if (Node* n = outline->Find(name)) n->SetSizeDelta({0, hairline});
+    for (const char* name : {"lineLeft", "lineRight"})
+        if (Node* n = outline->Find(name)) n->SetSizeDelta({hairline, 0});
     // The handle lies on the far short edge (the bottom one upright, else the right one): a
     // band wide enough for a finger, with the drawn edge line and a grip along its middle.
     if (Node* edge = cardEdge.get()) {
-        const float line = std::max(3.0f / Display::UiScale(), 1.0f);
+        const float line = std::max(3.0f / CanvasScale(*edge), 1.0f);
         if (isUpright) edge->SetLayout({0, 0}, {1, 0}, {0.5f, 0.5f}, {0, 0}, {0, kEdgeReach});
         else edge->SetLayout({1, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {kEdgeReach, 0});
         if (Node* n = edge->Find("edgeLine"))
@@ -229,6 +240,8 @@ void CardCalibrationPage::ShowFactor() {
         label->SetText(platform::Text::FormatNumber(RulerCanvas::correction, "0.0000"));
 }
 
+// The page shows the ruler itself, so whatever interface lies over the ruler (the mode's
+// panel, the settings page) steps aside while it is open and comes back as it was.
 void CardCalibrationPage::HideWhatIsBehind() {
     hidden_.clear();
     Node* parent = GetNode()->Parent();

@@ -43,7 +43,7 @@ void BuildOutline(Node& page, CardCalibrationPage& script) {
     auto* fill = ui::MakeImage(page, "cardOutline", ui::kBottomLeft, {0, 0}, {0, 0}, Palette::accentSoft);
     fill->SetRaycastTarget(false);
     Node& outline = *fill->GetNode();
-    const float line = 2.0f / 2.5f;
+    const float line = 1;  // the page sets two pixels when it lays the card out
     Bar(outline, "lineTop", {{0, 1}, {1, 1}, {0.5f, 1}}, {0, line}, Palette::accent);
     Bar(outline, "lineBottom", {{0, 0}, {1, 0}, {0.5f, 0}}, {0, line}, Palette::accent);
     Bar(outline, "lineLeft", {{0, 0}, {0, 1}, {0, 0.5f}}, {line, 0}, Palette::accent);

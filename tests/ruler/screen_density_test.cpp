@@ -10,6 +10,7 @@
 #include "platform/input.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
+#include "ruler/card_calibration_page.h"
 #include "ruler/ruler_canvas.h"
 #include "ruler/screen_density.h"
 
@@ -109,6 +110,33 @@ TEST_F(ScreenDensityTest, ATypedDensityServesWhereTheSystemReportsNone) {
     MoveTo("Built-in", Density{400, 402});
     EXPECT_FLOAT_EQ(RulerCanvas::dpi, 401);
     EXPECT_EQ(ScreenDensity::CurrentSource(), ScreenDensity::Source::System);
+}
+
+TEST_F(ScreenDensityTest, WithoutAnyDensityTheCardGivesTheTypedDensity) {
+    Display::SetDensity(std::nullopt, DensityOrigin::None);
+    Start();
+    CardCalibrationPage* page = CardCalibrationPage::inst;
+    ASSERT_NE(page, nullptr);
+    page->Open();
+    // The page starts from 96 dpi: the card's long side is 85.6 mm at that density.
+    EXPECT_NEAR(page->longSide, 85.6f / 25.4f * 96, 1e-3);
+    page->NudgeEdge(page->longSide * 0.25f);  // the real card is a quarter longer on this glass
+    page->SaveCard();
+    EXPECT_FALSE(page->isOpen);
+    const auto typed = ScreenDensity::StoredTypedDensity();
+    ASSERT_TRUE(typed);
+    EXPECT_NEAR(typed->xdpi, 120, 1e-3);
+    EXPECT_NEAR(RulerCanvas::dpi, 120, 1e-3);
+    EXPECT_FLOAT_EQ(RulerCanvas::correction, 1) << "the factor stays; the density was what was missing";
+
+    // Cancelled, nothing is stored and the ruler is as it was.
+    Prefs::DeleteAll();
+    Start();
+    CardCalibrationPage::inst->Open();
+    CardCalibrationPage::inst->NudgeEdge(30);
+    CardCalibrationPage::inst->Close();
+    EXPECT_FALSE(ScreenDensity::StoredTypedDensity());
+    EXPECT_EQ(RulerCanvas::dpi, 0);
 }
 
 }  // namespace
