@@ -2,9 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/input_file.h"
+#include "platform/script.h"
 
 namespace ruler::platform {
 namespace {
@@ -203,7 +206,14 @@ std::string OptionsHelp() {
         else left += "  ";
         text += left + std::string(o.help) + "\n";
     }
-    return text;
+    char limits[400];
+    std::snprintf(limits, sizeof limits,
+                  "\nLimits: a file given to --script, --settings, --ads or --remote-config larger than\n"
+                  "%llu MiB stops the run (a larger locale table is read as missing). A script's dt lies\n"
+                  "between %g and %g seconds, and one step runs at most %lld frames.\n",
+                  static_cast<unsigned long long>(kMaxInputFileBytes >> 20), kMinFrameTime, kMaxFrameTime,
+                  kMaxStepFrames);
+    return text + limits;
 }
 
 }  // namespace ruler::platform

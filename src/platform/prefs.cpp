@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "platform/log.h"
+#include "platform/private_files.h"
 #include "platform/sqlite_handles.h"
 
 namespace ruler::platform {
@@ -133,6 +134,7 @@ int Prepare(sqlite3* db, const char* sql, StmtPtr& out) {
 // Opens and checks one database; `file` empty means in memory.
 Attempt Connect(const fs::path& file) {
     const bool inMemory = file.empty();
+    if (!inMemory) CreatePrivateFile(file);  // its -wal and -shm files take its mode
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(inMemory ? ":memory:" : file.c_str(), &raw,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -373,7 +375,7 @@ bool Prefs::Open(const std::filesystem::path& dataDir) {
         return false;
     }
     std::error_code ec;
-    fs::create_directories(dataDir, ec);
+    CreatePrivateDirectories(dataDir, ec);
     if (ec) {
         FallBackLocked(s, dataDir, ec.message());
         return false;
