@@ -280,6 +280,11 @@ void CardCalibrationPage::Update() {
         if (Input::GetKeyDown(longer, mods)) NudgeEdge(step);
         if (Input::GetKeyDown(shorter, mods)) NudgeEdge(-step);
     }
+    // The arrows were this page's: nothing under it answers them too. Other keys stay.
+    std::vector<platform::KeyPress> rest;
+    for (const platform::KeyPress& k : Input::KeysDown())
+        if (k.name != "Up" && k.name != "Down" && k.name != "Left" && k.name != "Right") rest.push_back(k);
+    if (rest.size() != Input::KeysDown().size()) Input::SetKeys(std::move(rest));
 }
 
 void CardCalibrationPage::LateUpdate() {
