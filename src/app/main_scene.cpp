@@ -8,6 +8,7 @@
 #include "app/app_onboarding.h"
 #include "app/onboarding_views.h"
 #include "app/shell_pages.h"
+#include "app/store_notice.h"
 #include "locale/locale_calls.h"
 #include "locale/locale_component.h"
 #include "locale/locales_custom.h"
@@ -264,6 +265,9 @@ void BuildMainScene(platform::Scene& scene) {
         onboarding->loadingScreen = BuildSplash(*canvasUI);
     }
 
+    // Over the splash: what the user must know about the data store, until dismissed.
+    BuildStoreNotice(*canvasUI);
+
     // Over everything: the on-screen log (hidden until toggled) and the toasts.
     {
         Node* logNode = ui::MakeNode(*canvasUI, "ScreenLog", ui::kStretch, {0, 0}, {0, 0});
@@ -363,6 +367,7 @@ void RegisterHarness() {
         }
         w.EndArray();
     });
+    RegisterStoreNoticeDump();
     platform::StaticState::Register("RulerCanvas", RulerCanvas::WriteStatics);
     platform::StaticState::Register("MainController", MainController::WriteStatics);
     platform::StaticState::Register("ScreenDensity", scale::ScreenDensity::WriteStatics);

@@ -406,6 +406,8 @@ std::string DumpText(const Scene& scene) {
             }
         w.EndArray();
     }
+    // What the user was told about the data store at start; absent when all was well.
+    DumpSections::Write("storeNotice", w);
     // Only once something was copied, so other dumps stay as they were.
     if (const std::string copied = Clipboard::GetText(); !copied.empty()) w.Field("clipboard", copied);
     if (!DumpSections::Write("ads", w)) {

@@ -563,6 +563,13 @@ int ExportResults(const Options& options, const AppDefinition& app) {
     std::string error;
     if (!app.savedResultsCsv) return Fail("this build cannot export saved results");
     if (!OpenPrefs(options, false, error)) return Fail(error);
+    // A store that could not be read at all would export as an empty table: say so instead.
+    if (Prefs::Condition().state == PrefsCondition::State::NotOpened) {
+        const PrefsCondition condition = Prefs::Condition();
+        Prefs::Close();
+        return Fail("cannot read the saved results in " + condition.file.string() +
+                    (condition.detail.empty() ? "" : ": " + condition.detail));
+    }
     const std::string csv = app.savedResultsCsv();
     Prefs::Close();
     const std::string& path = options.exportResultsPath;

@@ -53,6 +53,12 @@ std::optional<float> ParseLength(std::string text) {
     return value;
 }
 
+// The calibration's own confirmation, which does not claim a factor is kept when the store
+// cannot be written.
+const char* SavedToastKey() {
+    return platform::Prefs::WritesKept() ? "ruler.callibrationSaved" : "store.calibrationNotKept";
+}
+
 void Toast(const std::string& text) {
     if (ui::AndroidToastControllerScript* toasts = ui::AndroidToastControllerScript::inst) toasts->ShowAndroidToast(text);
     else platform::Bridge::PostToast(text);
@@ -149,14 +155,14 @@ void CardCalibrationPage::SaveCard() {
         const float dpi = kProvisionalDpi * RulerCanvas::correction;
         RulerCanvas::correction = RulerCanvas::ReadStoredCorrection();
         isProvisional_ = false;
-        if (ScreenDensity::StoreTypedDpi(dpi, dpi)) Toast(locale::LocalesAPI::GetValueFromKey("ruler.callibrationSaved"));
+        if (ScreenDensity::StoreTypedDpi(dpi, dpi)) Toast(locale::LocalesAPI::GetValueFromKey(SavedToastKey()));
     } else if (modes::MainController* main = modes::MainController::inst; main && main->mode0Controller) {
         main->mode0Controller->SaveCorrection();
     } else {
         // The calibration mode's save, for a scene without it.
         platform::Prefs::SetFloat("correction", RulerCanvas::correction);
         platform::Prefs::Save();
-        Toast(locale::LocalesAPI::GetValueFromKey("ruler.callibrationSaved"));
+        Toast(locale::LocalesAPI::GetValueFromKey(SavedToastKey()));
     }
     Close();
 }

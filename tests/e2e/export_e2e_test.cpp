@@ -71,6 +71,14 @@ TEST_F(ExportResults, AFileThatCannotBeWrittenIsOneLineAndStatus2) {
     EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
+TEST_F(ExportResults, AStoreThatCannotBeReadIsNotExportedAsAnEmptyTable) {
+    fs::create_directories(dir / "data/prefs.sqlite3");  // a folder where the store should be
+    const RunResult r = Export({"--data-dir", "data", "--export-results", "out.csv"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot read the saved results in"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "out.csv"));
+}
+
 TEST_F(ExportResults, TheExportControlWritesNewDatedFilesInTheDocumentsFolderAndCopiesTheTable) {
     // The desktop names the documents folder; a file of today's name is there already.
     fs::create_directories(dir / "home/.config");
