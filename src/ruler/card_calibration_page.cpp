@@ -222,11 +222,16 @@ void CardCalibrationPage::Layout() {
                                   ? platform::Rect{Width() / 2 - shortSide / 2, nearEdge - longSide, shortSide, longSide}
                                   : platform::Rect{nearEdge, Height() / 2 - shortSide / 2, longSide, shortSide};
     PlaceInPixels(*outline, px);
-    const float hairline = 2.0f / CanvasScale(*outline);  // two pixels at any scale
-    for (const char* name : {"lineTop", "lineBottom"})
-        if (Node* n = outline->Find(name)) n->SetSizeDelta({0, hairline});
-    for (const char* name : {"lineLeft", "lineRight"})
-        if (Node* n = outline->Find(name)) n->SetSizeDelta({hairline, 0});
+    // Two pixels at any scale; the fixed short edge, where the card is laid against, twice that.
+    const float hairline = 2.0f / CanvasScale(*outline);
+    const char* fixedEdge = isUpright ? "lineTop" : "lineLeft";
+    for (const char* name : {"lineTop", "lineBottom", "lineLeft", "lineRight"}) {
+        Node* n = outline->Find(name);
+        if (!n) continue;
+        const float t = name == std::string_view(fixedEdge) ? 2 * hairline : hairline;
+        const bool across = name == std::string_view("lineTop") || name == std::string_view("lineBottom");
+        n->SetSizeDelta(across ? Vec2{0, t} : Vec2{t, 0});
+    }
     // The handle lies on the far short edge (the bottom one upright, else the right one): a
     // band wide enough for a finger, with the drawn edge line and a grip along its middle.
     if (Node* edge = cardEdge.get()) {
