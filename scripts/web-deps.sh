@@ -7,7 +7,7 @@
 #
 # Each library is cached by its Debian source version: a stamp in prefix/stamps/ marks it built,
 # and a second run builds nothing. A library whose source version changed is rebuilt, and so is
-# every library built after it in the order below (they link what came before).
+# every library built against it (SDL2_ttf against SDL2, FreeType and HarfBuzz).
 #
 # Usage: bash scripts/web-deps.sh [LIBRARY...]   (default: all, in dependency order)
 #        LIBRARY is one of: sdl2 freetype harfbuzz sdl2-ttf sqlite icu
@@ -133,7 +133,131 @@ build_sdl2() {
   cmake --install "$b" >"$b/install.log" 2>&1
 }
 
+# Text rendering: FreeType reads the fonts, HarfBuzz shapes them (Arabic joining, marks, CJK).
+# Neither needs zlib, bzip2, PNG or Brotli: those only serve compressed or bitmap-colour fonts.
+build_freetype() {
+  local src="$1" b="$WORK/freetype"
+  rm -rf "$b" && mkdir -p "$b"
+  emcmake cmake -S "$src" -B "$b" "${CMAKE_COMMON[@]}" \
+    -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >"$b/configure.log" 2>&1
+  cmake --build "$b" -j "$JOBS" >"$b/build.log" 2>&1
+  cmake --install "$b" >"$b/install.log" 2>&1
+}
+
+build_harfbuzz() {
+  local src="$1" b="$WORK/harfbuzz"
+  rm -rf "$b" && mkdir -p "$b"
+  emcmake cmake -S "$src" -B "$b" "${CMAKE_COMMON[@]}" \
+    -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF \
+    -DHB_HAVE_GRAPHITE2=OFF -DHB_BUILD_UTILS=OFF -DHB_BUILD_SUBSET=OFF >"$b/configure.log" 2>&1
+  cmake --build "$b" -j "$JOBS" >"$b/build.log" 2>&1
+  cmake --install "$b" >"$b/install.log" 2>&1
+}
+
+# SDL2_ttf against the FreeType and HarfBuzz above (its vendored copies are not in Debian's
+# source, and shaping is what the app's right-to-left and CJK text needs).
+build_sdl2_ttf() {
+  local src="$1" b="$WORK/sdl2-ttf"
+  rm -rf "$b" && mkdir -p "$b"
+  emcmake cmake -S "$src" -B "$b" "${CMAKE_COMMON[@]}" \
+    -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF \
+    -DCMAKE_POSITION_INDEPENDENT_CODE=OFF >"$b/configure.log" 2>&1
+  cmake --build "$b" -j "$JOBS" >"$b/build.log" 2>&1
+  cmake --install "$b" >"$b/install.log" 2>&1
+}
+
+# Debian's SQLite source is the full tree, not the single-file amalgamation: a native configure
+# generates sqlite3.c (with tclsh), which emcc then compiles on its own. Single-threaded like the
+# rest of the web build; loadable extensions have no place in a browser.
+build_sqlite() {
+  local src="$1" b="$WORK/sqlite"
+  rm -rf "$b" && mkdir -p "$b"
+  (cd "$b" && "$src/configure" --disable-tcl >"$b/configure.log" 2>&1 &&
+     make sqlite3.c >"$b/amalgamation.log" 2>&1)
+  emcc -O2 -c "$b/sqlite3.c" -o "$b/sqlite3.o" \
+    -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_FOREIGN_KEYS=0 \
+    -DSQLITE_DQS=0 >"$b/build.log" 2>&1
+  mkdir -p "$PREFIX/lib" "$PREFIX/include" "$PREFIX/lib/pkgconfig"
+  rm -f "$PREFIX/lib/libsqlite3.a"
+  emar rcs "$PREFIX/lib/libsqlite3.a" "$b/sqlite3.o"
+  cp "$b/sqlite3.h" "$src/src/sqlite3ext.h" "$PREFIX/include/"
+  local version
+  version="$(sed -nE 's/^#define SQLITE_VERSION +"([^"]+)".*/\1/p' "$b/sqlite3.h")"
+  printf 'prefix=%s\nlibdir=${prefix}/lib\nincludedir=${prefix}/include\n\nName: SQLite\nDescription: SQL database engine (wasm)\nVersion: %s\nLibs: -L${libdir} -lsqlite3\nCflags: -I${includedir}\n' \
+    "$PREFIX" "$version" >"$PREFIX/lib/pkgconfig/sqlite3.pc"
+}
+
+# ICU cross build. Its data tools must run on this machine, so a native build comes first; the
+# wasm build (--with-cross-build) then compiles only the common and i18n libraries. Its own
+# config.sub predates emscripten, so the host is named wasm32-unknown-linux (emscripten's libc is
+# Linux-like). Debian's source ships the data prebuilt (no CLDR text to filter at build time),
+# so the data is cut down from that archive with icupkg to the items web/icu-data.txt keeps,
+# and genccode turns the result into libicudata.a.
+build_icu() {
+  local src="$1/source" b="$WORK/icu" host="$WORK/icu/host" cross="$WORK/icu/wasm"
+  rm -rf "$b" && mkdir -p "$host" "$cross/lib" "$cross/bin" "$b/data"
+  (cd "$host" && "$src/configure" --disable-tests --disable-samples --disable-extras \
+     --disable-icuio --disable-layoutex >"$b/host-configure.log" 2>&1 &&
+     make -j "$JOBS" >"$b/host-build.log" 2>&1)
+  (cd "$cross" && emconfigure "$src/configure" --host=wasm32-unknown-linux \
+     --with-cross-build="$host" --prefix="$PREFIX" --enable-static --disable-shared \
+     --disable-tools --disable-tests --disable-samples --disable-extras --disable-icuio \
+     --disable-layoutex --with-data-packaging=static >"$b/wasm-configure.log" 2>&1 &&
+     emmake make -j "$JOBS" -C common >"$b/wasm-build.log" 2>&1 &&
+     emmake make -j "$JOBS" -C i18n >>"$b/wasm-build.log" 2>&1)
+
+  local dat name tool=(env LD_LIBRARY_PATH="$host/lib")
+  dat="$(ls "$src"/data/in/icudt*l.dat)"
+  name="$(basename "$dat" .dat)"   # icudt72l
+  "${tool[@]}" "$host/bin/icupkg" -l "$dat" >"$b/data/all-items.txt"
+  grep -vE '^[[:space:]]*(#|$)' "$ROOT/web/icu-data.txt" | sed 's/[[:space:]]*$//' >"$b/data/keep.txt"
+  python3 - "$b/data/all-items.txt" "$b/data/keep.txt" "$b/data/remove.txt" <<'PY'
+import fnmatch, sys
+items = [l.strip() for l in open(sys.argv[1]) if l.strip()]
+keep = [l.strip() for l in open(sys.argv[2]) if l.strip()]
+unmatched = [g for g in keep if not any(fnmatch.fnmatchcase(i, g) for i in items)]
+if unmatched:
+    sys.exit("web/icu-data.txt names items ICU's data does not have: " + " ".join(unmatched))
+with open(sys.argv[3], "w") as out:
+    for i in items:
+        if not any(fnmatch.fnmatchcase(i, g) for g in keep):
+            out.write(i + "\n")
+PY
+  # The break rules name the dictionaries left out on purpose; they are looked up lazily and
+  # their absence only means no dictionary refinement.
+  "${tool[@]}" "$host/bin/icupkg" --ignore-deps -r "$b/data/remove.txt" "$dat" "$b/data/$name.dat" \
+    >"$b/data/icupkg.log" 2>&1
+  "${tool[@]}" "$host/bin/genccode" -e "${name%l}" -d "$b/data" "$b/data/$name.dat" >"$b/data/genccode.log" 2>&1
+  emcc -O2 -c "$b/data/${name}_dat.c" -o "$b/data/${name}_dat.o"
+
+  (cd "$cross" && emmake make -C common install >"$b/install.log" 2>&1 &&
+     emmake make -C i18n install >>"$b/install.log" 2>&1)
+  rm -f "$PREFIX/lib/libicudata.a"
+  emar rcs "$PREFIX/lib/libicudata.a" "$b/data/${name}_dat.o"
+  mkdir -p "$PREFIX/share/icu"
+  cp "$b/data/$name.dat" "$PREFIX/share/icu/"
+  # pkg-config files, so a CMake FindICU or pkg-config finds the three libraries.
+  local version
+  version="$(sed -nE 's/^#define U_ICU_VERSION +"([^"]+)".*/\1/p' "$PREFIX/include/unicode/uvernum.h")"
+  mkdir -p "$PREFIX/lib/pkgconfig"
+  local pc
+  for pc in icu-uc:icuuc:icudata icu-i18n:icui18n:; do
+    IFS=: read -r file lib extra <<<"$pc"
+    printf 'prefix=%s\nlibdir=${prefix}/lib\nincludedir=${prefix}/include\n\nName: %s\nDescription: ICU %s (wasm, reduced data)\nVersion: %s\nLibs: -L${libdir} -l%s%s\nCflags: -I${includedir}\n' \
+      "$PREFIX" "$file" "$lib" "$version" "$lib" "${extra:+ -l$extra}" >"$PREFIX/lib/pkgconfig/$file.pc"
+  done
+}
+
 # --- driver --------------------------------------------------------------------------------------
+
+# The libraries built against each library (all of them, not only the direct ones).
+dependents() {
+  case "$1" in
+    sdl2 | harfbuzz) echo sdl2-ttf ;;
+    freetype) echo harfbuzz sdl2-ttf ;;
+  esac
+}
 
 build_one() {
   local lib="$1" pkg version src start seconds
@@ -150,12 +274,9 @@ build_one() {
   "build_${lib//-/_}" "$src"
   CURRENT=""
   seconds=$(( $(date +%s) - start ))
-  # Whatever was built after this library linked the old one: build it again too.
-  local later=0 l
-  for l in "${ALL_LIBRARIES[@]}"; do
-    [ "$later" -eq 1 ] && rm -f "$STAMPS/$l"-*
-    [ "$l" = "$lib" ] && later=1
-  done
+  # Whatever links this library was built against the old one: build it again too.
+  local l
+  for l in $(dependents "$lib"); do rm -f "$STAMPS/$l"-*; done
   rm -f "$STAMPS/$lib"-*
   mkdir -p "$STAMPS"
   touch "$STAMPS/$lib-$version"
