@@ -196,16 +196,26 @@ build_sqlite() {
 # and genccode turns the result into libicudata.a.
 build_icu() {
   local src="$1/source" b="$WORK/icu" host="$WORK/icu/host" cross="$WORK/icu/wasm"
-  rm -rf "$b" && mkdir -p "$host" "$cross/lib" "$cross/bin" "$b/data"
-  (cd "$host" && "$src/configure" --disable-tests --disable-samples --disable-extras \
-     --disable-icuio --disable-layoutex >"$b/host-configure.log" 2>&1 &&
-     make -j "$JOBS" >"$b/host-build.log" 2>&1)
-  (cd "$cross" && emconfigure "$src/configure" --host=wasm32-unknown-linux \
-     --with-cross-build="$host" --prefix="$PREFIX" --enable-static --disable-shared \
-     --disable-tools --disable-tests --disable-samples --disable-extras --disable-icuio \
-     --disable-layoutex --with-data-packaging=static >"$b/wasm-configure.log" 2>&1 &&
-     emmake make -j "$JOBS" -C common >"$b/wasm-build.log" 2>&1 &&
-     emmake make -j "$JOBS" -C i18n >>"$b/wasm-build.log" 2>&1)
+  # The native and wasm library builds take minutes: a retry after a later step failed keeps
+  # them when they were completed from the same source.
+  if [ "$(cat "$host/.built-from" 2>/dev/null)" != "$src" ]; then
+    rm -rf "$host" && mkdir -p "$host"
+    (cd "$host" && "$src/configure" --disable-tests --disable-samples --disable-extras \
+       --disable-icuio --disable-layoutex >"$b/host-configure.log" 2>&1 &&
+       make -j "$JOBS" >"$b/host-build.log" 2>&1)
+    echo "$src" >"$host/.built-from"
+  fi
+  if [ "$(cat "$cross/.built-from" 2>/dev/null)" != "$src" ]; then
+    rm -rf "$cross" && mkdir -p "$cross/lib" "$cross/bin"
+    (cd "$cross" && emconfigure "$src/configure" --host=wasm32-unknown-linux \
+       --with-cross-build="$host" --prefix="$PREFIX" --enable-static --disable-shared \
+       --disable-tools --disable-tests --disable-samples --disable-extras --disable-icuio \
+       --disable-layoutex --with-data-packaging=static >"$b/wasm-configure.log" 2>&1 &&
+       emmake make -j "$JOBS" -C common >"$b/wasm-build.log" 2>&1 &&
+       emmake make -j "$JOBS" -C i18n >>"$b/wasm-build.log" 2>&1)
+    echo "$src" >"$cross/.built-from"
+  fi
+  rm -rf "$b/data" && mkdir -p "$b/data"
 
   local dat name tool=(env LD_LIBRARY_PATH="$host/lib")
   dat="$(ls "$src"/data/in/icudt*l.dat)"
@@ -229,7 +239,7 @@ PY
   "${tool[@]}" "$host/bin/icupkg" --ignore-deps -r "$b/data/remove.txt" "$dat" "$b/data/$name.dat" \
     >"$b/data/icupkg.log" 2>&1
   "${tool[@]}" "$host/bin/genccode" -e "${name%l}" -d "$b/data" "$b/data/$name.dat" >"$b/data/genccode.log" 2>&1
-  emcc -O2 -c "$b/data/${name}_dat.c" -o "$b/data/${name}_dat.o"
+  emcc -O2 -I"$src/common" -c "$b/data/${name}_dat.c" -o "$b/data/${name}_dat.o"
 
   (cd "$cross" && emmake make -C common install >"$b/install.log" 2>&1 &&
      emmake make -C i18n install >>"$b/install.log" 2>&1)
@@ -241,11 +251,16 @@ PY
   local version
   version="$(sed -nE 's/^#define U_ICU_VERSION +"([^"]+)".*/\1/p' "$PREFIX/include/unicode/uvernum.h")"
   mkdir -p "$PREFIX/lib/pkgconfig"
-  local pc
-  for pc in icu-uc:icuuc:icudata icu-i18n:icui18n:; do
-    IFS=: read -r file lib extra <<<"$pc"
-    printf 'prefix=%s\nlibdir=${prefix}/lib\nincludedir=${prefix}/include\n\nName: %s\nDescription: ICU %s (wasm, reduced data)\nVersion: %s\nLibs: -L${libdir} -l%s%s\nCflags: -I${includedir}\n' \
-      "$PREFIX" "$file" "$lib" "$version" "$lib" "${extra:+ -l$extra}" >"$PREFIX/lib/pkgconfig/$file.pc"
+  local pc file library requires
+  for pc in icu-uc:icuuc: icu-i18n:icui18n:icu-uc; do
+    IFS=: read -r file library requires <<<"$pc"
+    {
+      printf 'prefix=%s\nlibdir=${prefix}/lib\nincludedir=${prefix}/include\n\n' "$PREFIX"
+      printf 'Name: %s\nDescription: ICU %s (wasm, reduced data)\nVersion: %s\n' "$file" "$library" "$version"
+      [ -n "$requires" ] && printf 'Requires: %s\n' "$requires"
+      printf 'Libs: -L${libdir} -l%s%s\nCflags: -I${includedir}\n' "$library" \
+        "$([ "$file" = icu-uc ] && echo ' -licudata')"
+    } >"$PREFIX/lib/pkgconfig/$file.pc"
   done
 }
 
