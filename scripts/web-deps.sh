@@ -238,8 +238,12 @@ PY
   # their absence only means no dictionary refinement.
   "${tool[@]}" "$host/bin/icupkg" --ignore-deps -r "$b/data/remove.txt" "$dat" "$b/data/$name.dat" \
     >"$b/data/icupkg.log" 2>&1
-  "${tool[@]}" "$host/bin/genccode" -e "${name%l}" -d "$b/data" "$b/data/$name.dat" >"$b/data/genccode.log" 2>&1
-  emcc -O2 -I"$src/common" -c "$b/data/${name}_dat.c" -o "$b/data/${name}_dat.o"
+  # The library looks for the data under the entry point icudt72_dat; genccode names its array
+  # after the file, so it reads a copy named without the l (little-endian) letter.
+  local entry="${name%l}"
+  cp "$b/data/$name.dat" "$b/data/c/$entry.dat" 2>/dev/null || { mkdir -p "$b/data/c" && cp "$b/data/$name.dat" "$b/data/c/$entry.dat"; }
+  "${tool[@]}" "$host/bin/genccode" -d "$b/data/c" "$b/data/c/$entry.dat" >"$b/data/genccode.log" 2>&1
+  emcc -O2 -I"$src/common" -c "$b/data/c/${entry}_dat.c" -o "$b/data/${name}_dat.o"
 
   (cd "$cross" && emmake make -C common install >"$b/install.log" 2>&1 &&
      emmake make -C i18n install >>"$b/install.log" 2>&1)
