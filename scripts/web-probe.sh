@@ -28,8 +28,9 @@ echo "web-probe: drawing in headless chromium"
 port_file="$(mktemp)"
 python3 -c '
 import functools, http.server, socketserver, sys
-handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])
-handler.log_message = lambda *a: None
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args): pass
+handler = functools.partial(Quiet, directory=sys.argv[1])
 with socketserver.TCPServer(("127.0.0.1", 0), handler) as httpd:
     open(sys.argv[2], "w").write(str(httpd.server_address[1]))
     httpd.serve_forever()

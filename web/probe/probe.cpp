@@ -157,7 +157,8 @@ struct Screen {
     TTF_Font* font = nullptr;
     SDL_Texture* latin = nullptr;
     SDL_Texture* arabic = nullptr;
-    SDL_Rect latinAt{}, arabicAt{};
+    SDL_Texture* arabicNumber = nullptr;
+    SDL_Rect latinAt{}, arabicAt{}, arabicNumberAt{};
 };
 Screen screen;
 
@@ -181,6 +182,7 @@ void DrawFrame() {
     }
     SDL_RenderCopy(screen.renderer, screen.latin, nullptr, &screen.latinAt);
     SDL_RenderCopy(screen.renderer, screen.arabic, nullptr, &screen.arabicAt);
+    SDL_RenderCopy(screen.renderer, screen.arabicNumber, nullptr, &screen.arabicNumberAt);
     SDL_RenderPresent(screen.renderer);
 }
 
@@ -206,12 +208,16 @@ bool OpenScreen() {
     }
     const std::string latin = "de: " + FormatNumber("de", u".00", 1.5) + " cm  SQLite " + sqlite3_libversion();
     screen.latin = TextTexture(latin, screen.latinAt, 20, 60);
-    // Arabic letters join only when HarfBuzz shapes them right to left.
+    // Arabic letters join only when HarfBuzz shapes them right to left. SDL2_ttf shapes one run
+    // in one direction and does no bidi reordering, so the number (a left-to-right run inside
+    // right-to-left text) is a run of its own, placed left of the word as bidi would place it.
+    TTF_SetFontDirection(screen.font, TTF_DIRECTION_LTR);
+    screen.arabicNumber = TextTexture(FormatNumber("ar", u".00", 1.5), screen.arabicNumberAt, 20, 140);
     TTF_SetFontDirection(screen.font, TTF_DIRECTION_RTL);
     TTF_SetFontScriptName(screen.font, "Arab");
-    screen.arabic = TextTexture("\u0645\u0633\u0637\u0631\u0629 " + FormatNumber("ar", u".00", 1.5), screen.arabicAt, 20,
-                                140);
-    if (!screen.latin || !screen.arabic) {
+    screen.arabic = TextTexture("\u0645\u0633\u0637\u0631\u0629", screen.arabicAt,
+                                20 + screen.arabicNumberAt.w + 12, 140);
+    if (!screen.latin || !screen.arabic || !screen.arabicNumber) {
         std::printf("FAIL text: %s\n", TTF_GetError());
         return false;
     }
