@@ -5,9 +5,10 @@
 # Emscripten's own ports download their sources from outside, which these machines cannot reach,
 # so they are never used.
 #
-# Each library is cached by its Debian source version: a stamp in prefix/stamps/ marks it built,
-# and a second run builds nothing. A library whose source version changed is rebuilt, and so is
-# every library built against it (SDL2_ttf against SDL2, FreeType and HarfBuzz).
+# Each library is cached by its Debian source version and this script's recipe for it: a stamp in
+# prefix/stamps/<library>/ marks it built, and a second run builds nothing. A library whose
+# source version or recipe changed is rebuilt, and so is every library built against it (SDL2_ttf against
+# SDL2, FreeType and HarfBuzz).
 #
 # Usage: bash scripts/web-deps.sh [LIBRARY...]   (default: all, in dependency order)
 #        LIBRARY is one of: sdl2 freetype harfbuzz sdl2-ttf sqlite icu
@@ -145,12 +146,15 @@ build_freetype() {
   cmake --install "$b" >"$b/install.log" 2>&1
 }
 
+# Without threads found, HarfBuzz guards its caches with std::mutex (a no-op in a build without
+# -pthread), and its installed CMake config asks consumers for no Threads::Threads target.
 build_harfbuzz() {
   local src="$1" b="$WORK/harfbuzz"
   rm -rf "$b" && mkdir -p "$b"
   emcmake cmake -S "$src" -B "$b" "${CMAKE_COMMON[@]}" \
     -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF \
-    -DHB_HAVE_GRAPHITE2=OFF -DHB_BUILD_UTILS=OFF -DHB_BUILD_SUBSET=OFF >"$b/configure.log" 2>&1
+    -DHB_HAVE_GRAPHITE2=OFF -DHB_BUILD_UTILS=OFF -DHB_BUILD_SUBSET=OFF \
+    -DCMAKE_DISABLE_FIND_PACKAGE_Threads=ON >"$b/configure.log" 2>&1
   cmake --build "$b" -j "$JOBS" >"$b/build.log" 2>&1
   cmake --install "$b" >"$b/install.log" 2>&1
 }
@@ -278,11 +282,21 @@ dependents() {
   esac
 }
 
+# What a built library depends on besides its source: the script's recipe for it (and for ICU
+# the list of data it keeps). A change to either builds the library again.
+recipe_hash() {
+  {
+    declare -f "build_${1//-/_}" set_cmake_common
+    if [ "$1" = icu ]; then cat "$ROOT/web/icu-data.txt"; fi
+  } | sha1sum | cut -c1-10
+}
+
 build_one() {
-  local lib="$1" pkg version src start seconds
+  local lib="$1" pkg version src start seconds key
   pkg="$(source_package "$lib")"
   version="$(source_version "$pkg")"
-  if [ -f "$STAMPS/$lib-$version" ]; then
+  key="$version-$(recipe_hash "$lib")"
+  if [ -f "$STAMPS/$lib/$key" ]; then
     say "$lib $version: cached"
     return 0
   fi
@@ -295,17 +309,19 @@ build_one() {
   seconds=$(( $(date +%s) - start ))
   # Whatever links this library was built against the old one: build it again too.
   local l
-  for l in $(dependents "$lib"); do rm -f "$STAMPS/$l"-*; done
-  rm -f "$STAMPS/$lib"-*
-  mkdir -p "$STAMPS"
-  touch "$STAMPS/$lib-$version"
+  for l in $(dependents "$lib"); do rm -rf "${STAMPS:?}/$l"; done
+  rm -rf "${STAMPS:?}/$lib"
+  mkdir -p "$STAMPS/$lib"
+  touch "$STAMPS/$lib/$key"
   echo "$lib $version ${seconds}s" >>"$TIMES"
   say "$lib $version: built in ${seconds}s"
 }
 
 CURRENT=""
 on_error() {
-  [ -n "$CURRENT" ] && echo "web-deps: $CURRENT: build failed; see the logs in $WORK/${CURRENT%% *}/" >&2
+  if [ -n "$CURRENT" ]; then
+    echo "web-deps: $CURRENT: build failed; see the logs in $WORK/${CURRENT%% *}/" >&2
+  fi
 }
 trap on_error ERR
 
