@@ -8,6 +8,7 @@
 #include "app/app_onboarding.h"
 #include "app/onboarding_views.h"
 #include "app/shell_pages.h"
+#include "app/store_notice.h"
 #include "locale/locale_calls.h"
 #include "locale/locale_component.h"
 #include "locale/locales_custom.h"
@@ -21,8 +22,10 @@
 #include "platform/state_writer.h"
 #include "results/results_pages.h"
 #include "ruler/button_inch_cm_script.h"
+#include "ruler/card_calibration_view.h"
 #include "ruler/mode0_controller.h"
 #include "ruler/ruler_canvas.h"
+#include "ruler/screen_density.h"
 #include "ruler/tick_artwork.h"
 #include "ui/android_toast_controller_script.h"
 #include "ui/palette.h"
@@ -252,6 +255,7 @@ void BuildMainScene(platform::Scene& scene) {
     modes::PopulateModeViews(*main, screen);
     results::BuildResultsPages(*main, *canvasUI);
     BuildShellPages(*main, *canvasUI);
+    scale::BuildCardCalibrationPage(*canvasUI);
 
     // Over the main view: the first-run introduction, and the splash screen over that.
     {
@@ -260,6 +264,9 @@ void BuildMainScene(platform::Scene& scene) {
         onboarding->onboardingTemplate = OnboardingTemplate();
         onboarding->loadingScreen = BuildSplash(*canvasUI);
     }
+
+    // Over the splash: what the user must know about the data store, until dismissed.
+    BuildStoreNotice(*canvasUI);
 
     // Over everything: the on-screen log (hidden until toggled) and the toasts.
     {
@@ -295,6 +302,7 @@ void RegisterHarness() {
     ui::RegisterTransitionCalls();
     results::RegisterResultsCalls();
     RegisterShellCalls();
+    scale::RegisterCardCalibrationCalls();
     using platform::CallArgs;
     using platform::Calls;
     using platform::Component;
@@ -317,6 +325,15 @@ void RegisterHarness() {
     Calls::RegisterStatic("RulerCanvas.UpdateRulerViewHor", [](const CallArgs& a) {
         a.ExpectCount(0);
         RulerCanvas::UpdateRulerViewHor();
+    });
+    // A density typed where the system reports none (the screen's diagonal or its dpi).
+    Calls::RegisterStatic("ScreenDensity.StoreTypedDpi", [](const CallArgs& a) {
+        a.ExpectCount(2);
+        scale::ScreenDensity::StoreTypedDpi(a.Float(0), a.Float(1));
+    });
+    Calls::RegisterStatic("ScreenDensity.StoreTypedDiagonalInches", [](const CallArgs& a) {
+        a.ExpectCount(1);
+        scale::ScreenDensity::StoreTypedDiagonalInches(a.Float(0));
     });
     Calls::Register("ButtonInchCmScript.OnButtonInchClick", "ButtonInchCmScript", [](Component& c, const CallArgs& a) {
         a.ExpectCount(0);
@@ -350,8 +367,10 @@ void RegisterHarness() {
         }
         w.EndArray();
     });
+    RegisterStoreNoticeDump();
     platform::StaticState::Register("RulerCanvas", RulerCanvas::WriteStatics);
     platform::StaticState::Register("MainController", MainController::WriteStatics);
+    platform::StaticState::Register("ScreenDensity", scale::ScreenDensity::WriteStatics);
 }
 
 }  // namespace ruler::app

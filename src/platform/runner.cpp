@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/adsdk.h"
@@ -41,6 +43,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr Density kHeadlessDensity{400, 402};
+constexpr const char* kHeadlessMonitor = "headless";
 constexpr int kWindowWidth = 432;  // a phone's shape at a size that fits a desktop screen
 constexpr int kWindowHeight = 960;
 
@@ -260,6 +263,14 @@ private:
         InputFrame({}, NoButton(), s.key.name == "Escape");
         return true;
     }
+    // The window moved to another monitor: the window system now reports its name and
+    // density (the screen keeps its size); one frame lets the app follow.
+    bool Do(const step::DisplayChange& s, std::string&) {
+        Display::SetMonitor({s.name, Display::GetMonitor().width, Display::GetMonitor().height});
+        Display::SetDensity(s.density, DensityOrigin::System);
+        IdleFrames(1);
+        return true;
+    }
     bool Do(const step::Accel& s, std::string&) {
         Input::SetAcceleration(s.value);
         return true;
@@ -370,7 +381,9 @@ bool StartAdNetwork(const Options& options, bool headless, std::string& error) {
 }
 
 void ApplyDensity(std::optional<Density> density, const Options& options) {
-    Display::SetDensity(density);
+    Display::SetDensity(density, !density ? DensityOrigin::None
+                                 : options.dpi ? DensityOrigin::Option
+                                               : DensityOrigin::System);
     // Without any density the interface keeps unit scale (as at 160 dpi).
     const float mean = density ? (density->xdpi + density->ydpi) / 2 : 160.0f;
     Display::SetUiScale(options.uiScale ? *options.uiScale : mean / 160.0f);
@@ -379,6 +392,7 @@ void ApplyDensity(std::optional<Density> density, const Options& options) {
 int RunScript(const Options& options, const AppDefinition& app, const std::vector<ScriptStep>& steps) {
     Bridge::SetRecordOnly(true);  // headless: addresses and mails go to the dump, not to programs
     Display::SetSize(options.screenWidth, options.screenHeight);
+    Display::SetMonitor({kHeadlessMonitor, options.screenWidth, options.screenHeight});
     ApplyDensity(options.dpi ? options.dpi : std::optional<Density>(kHeadlessDensity), options);
     Scene scene(options.screenWidth, options.screenHeight);
     BuildScene(scene, app);
@@ -403,6 +417,7 @@ int RunScript(const Options& options, const AppDefinition& app, const std::vecto
 int RunTour(const Options& options, const AppDefinition& app, const fs::path& dir) {
     Bridge::SetRecordOnly(true);
     Display::SetSize(options.screenWidth, options.screenHeight);
+    Display::SetMonitor({kHeadlessMonitor, options.screenWidth, options.screenHeight});
     ApplyDensity(options.dpi ? options.dpi : std::optional<Density>(kHeadlessDensity), options);
     Scene scene(options.screenWidth, options.screenHeight);
     BuildScene(scene, app);
@@ -460,6 +475,8 @@ std::unique_ptr<Window> OpenWindowWithDensity(const Options& options, std::optio
 int RunWindow(Window& window, std::optional<Density> density, const Options& options, const AppDefinition& app) {
     using Clock = std::chrono::steady_clock;
     Display::SetSize(window.Width(), window.Height());
+    int displayIndex = SDL_GetWindowDisplayIndex(window.Handle());
+    Display::SetMonitor(window.QueryMonitor());
     ApplyDensity(density, options);
     Scene scene(window.Width(), window.Height());
     BuildScene(scene, app);
@@ -486,6 +503,17 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
         const auto now = Clock::now();
         next = std::max(next + period, now);
         if (!window.PumpEvents()) break;
+        // Moved to another monitor: its name, size and density (unless --dpi fixes one).
+        if (const int index = SDL_GetWindowDisplayIndex(window.Handle()); index >= 0 && index != displayIndex) {
+            displayIndex = index;
+            Display::SetMonitor(window.QueryMonitor());
+            // The interface keeps its scale; the ruler follows the new density.
+            if (!options.dpi) {
+                const std::optional<Density> d = window.QueryDensity();
+                Display::SetDensity(d, d ? DensityOrigin::System : DensityOrigin::None);
+            }
+            presented = Node::ChangeCount() + 1;
+        }
         if (window.WasResized()) {
             Display::SetSize(window.Width(), window.Height());
             scene.SetScreenSize(window.Width(), window.Height());
@@ -529,6 +557,38 @@ bool OpenPrefs(const Options& options, bool inMemoryByDefault, std::string& erro
     return true;
 }
 
+// --export-results: the saved results of the data directory as CSV, to a file or to
+// standard output, and nothing else runs.
+int ExportResults(const Options& options, const AppDefinition& app) {
+    std::string error;
+    if (!app.savedResultsCsv) return Fail("this build cannot export saved results");
+    if (!OpenPrefs(options, false, error)) return Fail(error);
+    // A store that could not be read at all would export as an empty table: say so instead.
+    if (Prefs::Condition().state == PrefsCondition::State::NotOpened) {
+        const PrefsCondition condition = Prefs::Condition();
+        Prefs::Close();
+        return Fail("cannot read the saved results in " + condition.file.string() +
+                    (condition.detail.empty() ? "" : ": " + condition.detail));
+    }
+    const std::string csv = app.savedResultsCsv();
+    Prefs::Close();
+    const std::string& path = options.exportResultsPath;
+    if (path == "-") {
+        if (std::fwrite(csv.data(), 1, csv.size(), stdout) != csv.size() || std::fflush(stdout) != 0)
+            return Fail(std::string("cannot write the saved results to standard output: ") + std::strerror(errno));
+        return 0;
+    }
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return Fail("cannot write the saved results to " + path + ": is a directory");
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return Fail("cannot write the saved results to " + path + ": " + std::strerror(errno));
+    const bool written = std::fwrite(csv.data(), 1, csv.size(), out) == csv.size();
+    const int savedErrno = errno;
+    if (std::fclose(out) != 0 || !written)
+        return Fail("cannot write the saved results to " + path + ": " + std::strerror(written ? errno : savedErrno));
+    return 0;
+}
+
 int Run(int argc, char** argv, const AppDefinition& app) {
     std::string error;
     const std::optional<Options> parsed = ParseOptions(std::vector<std::string>(argv + (argc > 0), argv + argc), error);
@@ -549,6 +609,7 @@ int Run(int argc, char** argv, const AppDefinition& app) {
     }
     Options::SetCurrent(options);
     Log::SetEcho(false);
+    if (!options.exportResultsPath.empty()) return ExportResults(options, app);
 
     // Read everything the run needs before anything starts, so bad input stops it cleanly.
     std::vector<ScriptStep> steps;
