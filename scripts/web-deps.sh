@@ -5,10 +5,10 @@
 # Emscripten's own ports download their sources from outside, which these machines cannot reach,
 # so they are never used.
 #
-# Each library is cached by its Debian source version and this script's recipe for it: a stamp in
-# prefix/stamps/<library>/ marks it built, and a second run builds nothing. A library whose
-# source version or recipe changed is rebuilt, and so is every library built against it (SDL2_ttf against
-# SDL2, FreeType and HarfBuzz).
+# Each library is cached by its Debian source version and this script's recipe for it: a stamp
+# in prefix/stamps/<library>/ marks it built, and a second run builds nothing. A library whose
+# source version or recipe changed is rebuilt, and so is every library built against it
+# (SDL2_ttf against SDL2, FreeType and HarfBuzz).
 #
 # Usage: bash scripts/web-deps.sh [LIBRARY...]   (default: all, in dependency order)
 #        LIBRARY is one of: sdl2 freetype harfbuzz sdl2-ttf sqlite icu
