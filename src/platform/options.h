@@ -31,6 +31,7 @@ struct Options {
     std::string dumpPath;
     std::string shotsDir;           // empty: the current directory
     std::string tourDir;
+    std::string exportResultsPath;  // --export-results: a file, or "-" for standard output
 
     // The options of the running process (set by RunMain), for subsystems that read their
     // own file options (--ads, --remote-config) or the language code.

@@ -3,10 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "platform/adsdk.h"
 #include "platform/app_host.h"
@@ -17,6 +21,7 @@
 #include "platform/display.h"
 #include "platform/dump.h"
 #include "platform/frame_hooks.h"
+#include "platform/frame_wake.h"
 #include "platform/input.h"
 #include "platform/input_file.h"
 #include "platform/keys.h"
@@ -41,6 +46,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr Density kHeadlessDensity{400, 402};
+constexpr const char* kHeadlessMonitor = "headless";
 constexpr int kWindowWidth = 432;  // a phone's shape at a size that fits a desktop screen
 constexpr int kWindowHeight = 960;
 
@@ -260,6 +266,14 @@ private:
         InputFrame({}, NoButton(), s.key.name == "Escape");
         return true;
     }
+    // The window moved to another monitor: the window system now reports its name and
+    // density (the screen keeps its size); one frame lets the app follow.
+    bool Do(const step::DisplayChange& s, std::string&) {
+        Display::SetMonitor({s.name, Display::GetMonitor().width, Display::GetMonitor().height});
+        Display::SetDensity(s.density, DensityOrigin::System);
+        IdleFrames(1);
+        return true;
+    }
     bool Do(const step::Accel& s, std::string&) {
         Input::SetAcceleration(s.value);
         return true;
@@ -370,7 +384,9 @@ bool StartAdNetwork(const Options& options, bool headless, std::string& error) {
 }
 
 void ApplyDensity(std::optional<Density> density, const Options& options) {
-    Display::SetDensity(density);
+    Display::SetDensity(density, !density ? DensityOrigin::None
+                                 : options.dpi ? DensityOrigin::Option
+                                               : DensityOrigin::System);
     // Without any density the interface keeps unit scale (as at 160 dpi).
     const float mean = density ? (density->xdpi + density->ydpi) / 2 : 160.0f;
     Display::SetUiScale(options.uiScale ? *options.uiScale : mean / 160.0f);
@@ -379,6 +395,7 @@ void ApplyDensity(std::optional<Density> density, const Options& options) {
 int RunScript(const Options& options, const AppDefinition& app, const std::vector<ScriptStep>& steps) {
     Bridge::SetRecordOnly(true);  // headless: addresses and mails go to the dump, not to programs
     Display::SetSize(options.screenWidth, options.screenHeight);
+    Display::SetMonitor({kHeadlessMonitor, options.screenWidth, options.screenHeight});
     ApplyDensity(options.dpi ? options.dpi : std::optional<Density>(kHeadlessDensity), options);
     Scene scene(options.screenWidth, options.screenHeight);
     BuildScene(scene, app);
@@ -403,6 +420,7 @@ int RunScript(const Options& options, const AppDefinition& app, const std::vecto
 int RunTour(const Options& options, const AppDefinition& app, const fs::path& dir) {
     Bridge::SetRecordOnly(true);
     Display::SetSize(options.screenWidth, options.screenHeight);
+    Display::SetMonitor({kHeadlessMonitor, options.screenWidth, options.screenHeight});
     ApplyDensity(options.dpi ? options.dpi : std::optional<Density>(kHeadlessDensity), options);
     Scene scene(options.screenWidth, options.screenHeight);
     BuildScene(scene, app);
@@ -457,9 +475,48 @@ std::unique_ptr<Window> OpenWindowWithDensity(const Options& options, std::optio
     return window;
 }
 
+// Wakes the window loop's event wait from any thread.
+void PostWakeEvent() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    if (type == static_cast<Uint32>(-1)) return;
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+}
+
+// Whether this frame had input that the next frame follows up (a touch or the mouse button,
+// whose release and end phases come a frame later, or the back key).
+bool HadInput() {
+    const PointerState mouse = Input::RawMouse();
+    return !Input::Touches().empty() || mouse.down || mouse.held || mouse.up || Input::BackKeyDown();
+}
+
+// Sleeps until the next frame is due: at `until` when given, or (idle, with no time asked
+// for) until an event comes. A pending event ends the wait early, once half a period passed
+// since the last frame.
+void WaitForFrame(std::chrono::steady_clock::time_point last, std::chrono::steady_clock::duration period,
+                  std::optional<std::chrono::steady_clock::time_point> until) {
+    using Clock = std::chrono::steady_clock;
+    for (auto now = Clock::now(); !until || now < *until; now = Clock::now()) {
+        const bool pending = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+        if (pending && now >= last + period / 2) break;
+        if (pending) {
+            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(last + period / 2 - now).count();
+            SDL_Delay(static_cast<Uint32>(ms));
+        } else if (until) {
+            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*until - now).count();
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<long long>(ms, INT_MAX)));
+        } else {
+            SDL_WaitEvent(nullptr);
+        }
+    }
+}
+
 int RunWindow(Window& window, std::optional<Density> density, const Options& options, const AppDefinition& app) {
     using Clock = std::chrono::steady_clock;
     Display::SetSize(window.Width(), window.Height());
+    int displayIndex = SDL_GetWindowDisplayIndex(window.Handle());
+    Display::SetMonitor(window.QueryMonitor());
     ApplyDensity(density, options);
     Scene scene(window.Width(), window.Height());
     BuildScene(scene, app);
@@ -467,37 +524,58 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
     if (!renderer) return Fail("cannot create a renderer for the window");
     scene.StartPending();
 
-    // 60 frames a second. Between frames the loop sleeps in the event wait, so an idle app
-    // costs next to nothing; an event wakes it early, but frames stay at least half a period
-    // apart. The scene is drawn only when something visible changed.
+    // Frames run 60 a second while something moves, is touched or asks for its next frame;
+    // otherwise the loop sleeps in the event wait until an event comes or the earliest time a
+    // timer asked for (FrameWake), so an idle window costs nothing. An event wakes it early,
+    // but frames stay at least half a period apart. The scene is drawn only when something
+    // visible changed.
+    FrameWake::SetNotifier(PostWakeEvent);
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
     auto last = Clock::now();
     auto next = last + period;
+    bool idle = false;
+    std::optional<Clock::time_point> due;
     unsigned long long presented = Node::ChangeCount() + 1;
     for (;;) {
-        for (auto now = Clock::now(); now < next; now = Clock::now()) {
-            const bool pending = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
-            if (pending && now >= last + period / 2) break;
-            const auto until = pending ? last + period / 2 : next;
-            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
-            if (pending) SDL_Delay(static_cast<Uint32>(ms));
-            else SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
-        }
+        WaitForFrame(last, period, idle ? due : std::optional<Clock::time_point>(next));
         const auto now = Clock::now();
         next = std::max(next + period, now);
         if (!window.PumpEvents()) break;
+        // Moved to another monitor: its name, size and density (unless --dpi fixes one).
+        if (const int index = SDL_GetWindowDisplayIndex(window.Handle()); index >= 0 && index != displayIndex) {
+            displayIndex = index;
+            Display::SetMonitor(window.QueryMonitor());
+            // The interface keeps its scale; the ruler follows the new density.
+            if (!options.dpi) {
+                const std::optional<Density> d = window.QueryDensity();
+                Display::SetDensity(d, d ? DensityOrigin::System : DensityOrigin::None);
+            }
+            presented = Node::ChangeCount() + 1;
+        }
         if (window.WasResized()) {
             Display::SetSize(window.Width(), window.Height());
             scene.SetScreenSize(window.Width(), window.Height());
             renderer->Resize(window.Width(), window.Height());
             presented = Node::ChangeCount() + 1;
         }
-        // Measured time, capped so that a stall (a dragged window, a debugger) is one long frame.
-        const double dt = std::min(std::chrono::duration<double>(now - last).count(), 0.25);
+        // Measured time. After an idle sleep that is the real time that passed (the timers
+        // count it, as if every frame had run); otherwise it is capped, so that a stall (a
+        // dragged window, a debugger) is one long frame.
+        const double elapsed = std::chrono::duration<double>(now - last).count();
+        const double dt = idle ? elapsed : std::min(elapsed, 0.25);
         last = now;
+        const unsigned long long changesBefore = Node::ChangeCount();
+        FrameWake::BeginFrame();
         Time::BeginFrame(static_cast<float>(dt));
         FrameHooks::RunFrameStart();
         scene.Frame();
+        idle = Node::ChangeCount() == changesBefore && !HadInput() && !FrameWake::FrameRequested();
+        // A due time is rounded up to the frame a 60-a-second loop would have run then, so
+        // the timers fire in the same frame as if no frame had been skipped. One far ahead (a
+        // reminder next month) is looked at again after a day.
+        due.reset();
+        if (const double in = std::min(FrameWake::DueIn(), 86400.0); std::isfinite(in))
+            due = now + period * static_cast<long long>(std::ceil(in / std::chrono::duration<double>(period).count() - 1e-9));
         if (Node::ChangeCount() != presented) {
             renderer->Render(scene);
             renderer->Present();
@@ -509,6 +587,7 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
         }
         if (Bridge::QuitRequested()) break;
     }
+    FrameWake::SetNotifier(nullptr);
     Prefs::Save();
     return 0;
 }
@@ -527,6 +606,38 @@ bool OpenPrefs(const Options& options, bool inMemoryByDefault, std::string& erro
     }
     Prefs::Open(options.dataDir);
     return true;
+}
+
+// --export-results: the saved results of the data directory as CSV, to a file or to
+// standard output, and nothing else runs.
+int ExportResults(const Options& options, const AppDefinition& app) {
+    std::string error;
+    if (!app.savedResultsCsv) return Fail("this build cannot export saved results");
+    if (!OpenPrefs(options, false, error)) return Fail(error);
+    // A store that could not be read at all would export as an empty table: say so instead.
+    if (Prefs::Condition().state == PrefsCondition::State::NotOpened) {
+        const PrefsCondition condition = Prefs::Condition();
+        Prefs::Close();
+        return Fail("cannot read the saved results in " + condition.file.string() +
+                    (condition.detail.empty() ? "" : ": " + condition.detail));
+    }
+    const std::string csv = app.savedResultsCsv();
+    Prefs::Close();
+    const std::string& path = options.exportResultsPath;
+    if (path == "-") {
+        if (std::fwrite(csv.data(), 1, csv.size(), stdout) != csv.size() || std::fflush(stdout) != 0)
+            return Fail(std::string("cannot write the saved results to standard output: ") + std::strerror(errno));
+        return 0;
+    }
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return Fail("cannot write the saved results to " + path + ": is a directory");
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return Fail("cannot write the saved results to " + path + ": " + std::strerror(errno));
+    const bool written = std::fwrite(csv.data(), 1, csv.size(), out) == csv.size();
+    const int savedErrno = errno;
+    if (std::fclose(out) != 0 || !written)
+        return Fail("cannot write the saved results to " + path + ": " + std::strerror(written ? errno : savedErrno));
+    return 0;
 }
 
 int Run(int argc, char** argv, const AppDefinition& app) {
@@ -549,6 +660,7 @@ int Run(int argc, char** argv, const AppDefinition& app) {
     }
     Options::SetCurrent(options);
     Log::SetEcho(false);
+    if (!options.exportResultsPath.empty()) return ExportResults(options, app);
 
     // Read everything the run needs before anything starts, so bad input stops it cleanly.
     std::vector<ScriptStep> steps;

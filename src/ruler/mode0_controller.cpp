@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/state_writer.h"
+#include "ruler/card_calibration_page.h"
 #include "ruler/ruler_canvas.h"
 #include "ui/android_toast_controller_script.h"
 
@@ -31,6 +32,7 @@ void Mode0Controller::ModeStarted() {
 }
 
 void Mode0Controller::ShowCorrection() {
+    shownCorrection_ = RulerCanvas::correction;
     if (meterCorrection) meterCorrection->SetText(numberText.Format(RulerCanvas::correction, 4));
 }
 
@@ -46,6 +48,12 @@ void Mode0Controller::DragStep(float x) {
 }
 
 void Mode0Controller::LateUpdate() {
+    // The factor changed elsewhere (the card page, another monitor): show the one in use.
+    if (RulerCanvas::correction != shownCorrection_) ShowCorrection();
+    if (CardCalibrationPage::IsOpen()) {  // its drags are the card's
+        isScroll = false;
+        return;
+    }
     const platform::PointerState pointer = Input::Pointer();
     if (pointer.down && IsInDragZone(pointer.position)) {
         startx = pointer.position.x;

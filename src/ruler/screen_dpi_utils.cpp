@@ -1,12 +1,13 @@
 #include "ruler/screen_dpi_utils.h"
 
-#include "platform/display.h"
 #include "platform/log.h"
+#include "ruler/screen_density.h"
 
 namespace ruler::scale {
 
 float ScreenDPIUtils::GetDPI() {
-    const auto density = platform::Display::GetDensity();
+    // The platform's report, else a density the user typed.
+    const auto density = ScreenDensity::Current();
     if (!density) {
         platform::Log::Debug("[ScreenDPIUtils] the display density could not be read");
         return 0;

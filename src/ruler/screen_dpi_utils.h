@@ -1,5 +1,6 @@
 #pragma once
-// Asks the platform for the display's physical density. Stateless.
+// The display's physical density: what the platform reports, else what the user typed
+// (see ScreenDensity). Keeps no state of its own.
 namespace ruler::scale {
 
 class ScreenDPIUtils {
