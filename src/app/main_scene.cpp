@@ -6,6 +6,7 @@
 #include "ads/ads_harness.h"
 #include "app/app_harness.h"
 #include "app/app_onboarding.h"
+#include "app/desktop_keys.h"
 #include "app/onboarding_views.h"
 #include "app/shell_pages.h"
 #include "locale/locale_calls.h"
@@ -128,6 +129,8 @@ void BuildMainScene(platform::Scene& scene) {
 
     // The locale tables load first: every later start may look texts up.
     root.CreateChild("Locales")->AddComponent<locale::LocalesCustom>();
+    // The keyboard is answered before any page sees this frame's keys.
+    root.CreateChild("Keyboard")->AddComponent<DesktopKeys>();
 
     // Start-up: its creation hook configures and starts the ads and the services, before
     // any start hook runs. Its build flags are the build's settings.

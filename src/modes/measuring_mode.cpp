@@ -58,6 +58,25 @@ void MeasuringMode::HandleDragInput() {
     }
 }
 
+Vec2 MeasuringMode::KeyNudge() const {
+    const MainController* main = mainController ? mainController : MainController::inst;
+    if (main && main->savewindowIsOpen) return {};
+    return ArrowKeyNudge();
+}
+
+Vec2 ArrowKeyNudge() {
+    Vec2 nudge;
+    for (const platform::KeyPress& k : Input::KeysDown()) {
+        if (k.mods != platform::kModNone && k.mods != platform::kModShift) continue;
+        const float step = k.mods == platform::kModShift ? 10.0f : 1.0f;
+        if (k.name == "Right") nudge.x += step;
+        else if (k.name == "Left") nudge.x -= step;
+        else if (k.name == "Up") nudge.y += step;
+        else if (k.name == "Down") nudge.y -= step;
+    }
+    return nudge;
+}
+
 void MeasuringMode::FitContainerToScreen() {
     if (panelMaskContain)
         panelMaskContain->SetSizeDelta(
