@@ -22,8 +22,9 @@ struct OptionInfo {
 constexpr OptionInfo kOptions[] = {
     {"--headless", "", "no window; virtual clock; fixed frame time (default 1/60 s)"},
     {"--screen", "WxH", "screen size in pixels (headless default 1080x2400)"},
-    {"--dpi", "X[xY]", "reported density (default: from the system; headless 400x402)"},
-    {"--ui-scale", "S", "interface canvas scale factor (default: density / 160, unrounded)"},
+    {"--dpi", "X[xY]", "reported density, 20 to 2000 (default: from the system; headless 400x402)"},
+    {"--ui-scale", "S", "interface canvas scale factor (default: in a window the desktop's own scale\n"
+                        "                        (Xft.dpi / 96, GDK_SCALE) or else density / 96; headless density / 160)"},
     {"--data-dir", "DIR", "where prefs, analytics and notifications live (created if missing)"},
     {"--lang", "CODE", "the system language code (0..42) that a first run chooses from"},
     {"--clock", "ISO8601", "local wall-clock time at start, e.g. 2027-03-10T21:00:00 (zone from TZ)"},
@@ -74,19 +75,17 @@ bool ParseScreen(std::string_view v, Options& o, std::string& error) {
 }
 
 bool ParseDpi(std::string_view v, Options& o, std::string& error) {
-    constexpr float kMaxDpi = 10000;
     const std::size_t x = v.find('x');
     Density d;
     const bool ok = x == std::string_view::npos
-                        ? ParsePositiveFloat(v, kMaxDpi, d.xdpi)
-                        : ParsePositiveFloat(v.substr(0, x), kMaxDpi, d.xdpi) &&
-                              ParsePositiveFloat(v.substr(x + 1), kMaxDpi, d.ydpi);
-    if (!ok) {
-        error = "--dpi expects X or XxY dots per inch (positive, at most 10000), e.g. 400x402, got \"" +
-                std::string(v) + "\"";
+                        ? ParseWhole(v, d.xdpi)
+                        : ParseWhole(v.substr(0, x), d.xdpi) && ParseWhole(v.substr(x + 1), d.ydpi);
+    if (x == std::string_view::npos) d.ydpi = d.xdpi;
+    if (!ok || !IsPlausible(d)) {
+        error = "--dpi expects X or XxY dots per inch, each from 20 to 2000, e.g. 400x402, got \"" + std::string(v) +
+                "\"";
         return false;
     }
-    if (x == std::string_view::npos) d.ydpi = d.xdpi;
     o.dpi = d;
     return true;
 }
@@ -199,6 +198,15 @@ std::string OptionsHelp() {
         else left += "  ";
         text += left + std::string(o.help) + "\n";
     }
+    text +=
+        "\nKeys in the window:\n"
+        "  Escape                back: leaves a measuring mode, closes the open page, dialog or ad\n"
+        "  Left Right Up Down    move the dragged edge one pixel (with Shift ten); in calibration\n"
+        "                        the factor; in the level without a tilt sensor, tilt (Space: flat)\n"
+        "  Enter, Tab            in the save window: save, next field (Shift+Tab: previous)\n"
+        "  Ctrl+A Ctrl+C Ctrl+V  in a text field: select all, copy, paste (Home, End, Delete too)\n"
+        "  F11                   full screen\n"
+        "  Ctrl+Q                quit (saving first)\n";
     return text;
 }
 
