@@ -78,9 +78,12 @@ Vec2 ArrowKeyNudge() {
 }
 
 void MeasuringMode::FitContainerToScreen() {
-    if (panelMaskContain)
-        panelMaskContain->SetSizeDelta(
-            {static_cast<float>(platform::Display::Width()), static_cast<float>(platform::Display::Height())});
+    if (!panelMaskContain) return;
+    const Vec2 screen{static_cast<float>(platform::Display::Width()), static_cast<float>(platform::Display::Height())};
+    if (panelMaskContain->SizeDelta() == screen) return;
+    panelMaskContain->SetSizeDelta(screen);
+    // The white strips inside moved with the container: put them back on their dark copies.
+    if (RulerCanvas* ruler = RulerCanvas::inst) ruler->AlignWhiteStrips();
 }
 
 void MeasuringMode::DumpDragState(platform::StateWriter& w) const {

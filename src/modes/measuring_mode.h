@@ -43,7 +43,8 @@ protected:
     // press, ten with Shift; none while a dialog page is open.
     platform::Vec2 KeyNudge() const;
     // Keeps the white copies' container as large as the screen (which a window may resize),
-    // so copies anchored in it sit where the dark ones do.
+    // so copies anchored in it sit where the dark ones do, and the white strips it holds
+    // back on their dark copies after a resize.
     void FitContainerToScreen();
     virtual void DragStart(platform::Vec2 position) = 0;
     virtual void Drag(platform::Vec2 position) = 0;

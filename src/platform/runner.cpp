@@ -278,6 +278,14 @@ private:
         Input::SetAcceleration(s.value);
         return true;
     }
+    // The screen changes size as a window's does, then one frame runs.
+    bool Do(const step::Resize& s, std::string&) {
+        Display::SetSize(s.width, s.height);
+        scene_.SetScreenSize(s.width, s.height);
+        renderer_.reset();  // screenshots take the new size
+        IdleFrames(1);
+        return true;
+    }
     bool Do(const step::Clock& s, std::string& error) { return WallClock::Jump(s.iso, error); }
     bool Do(const step::Ads& s, std::string& error) {
         const auto& handler = ScriptHooks::GetAdsHandler();

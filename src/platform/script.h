@@ -37,6 +37,7 @@ struct Type { std::string node; std::string text; };    // {"type":{"node":..,"t
 struct BackKey {};                                      // {"key":"back"}: 1 frame
 struct Key { KeyPress key; };                           // {"key":"shift+Right"}: 1 frame
 struct Accel { Vec3 value; };                           // {"accel":[X,Y,Z]}
+struct Resize { int width = 0; int height = 0; };       // {"resize":[W,H]}: 1 frame, as a window resize
 struct Clock { std::string iso; };                      // {"clock":"ISO8601"}
 struct Ads { std::string json; };                       // {"ads":{...}}: the object's JSON text
 struct Screenshot { std::string file; };                // {"screenshot":"FILE.png"}
@@ -44,7 +45,7 @@ struct Dump { std::string file; };                      // {"dump":"FILE.json"}
 }  // namespace step
 
 using StepAction = std::variant<step::Frames, step::Wait, step::FrameTime, step::Touches, step::Drag, step::Pointer,
-                                step::Press, step::Call, step::Type, step::BackKey, step::Key, step::Accel, step::Clock,
+                                step::Press, step::Call, step::Type, step::BackKey, step::Key, step::Accel, step::Resize, step::Clock,
                                 step::Ads, step::Screenshot, step::Dump>;
 
 struct ScriptStep {
