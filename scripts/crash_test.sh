@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
-RULER_CRASH_KILLS="${RULER_CRASH_KILLS:-200}" ./build/release/tests/ruler_tests --gtest_filter='CrashDurability.*'
+RULER_CRASH_KILLS="${RULER_CRASH_KILLS:-200}" ./build/release/tests/ruler_e2e_tests --gtest_filter='CrashDurability.*'

@@ -10,11 +10,13 @@
 
 int main(int argc, char** argv) {
     ruler::platform::AppDefinition app;
+    app.registerCalls = [] {
+        ruler::app::RegisterHarness();
+        ruler::modes::RegisterModeCalls();
+    };
     app.buildScene = [](ruler::platform::Scene& scene) {
         if (const auto lang = ruler::platform::Options::Current().lang)
             ruler::locale::LocalesAPI::SetSystemLanguageOverride(*lang);
-        ruler::app::RegisterHarness();
-        ruler::modes::RegisterModeCalls();
         ruler::app::RegisterTourPages();
         ruler::app::BuildMainScene(scene);
     };

@@ -8,6 +8,9 @@ namespace ruler::platform {
 class Scene;
 
 struct AppDefinition {
+    // Registers every operation a script can call (run before the scene is built, and alone
+    // for --list-calls); optional.
+    std::function<void()> registerCalls;
     // Builds every node and component of the app (the runtime wraps it in a build scope).
     std::function<void(Scene&)> buildScene;
     // Called once after the scene was built and before the first start hooks; optional.

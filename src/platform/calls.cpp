@@ -95,6 +95,13 @@ const Calls::Entry* Calls::Find(const std::string& name) {
     return it == table.end() ? nullptr : &it->second;
 }
 
+std::vector<std::string> Calls::List() {
+    std::vector<std::string> lines;
+    for (const auto& [name, entry] : CallTable())
+        lines.push_back(name + '\t' + (entry.className.empty() ? std::string("static") : entry.className));
+    return lines;
+}
+
 void StaticState::Register(const std::string& className, std::function<void(StateWriter&)> write) {
     StaticTable()[className] = std::move(write);
 }

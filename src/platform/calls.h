@@ -55,6 +55,8 @@ public:
         StaticOp staticOp;
     };
     static const Entry* Find(const std::string& name);
+    // Every registered name, sorted, with "static" or the instance class after a tab.
+    static std::vector<std::string> List();
 };
 
 // Static state written under "statics" in the dump, by class name, in name order.

@@ -35,6 +35,7 @@ constexpr OptionInfo kOptions[] = {
     {"--dump", "FILE", "write the state at the end, as JSON"},
     {"--shots", "DIR", "where screenshot and dump steps write (default: the current directory)"},
     {"--tour", "DIR", "headless walk through every screen, one PNG each"},
+    {"--list-calls", "", "list every operation a script can call, one a line, and exit"},
     {"--help", "", "show this help and exit"},
     {"--version", "", "show the version and exit"},
 };
@@ -165,6 +166,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             }
             if (name == "--headless") o.headless = true;
             else if (name == "--help") o.help = true;
+            else if (name == "--list-calls") o.listCalls = true;
             else o.version = true;
             continue;
         }

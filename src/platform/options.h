@@ -13,6 +13,7 @@ struct Options {
     bool headless = false;
     bool help = false;
     bool version = false;
+    bool listCalls = false;
     // Screen size in pixels; `screenGiven` says whether --screen chose it.
     int screenWidth = 1080;
     int screenHeight = 2400;

@@ -603,6 +603,11 @@ int Run(int argc, char** argv, const AppDefinition& app) {
         std::printf("ruler %s\n", RULER_VERSION);
         return 0;
     }
+    if (app.registerCalls) app.registerCalls();
+    if (options.listCalls) {
+        for (const std::string& line : Calls::List()) std::printf("%s\n", line.c_str());
+        return 0;
+    }
     Options::SetCurrent(options);
     Log::SetEcho(false);
 

@@ -132,6 +132,15 @@ TEST_F(Harness, WithoutAScriptOneFrameRuns) {
     EXPECT_EQ(Dump()["frame"], 1);
 }
 
+// The operations a script can reach are part of the interface: any change to them shows in
+// review as a change to the checked-in list.
+TEST_F(Harness, ListCallsMatchesTheCheckedInList) {
+    const RunResult r = Run({"--list-calls"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, ReadText(fs::path(RULER_TEST_DIR) / ".." / "docs" / "script-calls.txt"))
+        << "regenerate with: ruler --list-calls > docs/script-calls.txt";
+}
+
 TEST_F(Harness, PressClicksTheButtonThroughTheHitTest) {
     struct Case {
         const char* script;
