@@ -3,7 +3,9 @@
 #include "app/app.h"
 #include "app/rate.h"
 #include "app/rate_dialog.h"
+#include "modes/main_controller.h"
 #include "platform/prefs.h"
+#include "platform/text_field.h"
 #include "platform/state_writer.h"
 #include "platform/time.h"
 
@@ -30,6 +32,10 @@ void RateCustom::Update() {
     currentTimeToShow += platform::Time::UnscaledDeltaTime();
     const int limit = isFirstShow ? App::rateTimeToFirstShow : App::rateTimeToShow;
     if (currentTimeToShow < static_cast<float>(limit)) return;
+    // Never over a save window, the saved results or a field being typed in: the prompt
+    // waits until they close.
+    const modes::MainController* main = modes::MainController::inst;
+    if ((main && main->savewindowIsOpen) || platform::TextField::Focused()) return;
     isTimerEnabled = false;
     currentTimeToShow = -1;
     Show();

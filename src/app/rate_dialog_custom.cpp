@@ -2,7 +2,6 @@
 
 #include "app/rate_custom.h"
 #include "app/rate_dialog.h"
-#include "app/rate_input_field.h"
 #include "app/rate_mail_to_plugin.h"
 #include "platform/bridge.h"
 #include "platform/node.h"

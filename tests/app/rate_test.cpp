@@ -22,7 +22,7 @@
 #include "app/rate_custom.h"
 #include "app/rate_dialog.h"
 #include "app/rate_dialog_custom.h"
-#include "app/rate_input_field.h"
+#include "platform/text_field.h"
 #include "app/rate_mail_to_plugin.h"
 #include "app/shell_pages.h"
 #include "platform/bridge.h"

@@ -146,3 +146,27 @@ TEST_F(KeyboardE2e, TextFieldsEditAtTheCaretAndTheSaveWindowAnswersEnterAndTab) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KeyboardE2e, FeedbackFieldTakesTypedKeysAndTheMailCarriesThem) {
+    const Json d = RunOk(Call("Rate.ShowDialog") + Step({{"wait", 1.0}}) + e2e::Press("buttonNo") +
+                         e2e::Press("helpUsInputField", 2) +
+                         Keys({"shift+h", "i", "Return", "o", "k", "Left", "Left", "Backspace", "x"}) +
+                         Step({{"dump", "typed.json"}}) + e2e::Press("buttonSend"));
+    const Json typed = Dump("typed.json");
+    EXPECT_EQ(typed["components"]["TextField"].back()["text"], "Hixok");
+    ASSERT_EQ(d["mails"].size(), 1u);
+    EXPECT_EQ(d["mails"][0]["body"].get<std::string>().rfind("Hixok \n", 0), 0u) << d["mails"][0]["body"];
+}
+
+TEST_F(KeyboardE2e, RatingPromptWaitsForAnOpenSaveWindow) {
+    std::ofstream(dir / "remote.json") << R"({"values": {"rate_timeToFirstShow": 4}})";
+    const Json d = RunOk(SetMode(2) + e2e::Press("buttonSave") + Step({{"wait", 8.0}}) + Step({{"dump", "open.json"}}) +
+                             e2e::Press("buttonCloseSaveWindow") + Step({{"wait", 1.0}}),
+                         {"--remote-config", "remote.json"});
+    EXPECT_EQ(Dump("open.json")["components"]["Rate"]["hasDialog"], false);
+    EXPECT_EQ(d["components"]["Rate"]["hasDialog"], true);
+}
+
+}  // namespace
