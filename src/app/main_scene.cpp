@@ -10,6 +10,7 @@
 #include "app/home_layout.h"
 #include "app/onboarding_views.h"
 #include "app/shell_pages.h"
+#include "app/store_notice.h"
 #include "locale/locale_calls.h"
 #include "locale/locale_component.h"
 #include "locale/locales_custom.h"
@@ -273,6 +274,9 @@ void BuildMainScene(platform::Scene& scene) {
         onboarding->loadingScreen = BuildSplash(*canvasUI);
     }
 
+    // Over the splash: what the user must know about the data store, until dismissed.
+    BuildStoreNotice(*canvasUI);
+
     // Over everything: the on-screen log (hidden until toggled) and the toasts.
     {
         Node* logNode = ui::MakeNode(*canvasUI, "ScreenLog", ui::kStretch, {0, 0}, {0, 0});
@@ -362,6 +366,7 @@ void RegisterHarness() {
         }
         w.EndArray();
     });
+    RegisterStoreNoticeDump();
     platform::StaticState::Register("RulerCanvas", RulerCanvas::WriteStatics);
     platform::StaticState::Register("MainController", MainController::WriteStatics);
 }

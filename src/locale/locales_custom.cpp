@@ -1,17 +1,14 @@
 #include "locale/locales_custom.h"
 
-#include "platform/assets.h"
-
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string_view>
-#include <system_error>
 
 #include <unicode/ustring.h>
 
 #include "locale/locales_api.h"
+#include "platform/assets.h"
+#include "platform/input_file.h"
 #include "platform/log.h"
 
 namespace ruler::locale {
@@ -42,32 +39,10 @@ bool IsText(std::string_view text, std::string& why) {
 // The whole text of a file with a leading UTF-8 byte-order mark dropped, or the reason it
 // could not be had (also when it is not text).
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::string& why) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        why = ec.message();
-        return std::nullopt;
-    }
-    if (size > LocalesCustom::kMaxFileBytes) {
-        why = "larger than " + std::to_string(LocalesCustom::kMaxFileBytes) + " bytes";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = "cannot be opened";
-        return std::nullopt;
-    }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        why = "read error";
-        return std::nullopt;
-    }
-    if (text.size() > LocalesCustom::kMaxFileBytes) {
-        why = "larger than " + std::to_string(LocalesCustom::kMaxFileBytes) + " bytes";
-        return std::nullopt;
-    }
-    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-    if (!IsText(text, why)) return std::nullopt;
+    std::optional<std::string> text = platform::ReadInputFile(path, why);
+    if (!text) return std::nullopt;
+    if (text->starts_with("\xEF\xBB\xBF")) text->erase(0, 3);
+    if (!IsText(*text, why)) return std::nullopt;
     return text;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/input_file.h"
 
 namespace ruler::locale {
 
@@ -30,7 +31,7 @@ public:
     static std::filesystem::path DefaultFolder();
 
     // Files larger than this are not locale tables; they are read as missing.
-    static constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
+    static constexpr std::uintmax_t kMaxFileBytes = platform::kMaxInputFileBytes;
 
 protected:
     void Awake() override;

@@ -11,6 +11,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/address_policy.h"
 #include "platform/log.h"
 #include "platform/time.h"
 
@@ -70,6 +71,15 @@ bool SpawnDetached(const std::string& program, const std::string& arg) {
     return true;
 }
 
+// For the log: an address on one line, control characters shown as '?', at most 300 bytes.
+std::string Printable(std::string_view address) {
+    std::string out(address.substr(0, 300));
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    if (address.size() > out.size()) out += "...";
+    return out;
+}
+
 std::string ReadOsRelease(const std::string& key) {
     std::ifstream in("/etc/os-release");
     std::string line;
@@ -106,6 +116,10 @@ std::vector<ToastRecord> Bridge::Toasts() {
 }
 
 bool Bridge::OpenUrl(const std::string& url) {
+    if (std::string why; !IsOpenableAddress(url, why)) {
+        Log::Debug("[Bridge] refused to open \"" + Printable(url) + "\": " + why);
+        return false;
+    }
     {
         auto& s = State();
         std::lock_guard lock(s.mutex);

@@ -30,7 +30,9 @@ public:
     static std::vector<ToastRecord> Toasts();
 
     // Opens an address in the desktop's browser (detached, argument vector, never a shell).
-    // Returns false when the opener could not be started; the failure is logged.
+    // Only http, https, mailto and market addresses are opened (see address_policy.h);
+    // others are refused with one log line and not recorded. Returns false when refused or
+    // when the opener could not be started; the failure is logged.
     static bool OpenUrl(const std::string& url);
     static std::vector<std::string> OpenedUrls();
 

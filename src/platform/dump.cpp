@@ -405,6 +405,8 @@ std::string DumpText(const Scene& scene) {
             }
         w.EndArray();
     }
+    // What the user was told about the data store at start; absent when all was well.
+    DumpSections::Write("storeNotice", w);
     if (!DumpSections::Write("ads", w)) {
         w.BeginObject("ads");
         w.BeginArray("log");

@@ -2,9 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/input_file.h"
+#include "platform/script.h"
 
 namespace ruler::platform {
 namespace {
@@ -209,7 +212,14 @@ std::string OptionsHelp() {
         "  Ctrl+A Ctrl+C Ctrl+V  in a text field: select all, copy, paste (Home, End, Delete too)\n"
         "  F11                   full screen\n"
         "  Ctrl+Q                quit (saving first)\n";
-    return text;
+    char limits[400];
+    std::snprintf(limits, sizeof limits,
+                  "\nLimits: a file given to --script, --settings, --ads or --remote-config larger than\n"
+                  "%llu MiB stops the run (a larger locale table is read as missing). A script's dt lies\n"
+                  "between %g and %g seconds, and one step runs at most %lld frames.\n",
+                  static_cast<unsigned long long>(kMaxInputFileBytes >> 20), kMinFrameTime, kMaxFrameTime,
+                  kMaxStepFrames);
+    return text + limits;
 }
 
 }  // namespace ruler::platform

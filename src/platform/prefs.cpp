@@ -4,18 +4,25 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "platform/log.h"
+#include "platform/private_files.h"
 #include "platform/sqlite_handles.h"
 
 namespace ruler::platform {
@@ -30,6 +37,12 @@ constexpr const char* kAsideSuffixes[] = {"-wal", "-shm", "-journal"};
 constexpr int kStoredInt = 0;
 constexpr int kStoredFloat = 1;
 constexpr int kStoredString = 2;
+
+// Another process's commit takes milliseconds, a checkpoint or a first start a little more;
+// the wait is bounded because the main thread may be the one waiting.
+constexpr int kBusyTimeoutMs = 2000;
+// How long a start waits for a store that another process holds before giving up on it.
+constexpr auto kStartWait = std::chrono::seconds(3);
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs("
@@ -81,29 +94,34 @@ struct Connection {
     StmtPtr get, set, remove, removeAll, all;
 };
 
-enum class OpenStatus { Ok, Corrupt, Unwritable };
+enum class OpenStatus { Ok, Corrupt, Busy, Unwritable };
 
 struct Attempt {
     OpenStatus status = OpenStatus::Unwritable;
     std::string reason;
     std::unique_ptr<Connection> connection;
+    int rc = SQLITE_OK;    // the failing result code
+    int sysErrno = 0;      // the operating system's error behind it, when there is one
 };
 
-// A damaged or foreign file is moved aside; anything else (permissions, disk, locks) must
-// leave the file alone.
+// A damaged or foreign file is moved aside; a store held by another process is waited for;
+// anything else (permissions, disk) must leave the file alone.
 OpenStatus Classify(int rc) {
     switch (rc & 0xff) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
         case SQLITE_ERROR:  // e.g. a "prefs" table with other columns
             return OpenStatus::Corrupt;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return OpenStatus::Busy;
         default:
             return OpenStatus::Unwritable;
     }
 }
 
 Attempt Failed(sqlite3* db, int rc) {
-    return {Classify(rc), db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), nullptr};
+    return {Classify(rc), db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), nullptr, rc, db ? sqlite3_system_errno(db) : 0};
 }
 
 // Runs a statement to completion; `firstValue` receives the first column of the first row.
@@ -130,19 +148,24 @@ int Prepare(sqlite3* db, const char* sql, StmtPtr& out) {
     return rc;
 }
 
-// Opens and checks one database; `file` empty means in memory.
-Attempt Connect(const fs::path& file) {
+// Opens and checks one database; `file` empty means in memory. Locks held by another
+// process are waited for up to `busyMs` per statement.
+Attempt Connect(const fs::path& file, int busyMs = kBusyTimeoutMs) {
     const bool inMemory = file.empty();
+    if (!inMemory) CreatePrivateFile(file);  // its -wal and -shm files take its mode
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(inMemory ? ":memory:" : file.c_str(), &raw,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto connection = std::make_unique<Connection>();
     connection->db.reset(raw);
-    if (rc != SQLITE_OK) return {OpenStatus::Unwritable, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), nullptr};
+    if (rc != SQLITE_OK)
+        return {OpenStatus::Unwritable, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc), nullptr, rc,
+                raw ? sqlite3_system_errno(raw) : 0};
     sqlite3* db = raw;
     sqlite3_extended_result_codes(db, 1);
-    if (sqlite3_db_readonly(db, "main") == 1) return {OpenStatus::Unwritable, "the file is read-only", nullptr};
-    sqlite3_busy_timeout(db, 1000);
+    if (sqlite3_db_readonly(db, "main") == 1)
+        return {OpenStatus::Unwritable, "the file is read-only", nullptr, SQLITE_READONLY, EACCES};
+    sqlite3_busy_timeout(db, busyMs);
     // Until the file has passed its checks, closing must not checkpoint into it or delete
     // its log: a damaged store is moved aside exactly as found.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
@@ -171,7 +194,118 @@ Attempt Connect(const fs::path& file) {
         return Failed(db, rc);
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, static_cast<int*>(nullptr));
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     return {OpenStatus::Ok, {}, std::move(connection)};
+}
+
+// Connect, waiting up to kStartWait while another process holds the file. Some lock
+// conflicts (a store being created or recovered) are reported at once rather than through
+// the busy wait, so those are retried here.
+Attempt ConnectWaiting(const fs::path& file) {
+    const auto deadline = std::chrono::steady_clock::now() + kStartWait;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        Attempt attempt = Connect(file, static_cast<int>(std::max<long long>(left.count(), 1)));
+        if (attempt.status != OpenStatus::Busy || std::chrono::steady_clock::now() >= deadline) return attempt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// A "file:" address for sqlite3_open_v2, so that query options can follow the path.
+std::string FileUri(const fs::path& file, std::string_view options) {
+    std::string uri = "file:";
+    for (const unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            uri += buf;
+        }
+    }
+    return uri + "?" + std::string(options);
+}
+
+// The file opened for reading only. Where even the side files cannot be made (a read-only
+// folder), the file is read as it lies, without them.
+DbPtr OpenForReading(const fs::path& file) {
+    for (const char* options : {"mode=ro", "immutable=1"}) {
+        sqlite3* raw = nullptr;
+        const int rc = sqlite3_open_v2(FileUri(file, options).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                       nullptr);
+        DbPtr db(raw);
+        if (rc != SQLITE_OK) continue;
+        sqlite3_extended_result_codes(raw, 1);
+        sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+        // The first read shows whether the file can be read this way at all.
+        if (Exec(raw, "SELECT count(*) FROM sqlite_schema") == SQLITE_OK) return db;
+    }
+    return nullptr;
+}
+
+// Copies every row of `from`'s prefs table that can still be read into `to`, exactly as
+// stored, and returns how many were copied. A damaged page loses only the rows on it: the
+// rows are read in rowid order, and where reading fails, the scan resumes at the first
+// rowid past the damage that can be reached again.
+int Salvage(sqlite3* from, sqlite3* to) {
+    StmtPtr scan, insert;
+    if (Prepare(from, "SELECT rowid, key, type, ivalue, fvalue, svalue FROM prefs WHERE rowid > ?1 ORDER BY rowid",
+                scan) != SQLITE_OK ||
+        Prepare(to, "INSERT OR IGNORE INTO prefs(key, type, ivalue, fvalue, svalue) VALUES (?1, ?2, ?3, ?4, ?5)",
+                insert) != SQLITE_OK)
+        return 0;
+    using Rowid = sqlite3_int64;
+    constexpr Rowid kLowest = std::numeric_limits<Rowid>::min();
+    constexpr Rowid kHighest = std::numeric_limits<Rowid>::max();
+    // Whether a scan starting past `after` can read its first row (or find none).
+    const auto reachable = [&](Rowid after) {
+        Use use(scan);
+        sqlite3_bind_int64(use.get(), 1, after);
+        const int rc = sqlite3_step(use.get());
+        return rc == SQLITE_ROW || rc == SQLITE_DONE;
+    };
+
+    int copied = 0;
+    Exec(to, "BEGIN");
+    Rowid after = kLowest;
+    for (;;) {
+        bool failed = false;
+        {
+            Use use(scan);
+            sqlite3_bind_int64(use.get(), 1, after);
+            int rc;
+            while ((rc = sqlite3_step(use.get())) == SQLITE_ROW) {
+                sqlite3_stmt* row = use.get();
+                after = sqlite3_column_int64(row, 0);
+                if (sqlite3_column_type(row, 1) == SQLITE_NULL) continue;
+                for (int i = 1; i <= 5; ++i) sqlite3_bind_value(insert.get(), i, sqlite3_column_value(row, i));
+                if (sqlite3_step(insert.get()) == SQLITE_DONE && sqlite3_changes(to) > 0) ++copied;
+                sqlite3_reset(insert.get());
+            }
+            failed = rc != SQLITE_DONE;
+        }
+        if (!failed || after == kHighest) break;
+        // Past the damage: double the step until a scan can start again, then narrow down
+        // to the first start that works, so no readable row beyond the damage is skipped.
+        Rowid bad = after, good = kHighest;
+        for (int k = 0; k < 62 && bad <= kHighest - (Rowid{1} << k); ++k) {
+            const Rowid step = Rowid{1} << k;
+            if (reachable(bad + step)) {
+                good = bad + step;
+                break;
+            }
+        }
+        if (good == kHighest && !reachable(good)) break;
+        Rowid lo = bad;
+        while (good - lo > 1) {
+            const Rowid mid = lo + (good - lo) / 2;
+            if (reachable(mid)) good = mid;
+            else lo = mid;
+        }
+        after = good;
+    }
+    Exec(to, "COMMIT");
+    return copied;
 }
 
 fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
@@ -225,6 +359,9 @@ struct State {
     fs::path dataDir;
     int readBatchDepth = 0;
     bool readTransactionOpen = false;
+    bool writeTransactionOpen = false;
+    bool writeFailed = false;  // a write inside the open write transaction failed
+    PrefsCondition condition;
 };
 
 State& Shared() {
@@ -233,7 +370,8 @@ State& Shared() {
 }
 
 void ResetLocked(State& s) {
-    s.readTransactionOpen = false;  // closing the connection ends it
+    s.readTransactionOpen = false;  // closing the connection ends them
+    s.writeTransactionOpen = false;
     s.connection.reset();
     s.persistent = false;
     s.dataDir.clear();
@@ -249,13 +387,44 @@ void OpenInMemoryLocked(State& s) {
     }
 }
 
-// Losing settings at exit is worth telling the user about, not only the debug log.
-void FallBackLocked(State& s, const fs::path& dataDir, const std::string& reason) {
-    const std::string line = "prefs: warning: cannot store preferences in '" + dataDir.string() + "' (" +
-                             reason + "); they are kept in memory and lost at exit";
-    Log::Debug(line);
-    std::fprintf(stderr, "%s\n", line.c_str());
+// The user's terms for why `file` could not be opened for writing.
+PrefsCondition::Reason ReasonFor(const fs::path& file, const Attempt& attempt) {
+    using Reason = PrefsCondition::Reason;
+    std::error_code ec;
+    const fs::file_status link = fs::symlink_status(file, ec);
+    const bool exists = fs::exists(fs::status(file, ec));
+    if (fs::is_directory(link) || (fs::is_symlink(link) && !exists) || (exists && !fs::is_regular_file(fs::status(file, ec))))
+        return Reason::NotAFile;
+    if (attempt.status == OpenStatus::Busy) return Reason::Locked;
+    if (!exists) return Reason::NoFolder;
+    const int primary = attempt.rc & 0xff;
+    if (primary == SQLITE_READONLY || attempt.sysErrno == EACCES || attempt.sysErrno == EPERM ||
+        attempt.sysErrno == EROFS || primary == SQLITE_CANTOPEN)
+        return Reason::ReadOnly;
+    return Reason::Other;
+}
+
+// The store could not be written: the values live in memory for this run, starting from
+// what the file still holds when it can be read. The log says so; the app tells the user.
+void FallBackLocked(State& s, const fs::path& file, PrefsCondition::Reason reason, const std::string& detail) {
     OpenInMemoryLocked(s);
+    PrefsCondition& c = s.condition;
+    c.state = PrefsCondition::State::NotOpened;
+    c.reason = reason;
+    c.file = file;
+    c.detail = detail;
+    if (reason != PrefsCondition::Reason::Locked && reason != PrefsCondition::Reason::NotAFile && s.connection &&
+        !file.empty()) {
+        if (const DbPtr source = OpenForReading(file)) {
+            Salvage(source.get(), s.connection->db.get());
+            c.state = PrefsCondition::State::ReadOnlyCopy;
+        }
+    }
+    const std::string line =
+        "prefs: warning: cannot store preferences in '" + file.parent_path().string() + "' (" + detail + "); " +
+        (c.state == PrefsCondition::State::ReadOnlyCopy ? "using a read-only copy of what is stored; " : "") +
+        "changes are kept in memory and lost at exit";
+    Log::Debug(line);
 }
 
 // Use before Open (or after Close) still works, in memory, and says how to fix it.
@@ -359,46 +528,59 @@ void Write(std::string_view key, int type, std::optional<sqlite3_int64> ivalue, 
     if (ivalue) sqlite3_bind_int64(stmt, 3, *ivalue);
     if (!std::isnan(fvalue)) sqlite3_bind_double(stmt, 4, fvalue);
     if (svalue) sqlite3_bind_text64(stmt, 5, NonNull(*svalue), svalue->size(), SQLITE_STATIC, SQLITE_UTF8);
-    if (sqlite3_step(stmt) != SQLITE_DONE) LogFailure(c->db.get(), "write", key);
+    if (sqlite3_step(stmt) != SQLITE_DONE) {
+        LogFailure(c->db.get(), "write", key);
+        s.writeFailed = true;
+    }
 }
 
 }  // namespace
 
 bool Prefs::Open(const std::filesystem::path& dataDir) {
+    using Reason = PrefsCondition::Reason;
     State& s = Shared();
     std::lock_guard lock(s.mutex);
     ResetLocked(s);
+    s.condition = {};
     if (dataDir.empty()) {
-        FallBackLocked(s, dataDir, "no data directory");
-        return false;
-    }
-    std::error_code ec;
-    fs::create_directories(dataDir, ec);
-    if (ec) {
-        FallBackLocked(s, dataDir, ec.message());
+        FallBackLocked(s, {}, Reason::NoFolder, "no data directory");
         return false;
     }
     const fs::path file = dataDir / kFileName;
-    Attempt attempt = Connect(file);
+    std::error_code ec;
+    CreatePrivateDirectories(dataDir, ec);
+    if (ec) {
+        FallBackLocked(s, file, Reason::NoFolder, ec.message());
+        return false;
+    }
+    Attempt attempt = ConnectWaiting(file);
     if (attempt.status == OpenStatus::Corrupt) {
         attempt.connection.reset();
         std::string error;
         const auto aside = MoveAside(file, error);
         if (!aside) {
-            FallBackLocked(s, dataDir, "the store is damaged and could not be moved aside: " + error);
+            FallBackLocked(s, file, Reason::ReadOnly, "the store is damaged and could not be moved aside: " + error);
             return false;
         }
-        Log::Debug("prefs: '" + file.string() + "' was not a readable store (" + attempt.reason + "); moved it to '" +
-                   aside->string() + "' and started a fresh one");
-        attempt = Connect(file);
+        const std::string damage = attempt.reason;
+        attempt = ConnectWaiting(file);
+        if (attempt.status == OpenStatus::Ok) {
+            s.condition.damagedCopy = *aside;
+            if (const DbPtr damaged = OpenForReading(*aside))
+                s.condition.salvagedKeys = Salvage(damaged.get(), attempt.connection->db.get());
+        }
+        Log::Debug("prefs: '" + file.string() + "' was not a readable store (" + damage + "); moved it to '" +
+                   aside->string() + "', started a fresh one and copied the " +
+                   std::to_string(s.condition.salvagedKeys) + " keys that could still be read into it");
     }
     if (attempt.status != OpenStatus::Ok) {
-        FallBackLocked(s, dataDir, attempt.reason);
+        FallBackLocked(s, file, ReasonFor(file, attempt), attempt.reason);
         return false;
     }
     s.connection = std::move(attempt.connection);
     s.persistent = true;
     s.dataDir = dataDir;
+    s.condition.file = file;
     return true;
 }
 
@@ -406,12 +588,14 @@ void Prefs::OpenInMemory() {
     State& s = Shared();
     std::lock_guard lock(s.mutex);
     OpenInMemoryLocked(s);
+    s.condition = {};
 }
 
 void Prefs::Close() {
     State& s = Shared();
     std::lock_guard lock(s.mutex);
     ResetLocked(s);
+    s.condition = {};
 }
 
 bool Prefs::IsOpen() {
@@ -424,6 +608,18 @@ bool Prefs::IsPersistent() {
     State& s = Shared();
     std::lock_guard lock(s.mutex);
     return s.connection && s.persistent;
+}
+
+PrefsCondition Prefs::Condition() {
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    return s.condition;
+}
+
+bool Prefs::WritesKept() {
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    return s.condition.state == PrefsCondition::State::Kept;
 }
 
 std::filesystem::path Prefs::DefaultDataDir() {
@@ -495,7 +691,10 @@ void Prefs::DeleteKey(std::string_view key) {
     WriteOutsideBatch outside(s);
     Use use(c->remove);
     sqlite3_bind_text64(use.get(), 1, NonNull(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-    if (sqlite3_step(use.get()) != SQLITE_DONE) LogFailure(c->db.get(), "delete", key);
+    if (sqlite3_step(use.get()) != SQLITE_DONE) {
+        LogFailure(c->db.get(), "delete", key);
+        s.writeFailed = true;
+    }
 }
 
 void Prefs::DeleteAll() {
@@ -566,6 +765,59 @@ Prefs::ReadBatch::~ReadBatch() {
         if (s.connection) Exec(s.connection->db.get(), "COMMIT");
         s.readTransactionOpen = false;
     }
+    s.mutex.unlock();
+}
+
+}  // namespace ruler::platform
+
+namespace ruler::platform {
+
+Prefs::Transaction::Transaction() {
+    State& s = Shared();
+    s.mutex.lock();
+    Connection* c = EnsureOpenLocked(s);
+    if (!c) return;
+    if (s.writeTransactionOpen) {
+        began_ = joined_ = true;
+        return;
+    }
+    // A read batch's transaction cannot become a write one safely: end it, and start it
+    // again afterwards.
+    if (s.readTransactionOpen) {
+        Exec(c->db.get(), "COMMIT");
+        s.readTransactionOpen = false;
+        resumeBatch_ = true;
+    }
+    const int rc = Exec(c->db.get(), "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) {
+        Log::Debug(std::string("prefs: could not take the store for writing: ") + sqlite3_errmsg(c->db.get()));
+        return;
+    }
+    began_ = true;
+    s.writeTransactionOpen = true;
+    s.writeFailed = false;
+}
+
+bool Prefs::Transaction::Commit() {
+    State& s = Shared();
+    if (!began_ || done_ || !s.connection) return false;
+    if (joined_) return !s.writeFailed;
+    done_ = true;
+    s.writeTransactionOpen = false;
+    sqlite3* db = s.connection->db.get();
+    if (!s.writeFailed && Exec(db, "COMMIT") == SQLITE_OK) return true;
+    Log::Debug(std::string("prefs: writes not kept: ") + (s.writeFailed ? "one of them failed" : sqlite3_errmsg(db)));
+    Exec(db, "ROLLBACK");
+    return false;
+}
+
+Prefs::Transaction::~Transaction() {
+    State& s = Shared();
+    if (began_ && !joined_ && !done_ && s.connection) {
+        Exec(s.connection->db.get(), "ROLLBACK");
+        s.writeTransactionOpen = false;
+    }
+    if (resumeBatch_ && s.connection) s.readTransactionOpen = Exec(s.connection->db.get(), "BEGIN") == SQLITE_OK;
     s.mutex.unlock();
 }
 

@@ -21,16 +21,42 @@ struct PrefEntry {
     std::string stringValue;
 };
 
+// How the store came up at the last Open, for the notice the app gives at start.
+struct PrefsCondition {
+    // Kept: what is written reaches the file (or memory was asked for). ReadOnlyCopy: the
+    // stored values were read into memory, but nothing written in this run is kept.
+    // NotOpened: nothing stored could be read; the run starts from defaults, in memory.
+    enum class State { Kept, ReadOnlyCopy, NotOpened };
+    // Why the file cannot be written, in the terms the user is told.
+    enum class Reason { None, ReadOnly, Locked, NotAFile, NoFolder, Other };
+
+    State state = State::Kept;
+    Reason reason = Reason::None;
+    std::filesystem::path file;  // the store file that was opened or tried
+    std::string detail;          // the system's own words, for the log
+    // Set when a damaged file was moved aside: where it lies now, and how many of its keys
+    // could still be read and were copied into the fresh store.
+    std::filesystem::path damagedCopy;
+    int salvagedKeys = 0;
+};
+
 class Prefs {
 public:
-    // Opens (creating folders and file) dataDir/prefs.sqlite3. When the directory cannot be
-    // written, warns once and keeps values in memory, returning false. A file that is not a
-    // readable store is renamed aside to prefs.sqlite3.corrupt-<N> and a fresh one is made.
+    // Opens (creating folders and file) dataDir/prefs.sqlite3, waiting a few seconds for
+    // another process that holds it. When the file cannot be written, warns once and keeps
+    // values in memory, returning false; a file that can still be read is copied into that
+    // memory store first, so the run uses what is stored. A file that is not a readable
+    // store is renamed aside to prefs.sqlite3.corrupt-<N>, and what can still be read from
+    // it is copied into a fresh one.
     static bool Open(const std::filesystem::path& dataDir);
     static void OpenInMemory();
     static void Close();
     static bool IsOpen();
     static bool IsPersistent();
+    // How the last Open went (a store opened in memory on purpose counts as kept).
+    static PrefsCondition Condition();
+    // False when what is written now is lost at exit: the file could not be written.
+    static bool WritesKept();
 
     // $XDG_DATA_HOME/ruler, else $HOME/.local/share/ruler.
     static std::filesystem::path DefaultDataDir();
@@ -67,6 +93,29 @@ public:
         ~ReadBatch();
         ReadBatch(const ReadBatch&) = delete;
         ReadBatch& operator=(const ReadBatch&) = delete;
+    };
+
+    // Writes that belong together (a saved result: the id chosen from the counter, its
+    // record and the counter) in one write transaction, taken at once and waiting for
+    // another process's commit, so no other process can hand out the same id in between.
+    // While it lives, other threads wait for the store. Nothing is kept unless Commit()
+    // succeeds; an inner transaction joins the outer one.
+    class Transaction {
+    public:
+        Transaction();
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        // False when the store could not be taken for writing (the writes would be lost).
+        bool Began() const { return began_; }
+        // True when every write inside was kept (for a joined transaction: so far).
+        bool Commit();
+
+    private:
+        bool began_ = false;
+        bool joined_ = false;
+        bool done_ = false;
+        bool resumeBatch_ = false;
     };
 };
 

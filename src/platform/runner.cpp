@@ -3,14 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <cstring>
 
 #include "platform/adsdk.h"
 #include "platform/app_host.h"
@@ -23,10 +19,12 @@
 #include "platform/dump.h"
 #include "platform/frame_hooks.h"
 #include "platform/input.h"
+#include "platform/input_file.h"
 #include "platform/keys.h"
 #include "platform/log.h"
 #include "platform/options.h"
 #include "platform/prefs.h"
+#include "platform/private_files.h"
 #include "platform/renderer.h"
 #include "platform/scene.h"
 #include "platform/script.h"
@@ -43,7 +41,6 @@ namespace ruler::platform {
 namespace {
 namespace fs = std::filesystem;
 
-constexpr double kDefaultFrameTime = 1.0 / 60.0;
 constexpr Density kHeadlessDensity{400, 402};
 // The first window: a phone's shape, tall enough for the whole home page at the interface
 // scale, never larger than the usable part of its screen.
@@ -65,19 +62,13 @@ int Fail(const std::string& message) {
 }
 
 bool ReadFile(const std::string& path, std::string& text, std::string& error) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        error = path + ": is a directory";
+    std::string why;
+    std::optional<std::string> read = ReadInputFile(path, why);
+    if (!read) {
+        error = path + ": " + why;
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::stringstream s;
-    s << in.rdbuf();
-    text = s.str();
+    text = std::move(*read);
     return true;
 }
 
@@ -581,7 +572,7 @@ bool OpenPrefs(const Options& options, bool inMemoryByDefault, std::string& erro
         return true;
     }
     std::error_code ec;
-    fs::create_directories(options.dataDir, ec);
+    CreatePrivateDirectories(options.dataDir, ec);
     if (ec || !fs::is_directory(options.dataDir, ec)) {
         error = "cannot create --data-dir " + options.dataDir + (ec ? ": " + ec.message() : "");
         return false;

@@ -1,6 +1,7 @@
 #include "platform/script.h"
 
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 
 #include <nlohmann/json.hpp>
@@ -80,7 +81,6 @@ Vec2 Point(const Json& v, std::string_view what) {
     return {static_cast<float>(Number(v[0], what)), static_cast<float>(Number(v[1], what))};
 }
 
-constexpr long long kMaxFrames = 10'000'000;  // about two days at 60 frames a second
 constexpr long long kMaxTouchId = 255;
 
 TouchPhase Phase(const Json& v) {
@@ -116,7 +116,7 @@ StepAction ParseDrag(const Json& v) {
     if (v.contains("id")) d.id = static_cast<int>(Integer(v["id"], "drag id", 0, kMaxTouchId));
     d.from = Point(Member(v, "drag", "from"), "drag from");
     d.to = Point(Member(v, "drag", "to"), "drag to");
-    d.frames = static_cast<int>(Integer(Member(v, "drag", "frames"), "drag frames", 0, kMaxFrames));
+    d.frames = static_cast<int>(Integer(Member(v, "drag", "frames"), "drag frames", 0, kMaxStepFrames));
     return d;
 }
 
@@ -155,22 +155,34 @@ StepAction ParseCall(const Json& line) {
     return c;
 }
 
-StepAction ParseStep(const Json& line) {
+std::string Seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", s);
+    return text;
+}
+
+// `frameTime` is the frame time the steps so far have set; a dt step changes it.
+StepAction ParseStep(const Json& line, double& frameTime) {
     if (!line.is_object()) Fail("a step is a JSON object like {\"frames\": 1}, not " + TypeName(line));
     if (line.empty()) Fail("empty step; expected one like {\"frames\": 1}");
     if (line.contains("call")) return ParseCall(line);
     if (line.size() != 1) Fail("one step per line; found " + std::to_string(line.size()) + " fields");
     const std::string& key = line.begin().key();
     const Json& v = line.begin().value();
-    if (key == "frames") return step::Frames{Integer(v, "frames", 0, kMaxFrames)};
+    if (key == "frames") return step::Frames{Integer(v, "frames", 0, kMaxStepFrames)};
     if (key == "wait") {
         const double s = Number(v, "wait");
         if (s < 0 || s > 1e6) Fail("wait must be between 0 and 1000000 seconds");
+        if (WaitFrames(s, frameTime) > kMaxStepFrames)
+            Fail("wait of " + Seconds(s) + " s at a frame time of " + Seconds(frameTime) + " s is more than " +
+                 std::to_string(kMaxStepFrames) + " frames");
         return step::Wait{s};
     }
     if (key == "dt") {
         const double s = Number(v, "dt");
-        if (s <= 0 || s > 10) Fail("dt must be more than 0 and at most 10 seconds");
+        if (s < kMinFrameTime || s > kMaxFrameTime)
+            Fail("dt must be between " + Seconds(kMinFrameTime) + " and " + Seconds(kMaxFrameTime) + " seconds");
+        frameTime = s;
         return step::FrameTime{s};
     }
     if (key == "touch") return ParseTouch(v);
@@ -227,6 +239,7 @@ std::string JsonMessage(const std::exception& e) {
 std::optional<std::vector<ScriptStep>> ParseScript(std::string_view text, std::string& error) {
     std::vector<ScriptStep> steps;
     int lineNumber = 0;
+    double frameTime = kDefaultFrameTime;
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
@@ -237,7 +250,7 @@ std::optional<std::vector<ScriptStep>> ParseScript(std::string_view text, std::s
         if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
         try {
             const Json parsed = Json::parse(line);
-            steps.push_back({lineNumber, ParseStep(parsed)});
+            steps.push_back({lineNumber, ParseStep(parsed, frameTime)});
         } catch (const Json::exception& e) {
             error = "script line " + std::to_string(lineNumber) + ": not valid JSON: " + JsonMessage(e);
             return std::nullopt;
@@ -251,7 +264,9 @@ std::optional<std::vector<ScriptStep>> ParseScript(std::string_view text, std::s
 
 long long WaitFrames(double seconds, double dt) {
     if (!(dt > 0) || !(seconds > 0)) return 0;
-    return static_cast<long long>(std::ceil(seconds / dt - 1e-9));
+    // Checked before the conversion: a quotient past the cap may not fit the integer.
+    const double frames = std::ceil(seconds / dt - 1e-9);
+    return frames > static_cast<double>(kMaxStepFrames) ? kMaxStepFrames + 1 : static_cast<long long>(frames);
 }
 
 }  // namespace ruler::platform

@@ -53,11 +53,21 @@ struct ScriptStep {
     StepAction action;
 };
 
+// The bounds of a script, so that no step can keep a run busy for days or overflow a count:
+// a step runs at most kMaxStepFrames frames (about two days at 60 a second), and the frame
+// time lies between kMinFrameTime and kMaxFrameTime seconds. Runs start at kDefaultFrameTime.
+inline constexpr long long kMaxStepFrames = 10'000'000;
+inline constexpr double kMinFrameTime = 0.0001;
+inline constexpr double kMaxFrameTime = 10;
+inline constexpr double kDefaultFrameTime = 1.0 / 60.0;
+
 // Parses a whole script; nullopt and `error` ("script line N: ...") on the first bad line.
+// A `wait` is measured against the frame time the steps before it set.
 std::optional<std::vector<ScriptStep>> ParseScript(std::string_view text, std::string& error);
 
 // Frames a `wait` of `seconds` takes at frame time `dt`: ceil(seconds / dt), forgiving the
-// rounding of a quotient that is a whole number in decimal (2.0 / (1/60) is 120).
+// rounding of a quotient that is a whole number in decimal (2.0 / (1/60) is 120). Anything
+// past kMaxStepFrames comes back as kMaxStepFrames + 1.
 long long WaitFrames(double seconds, double dt);
 
 // Handlers that subsystems register for script steps the platform cannot act on itself.

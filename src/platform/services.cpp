@@ -3,18 +3,17 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/dump.h"
 #include "platform/frame_hooks.h"
+#include "platform/input_file.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/private_files.h"
 #include "platform/time.h"
 
 namespace ruler::platform::services {
@@ -48,14 +47,13 @@ PlatformState& S() {
 constexpr double kDueSlack = 1e-9;
 
 std::string ReadWholeFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read --remote-config file " + path + ": " + std::strerror(errno);
+    std::string why;
+    std::optional<std::string> text = ReadInputFile(path, why);
+    if (!text) {
+        error = "cannot read --remote-config file " + path + ": " + why;
         return {};
     }
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return std::move(*text);
 }
 
 }  // namespace
@@ -230,6 +228,7 @@ void Analytics::LogEvent(std::string_view name) {
     // Fire and forget: a data directory that cannot be written loses the file line only.
     const std::filesystem::path dir = Prefs::DataDir();
     if (!dir.empty()) {
+        CreatePrivateFile(dir / "analytics.jsonl");
         std::ofstream out(dir / "analytics.jsonl", std::ios::app | std::ios::binary);
         if (out) out << AnalyticsLine(event) << '\n';
         if (!out) Log::Debug("analytics: cannot append to " + (dir / "analytics.jsonl").string());

@@ -2,13 +2,12 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <optional>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/input_file.h"
 #include "platform/log.h"
 
 namespace ruler::platform {
@@ -28,27 +27,29 @@ const Json* Lookup(std::string_view key) {
     return it == s.end() ? nullptr : &*it;
 }
 
+// The text of one settings file as a JSON object, or nullopt and what is wrong with it.
+std::optional<Json> ParseObject(std::string_view text, std::string& problem) {
+    Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (parsed.is_discarded()) problem = "is not valid JSON";
+    else if (!parsed.is_object()) problem = "is not a JSON object";
+    else return parsed;
+    return std::nullopt;
+}
+
 // Reads one file as a JSON object. A missing file is not an error (nullopt with empty error).
 std::optional<Json> ReadObject(const std::string& path, std::string& error) {
     error.clear();
     std::error_code ec;
     if (path.empty() || !std::filesystem::exists(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read settings file " + path;
+    std::string why;
+    const std::optional<std::string> text = ReadInputFile(path, why);
+    if (!text) {
+        error = "cannot read settings file " + path + ": " + why;
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    Json parsed = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded()) {
-        error = "settings file " + path + " is not valid JSON";
-        return std::nullopt;
-    }
-    if (!parsed.is_object()) {
-        error = "settings file " + path + " is not a JSON object";
-        return std::nullopt;
-    }
+    std::string problem;
+    std::optional<Json> parsed = ParseObject(*text, problem);
+    if (!parsed) error = "settings file " + path + " " + problem;
     return parsed;
 }
 
@@ -71,12 +72,10 @@ bool Settings::Load(const std::string& defaultsPath, const std::string& overlayP
 }
 
 void Settings::LoadFromText(std::string_view jsonText) {
-    Json parsed = Json::parse(jsonText, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        Log::Debug("settings: text is not a JSON object; using defaults");
-        parsed = Json::object();
-    }
-    Store() = std::move(parsed);
+    std::string problem;
+    std::optional<Json> parsed = ParseObject(jsonText, problem);
+    if (!parsed) Log::Debug("settings: the text " + problem + "; using defaults");
+    Store() = parsed ? std::move(*parsed) : Json::object();
 }
 
 bool Settings::GetBool(std::string_view key, bool fallback) {

@@ -36,16 +36,27 @@ void DeleteResultPanelScript::DeleteResult() {
     ResultLayoutScript* row = resultLayoutScript.get();
     ClearPending();
     if (id >= 0) {
-        // The kind key is what makes the id a result; a store that did not drop it (locked by
-        // another process, say) still holds the result, so there is nothing to confirm.
-        platform::Prefs::DeleteKey(SaveControllerScript::KindKey(id));
-        if (platform::Prefs::HasKey(SaveControllerScript::KindKey(id))) {
+        // A deletion the store cannot keep would bring the result back at the next start.
+        if (!platform::Prefs::WritesKept()) {
+            ShowResultToast(mainController, locale::LocalesAPI::GetValueFromKey("store.deleteRefused"));
+            Hide();
+            return;
+        }
+        bool deleted = false;
+        {
+            // Both keys go together; a store that did not drop them (locked by another
+            // process, say) still holds the result, so there is nothing to confirm.
+            platform::Prefs::Transaction transaction;
+            platform::Prefs::DeleteKey(SaveControllerScript::KindKey(id));
+            platform::Prefs::DeleteKey(SaveControllerScript::TextKey(id));
+            deleted = transaction.Commit();
+        }
+        if (!deleted) {
             platform::Log::Debug("[DeleteResultPanelScript] result " + std::to_string(id) +
                                  " not deleted: the store kept it");
             Hide();
             return;
         }
-        platform::Prefs::DeleteKey(SaveControllerScript::TextKey(id));
         platform::Prefs::Save();
         ShowResultToast(mainController, locale::LocalesAPI::GetValueFromKey("result.deleted"));
         if (row) {

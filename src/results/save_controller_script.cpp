@@ -35,8 +35,17 @@ SaveControllerScript::~SaveControllerScript() {
 
 void SaveControllerScript::Awake() { inst = this; }
 
+int SaveControllerScript::StoredCounter() {
+    const int stored = Prefs::GetInt(kCounterKey, 0);
+    // No id is negative: such a counter says nothing about the ids in use, so it reads as
+    // absent (the stored results, if any, set it straight in Start).
+    if (stored >= 0) return stored;
+    Log::Debug("[SaveControllerScript] the result counter reads " + std::to_string(stored) + "; reading it as absent");
+    return 0;
+}
+
 void SaveControllerScript::Start() {
-    savedResultCount = Prefs::GetInt(kCounterKey, 0);
+    savedResultCount = StoredCounter();
     counterRead_ = true;
     // A counter that fell behind the stored results (its key lost, or stored under another
     // type) would hide them from the page and hand their ids out again: move it past the
@@ -46,8 +55,11 @@ void SaveControllerScript::Start() {
         if (!Holds(id)) continue;
         Log::Debug("[SaveControllerScript] the result counter (" + std::to_string(savedResultCount) +
                    ") is behind result " + std::to_string(id) + "; continuing from " + std::to_string(id + 1));
-        savedResultCount = id + 1;
+        // Another instance may have moved the counter on meanwhile; it never goes back.
+        Prefs::Transaction transaction;
+        savedResultCount = std::max(id + 1, StoredCounter());
         Prefs::SetInt(kCounterKey, savedResultCount);
+        transaction.Commit();
         break;
     }
 }
@@ -57,10 +69,6 @@ std::string SaveControllerScript::TextKey(int id) { return std::string(kIdPrefix
 
 std::optional<int> SaveControllerScript::NextId() {
     if (!counterRead_) Start();
-    if (savedResultCount < 0) {
-        Log::Debug("[SaveControllerScript] not saved: the result counter reads " + std::to_string(savedResultCount));
-        return std::nullopt;
-    }
     // The counter must be able to count this id too; past INT_MAX it would wrap negative.
     if (savedResultCount == INT_MAX) {
         Log::Debug("[SaveControllerScript] not saved: the result counter is at its largest value");
@@ -89,31 +97,35 @@ bool SaveControllerScript::Holds(int id) const {
 
 std::optional<int> SaveControllerScript::Store(int kind, const std::string& text) {
     Log::Debug(text);
-    const std::optional<int> id = NextId();
-    if (!id) return std::nullopt;
-    // Kind first, then text, then the counter: a process killed in between leaves at most a
-    // kind key without text under an id that the next save takes again.
-    // Each write is read back: a store that refused one (full, or locked by another process)
-    // must not lead to a confirmation of a result that is not there.
-    Prefs::SetInt(KindKey(*id), kind);
-    if (Prefs::GetInt(KindKey(*id), 0) != kind) {
-        Log::Debug("[SaveControllerScript] not saved: the store did not keep the kind of result " +
-                   std::to_string(*id));
+    // A result that would be gone at exit is not confirmed as saved.
+    if (!Prefs::WritesKept()) {
+        Log::Debug("[SaveControllerScript] not saved: the store cannot be written, so the result would be lost");
         return std::nullopt;
     }
-    Prefs::SetString(TextKey(*id), text);
-    if (Prefs::GetString(TextKey(*id)) != text) {
-        Log::Debug("[SaveControllerScript] not saved: the store did not keep the text of result " +
-                   std::to_string(*id));
-        Prefs::DeleteKey(KindKey(*id));
-        return std::nullopt;
+    std::optional<int> id;
+    {
+        // The id is chosen and the kind, text and counter are written in one transaction:
+        // another instance on the same data directory waits for it, then reads the advanced
+        // counter and takes the next id, so no id is handed out twice.
+        Prefs::Transaction transaction;
+        if (!transaction.Began()) {
+            Log::Debug("[SaveControllerScript] not saved: the store could not be taken for writing");
+            return std::nullopt;
+        }
+        savedResultCount = std::max(savedResultCount, StoredCounter());
+        id = NextId();
+        if (!id) return std::nullopt;
+        Prefs::SetInt(KindKey(*id), kind);
+        Prefs::SetString(TextKey(*id), text);
+        Prefs::SetInt(kCounterKey, *id + 1);
+        if (!transaction.Commit()) {
+            Log::Debug("[SaveControllerScript] not saved: the store did not keep result " + std::to_string(*id));
+            return std::nullopt;
+        }
     }
-    // From here the result is kept even if the counter's write fails: the next start finds
-    // the counter behind it and continues past it.
     savedResultCount = *id + 1;
-    Prefs::SetInt(kCounterKey, savedResultCount);
-    // Each write above already survives a killed app; the sync makes the result survive a
-    // power cut as well before anyone is told it is saved.
+    // The commit already survives a killed app; the sync makes the result survive a power
+    // cut as well before anyone is told it is saved.
     Prefs::Save();
     return id;
 }
@@ -160,6 +172,21 @@ std::vector<int> SaveControllerScript::StoredIds(int count) {
     }
     std::sort(ids.begin(), ids.end(), std::greater<>());
     return ids;
+}
+
+int SaveControllerScript::StoredResultCount() {
+    std::vector<int> kinds, texts;
+    for (const platform::PrefEntry& e : Prefs::All()) {
+        if (e.type == platform::PrefType::Int && (e.intValue == kKindSingle || e.intValue == kKindPair)) {
+            if (const std::optional<int> id = KindKeyId(e.key)) kinds.push_back(*id);
+        } else if (e.type == platform::PrefType::String && e.key.starts_with(kIdPrefix)) {
+            if (const std::optional<int> id = KindKeyId(e.key + "m")) texts.push_back(*id);
+        }
+    }
+    std::sort(texts.begin(), texts.end());
+    return static_cast<int>(std::count_if(kinds.begin(), kinds.end(), [&](int id) {
+        return std::binary_search(texts.begin(), texts.end(), id);
+    }));
 }
 
 void SaveControllerScript::DumpState(platform::StateWriter& w) const {

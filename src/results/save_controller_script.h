@@ -2,9 +2,9 @@
 // The result store: each saved result takes the next number of an ever-growing counter
 // ("savres_c") and lives under two preferences keys made from it, its record kind
 // ("savres_id" + id + "m": 1 one value, 2 two values) and its JSON text ("savres_id" + id).
-// Numbers are never handed out twice; a deletion leaves a gap. Every write goes through to
-// the store at once and a save ends with a sync, so a save that returned survives a killed
-// process and a power cut.
+// Numbers are never handed out twice, not even by two processes on one store; a deletion
+// leaves a gap. A save's writes are committed together and it ends with a sync, so a save
+// that returned survives a killed process and a power cut.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,8 +30,9 @@ public:
     void DumpState(platform::StateWriter& w) const override;
 
     // Store a new result and return its id; nothing is stored (and nullopt returned) when
-    // the counter can give no further id (at the largest 32-bit value, or negative), or when
-    // the preferences store does not keep the writes. An id that still holds a result is
+    // the counter can give no further id (at the largest 32-bit value), when the store
+    // cannot be written (Prefs::WritesKept), or when it does not keep the writes. The id is
+    // chosen and written in one transaction, so two processes never take the same id. An id that still holds a result is
     // never handed out again, even when the stored counter has fallen behind.
     std::optional<int> SaveRulerResult(std::string_view name, std::string_view value, bool iscm);
     std::optional<int> SaveRulerResultMode2(std::string_view name, std::string_view value, std::string_view value2,
@@ -47,6 +48,10 @@ public:
     // Ids below `count` that have a kind key, highest first. Found from the stored keys, so
     // the cost follows what is stored, not how far the counter has run.
     static std::vector<int> StoredIds(int count);
+    // How many results the store holds: ids with a kind of 1 or 2 and a text.
+    static int StoredResultCount();
+    // The stored counter; a negative one reads as absent (0).
+    static int StoredCounter();
 
     static std::string KindKey(int id);
     static std::string TextKey(int id);
@@ -62,7 +67,8 @@ protected:
     void Start() override;
 
 private:
-    // The id the next save takes, or nullopt (logged) when the counter cannot advance.
+    // The id the next save takes, or nullopt (logged) when the counter cannot advance; inside
+    // the save's transaction.
     std::optional<int> NextId();
     // Whether id holds a result: a kind key of 1 or 2 and a text key.
     bool Holds(int id) const;

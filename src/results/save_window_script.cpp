@@ -9,6 +9,7 @@
 #include "modes/mode_controllers.h"
 #include "platform/input.h"
 #include "platform/node.h"
+#include "platform/prefs.h"
 #include "platform/state_writer.h"
 #include "results/result_toast.h"
 #include "results/save_controller_script.h"
@@ -113,12 +114,12 @@ void SaveWindowScript::SaveResult() {
     if (savemode == 2) {
         const std::string second = FieldText(inputField_Value2);
         if (first.empty() || second.empty() || label.empty()) return;
-        if (!store->SaveRulerResultMode2(label, first, second, !isValueInch)) return;
+        if (!store->SaveRulerResultMode2(label, first, second, !isValueInch)) return SaveRefused();
         const auto& r = store->rulerResultMode2;
         ShowResultToast(mainController, Saved() + ": " + r.name + " (" + r.value + ", " + r.value2 + ")");
     } else if (savemode == 1) {
         if (first.empty() || label.empty()) return;
-        if (!store->SaveRulerResult(label, first, !isValueInch)) return;
+        if (!store->SaveRulerResult(label, first, !isValueInch)) return SaveRefused();
         const auto& r = store->rulerResult;
         ShowResultToast(mainController, Saved() + ": " + r.name + " " + r.value);
     }
@@ -140,6 +141,13 @@ void SaveWindowScript::FocusNextField(int direction) {
     const int n = static_cast<int>(fields.size());
     const int from = at == fields.end() ? (direction > 0 ? -1 : 0) : static_cast<int>(at - fields.begin());
     fields[static_cast<std::size_t>(((from + direction) % n + n) % n)]->Focus();
+}
+
+void SaveWindowScript::SaveRefused() const {
+    // A store that cannot be written is the one refusal the user can act on; the others
+    // (a counter at its end) stay in the log.
+    if (!platform::Prefs::WritesKept())
+        ShowResultToast(mainController, LocalesAPI::GetValueFromKey("store.saveRefused"));
 }
 
 void SaveWindowScript::DumpState(platform::StateWriter& w) const {

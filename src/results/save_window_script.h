@@ -43,6 +43,7 @@ public:
     void WindowOpened(int mode);
     void WindowClosed();
     // Stores the fields as a new result and shows the toast; an empty field stores nothing.
+    // A store that cannot be written refuses the save, and the toast says so.
     void SaveResult();
 
     // Scene wiring.
@@ -78,6 +79,7 @@ protected:
 private:
     void FillUnits(bool inch);
     void FocusNextField(int direction);
+    void SaveRefused() const;
     bool filled_ = false;
 };
 

@@ -93,7 +93,9 @@ void Mode0Controller::SaveCorrection() {
     platform::Prefs::SetFloat("correction", RulerCanvas::correction);
     platform::Prefs::Save();
     platform::Log::Debug("saved");
-    Toast("ruler.callibrationSaved");
+    // The factor holds for this run either way; the toast does not claim it is kept when
+    // the store cannot be written.
+    Toast(platform::Prefs::WritesKept() ? "ruler.callibrationSaved" : "store.calibrationNotKept");
 }
 
 void Mode0Controller::ResetCorrection() {

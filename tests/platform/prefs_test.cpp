@@ -224,6 +224,50 @@ TEST_F(PrefsTest, WritesInsideAReadBatchCommitAtOnce) {
     EXPECT_EQ(LogLinesContaining("prefs: could not"), 0);
 }
 
+// Writes that belong together are kept together or not at all, and a transaction waits for
+// another process's write to end instead of failing.
+TEST_F(PrefsTest, ATransactionKeepsAllOrNothingAndWaitsForAnotherWriter) {
+    ASSERT_TRUE(Prefs::Open(root_));
+    {
+        Prefs::Transaction abandoned;
+        ASSERT_TRUE(abandoned.Began());
+        Prefs::SetInt("a", 1);
+        Prefs::SetString("b", "x");
+    }
+    EXPECT_FALSE(Prefs::HasKey("a"));
+    EXPECT_FALSE(Prefs::HasKey("b"));
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(File().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO prefs VALUES ('theirs', 0, 5, NULL, NULL)", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    {
+        const Prefs::ReadBatch batch;  // a transaction inside a read batch ends the batch's read first
+        Prefs::Transaction kept;
+        ASSERT_TRUE(kept.Began());
+        // Begun after the other writer's commit, so it sees that commit.
+        EXPECT_EQ(Prefs::GetInt("theirs", -1), 5);
+        Prefs::SetInt("a", 2);
+        {
+            Prefs::Transaction joined;
+            Prefs::SetString("b", "y");
+            EXPECT_TRUE(joined.Commit());
+        }
+        EXPECT_TRUE(kept.Commit());
+    }
+    release.join();
+    sqlite3_close(other);
+    Prefs::Close();
+    ASSERT_TRUE(Prefs::Open(root_));
+    EXPECT_EQ(Prefs::GetInt("a"), 2);
+    EXPECT_EQ(Prefs::GetString("b"), "y");
+}
+
 TEST_F(PrefsTest, UseBeforeOpenWorksInMemoryAndSaysHowToFixIt) {
     Prefs::SetInt("early", 5);
     EXPECT_EQ(Prefs::GetInt("early"), 5);

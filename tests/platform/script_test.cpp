@@ -132,6 +132,8 @@ TEST(ScriptParse, BadLinesNameTheLineAndTheProblem) {
         {"{\"frames\": \"3\"}", "frames must be a number"},
         {"{\"wait\": -1}", "wait must be"},
         {"{\"dt\": 0}", "dt must be"},
+        {"{\"dt\": 1e-9}", "dt must be between 0.0001 and 10 seconds"},
+        {"{\"dt\": 10.5}", "dt must be between"},
         {"{\"touch\": {\"id\": 0}}", "array of touches"},
         {"{\"touch\": [{\"id\": 0, \"x\": 1, \"y\": 2, \"phase\": \"hover\"}]}", "touch phase"},
         {"{\"touch\": [{\"id\": 0, \"x\": 1, \"phase\": \"began\"}]}", "missing \"y\""},
@@ -171,8 +173,30 @@ TEST(ScriptWait, FramesAreTheCeilingOfSecondsOverFrameTime) {
     };
     for (const Case c : {Case{2.0, 1.0 / 60, 120}, Case{0.5, 1.0 / 60, 30}, Case{0.51, 1.0 / 60, 31},
                          Case{1.4, 0.7, 2}, Case{0.3, 0.1, 3}, Case{1.0, 0.3, 4}, Case{0, 1.0 / 60, 0},
-                         Case{0.001, 1.0 / 60, 1}})
+                         Case{0.001, 1.0 / 60, 1}, Case{1e6, 1e-300, kMaxStepFrames + 1}})
         EXPECT_EQ(WaitFrames(c.seconds, c.dt), c.frames) << c.seconds << " / " << c.dt;
+}
+
+// A wait is held to the frame cap at the frame time the steps before it set.
+TEST(ScriptWait, AWaitPastTheFrameCapIsRefused) {
+    struct Case {
+        const char* script;
+        const char* error;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"{\"wait\": 166666}\n", ""},
+        {"{\"wait\": 166667}\n", "script line 1: wait of 166667 s at a frame time of 0.01666666667 s is more than"},
+        {"{\"dt\": 10}\n{\"wait\": 1000000}\n", ""},
+        {"{\"dt\": 0.0001}\n{\"wait\": 1000}\n", ""},
+        {"{\"dt\": 0.0001}\n{\"wait\": 1000.001}\n", "script line 2: wait of 1000.001 s at a frame time of 0.0001 s"},
+        {"{\"dt\": 10}\n{\"dt\": 0.001}\n{\"wait\": 100000}\n", "script line 3: wait"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const bool parsed = ParseScript(c.script, error).has_value();
+        EXPECT_EQ(parsed, *c.error == 0) << c.script << " -> " << error;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.script << " -> " << error;
+    }
 }
 
 TEST(CallArgsConversion, ConvertsOrNamesTheArgument) {

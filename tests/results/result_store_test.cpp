@@ -99,17 +99,13 @@ TEST_F(ResultStore, TheCounterIsReadAtStartAndNeverReused) {
     EXPECT_EQ(Prefs::GetInt("savres_c"), 43);
 }
 
-TEST_F(ResultStore, ACounterThatCannotAdvanceRefusesTheSave) {
-    for (const int counter : {INT_MAX, -1, INT_MIN}) {
-        SCOPED_TRACE(counter);
-        Prefs::DeleteAll();
-        Prefs::SetInt("savres_c", counter);
-        SaveControllerScript& s = Started();
-        EXPECT_EQ(s.SaveRulerResult("x", "1", true), std::nullopt);
-        EXPECT_EQ(s.SaveRulerResultMode2("x", "1", "2", true), std::nullopt);
-        EXPECT_EQ(Keys(), std::vector<std::string>{"savres_c"});
-        EXPECT_EQ(Prefs::GetInt("savres_c"), counter);
-    }
+TEST_F(ResultStore, ACounterAtItsLargestValueRefusesTheSave) {
+    Prefs::SetInt("savres_c", INT_MAX);
+    SaveControllerScript& full = Started();
+    EXPECT_EQ(full.SaveRulerResult("x", "1", true), std::nullopt);
+    EXPECT_EQ(full.SaveRulerResultMode2("x", "1", "2", true), std::nullopt);
+    EXPECT_EQ(Keys(), std::vector<std::string>{"savres_c"});
+    EXPECT_EQ(Prefs::GetInt("savres_c"), INT_MAX);
     // The last id below the limit is still handed out.
     Prefs::SetInt("savres_c", INT_MAX - 1);
     SaveControllerScript& s = Started();
@@ -117,6 +113,27 @@ TEST_F(ResultStore, ACounterThatCannotAdvanceRefusesTheSave) {
     EXPECT_EQ(Prefs::GetInt("savres_c"), INT_MAX);
     EXPECT_EQ(s.SaveRulerResult("over", "1", true), std::nullopt);
     EXPECT_EQ(SaveControllerScript::StoredIds(INT_MAX), std::vector<int>{INT_MAX - 1});
+}
+
+// A counter no save can have written (negative, or of another type) with no results says
+// nothing about the ids in use: it reads as absent, and saving works from id 0.
+TEST_F(ResultStore, AnImpossibleCounterReadsAsAbsent) {
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"-1", [] { Prefs::SetInt("savres_c", -1); }},
+        {"INT_MIN", [] { Prefs::SetInt("savres_c", INT_MIN); }},
+        {"a string", [] { Prefs::SetString("savres_c", "7"); }},
+        {"a float", [] { Prefs::SetFloat("savres_c", 3.5f); }},
+    };
+    for (const auto& [name, store] : cases) {
+        SCOPED_TRACE(name);
+        Prefs::DeleteAll();
+        store();
+        SaveControllerScript& s = Started();
+        EXPECT_EQ(s.SaveRulerResult("x", "1", true), 0);
+        EXPECT_EQ(s.SaveRulerResultMode2("y", "1", "2", true), 1);
+        EXPECT_EQ(Prefs::GetInt("savres_c"), 2);
+        EXPECT_EQ(SaveControllerScript::StoredIds(INT_MAX), (std::vector<int>{1, 0}));
+    }
 }
 
 // Ids 0 to 2 are stored; then the counter is damaged. No save may take an id that still

@@ -54,6 +54,13 @@ public:
                   SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(other_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     }
+    // Runs SQL on the store file over a connection of its own, as another process would.
+    void Exec(const std::string& sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2((dir_ / "prefs.sqlite3").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
     void Unlock() {
         if (!other_) return;
         sqlite3_exec(other_, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -41,6 +41,22 @@ protected:
     static bool Stored(int id) { return Prefs::HasKey(SaveControllerScript::KindKey(id)); }
 };
 
+// Another instance saving to the same store: the page shows its result when it opens, and
+// the next save here takes the id after it.
+TEST_F(SavedResultsPageTest, ShowsWhatAnotherInstanceSavedAndNeverTakesItsId) {
+    LockableFileStore file;
+    Restart();
+    EXPECT_EQ(store->SaveRulerResult("Mine", "1.00", true), 0);
+    file.Exec("INSERT OR REPLACE INTO prefs VALUES ('savres_id1m', 0, 1, NULL, NULL);"
+              "INSERT OR REPLACE INTO prefs VALUES ('savres_id1', 2, NULL, NULL, "
+              "'{\"name\":\"Theirs\",\"value\":\"2.00\",\"isCm\":true}');"
+              "INSERT OR REPLACE INTO prefs VALUES ('savres_c', 0, 2, NULL, NULL)");
+    Open();
+    EXPECT_EQ(Rows(), (std::vector<Row>{{1, "Theirs", "2.00 cm."}, {0, "Mine", "1.00 cm."}}));
+    Close();
+    EXPECT_EQ(store->SaveRulerResult("Mine again", "3.00", true), 2);
+}
+
 TEST_F(SavedResultsPageTest, ListsResultsNewestFirstWithTheirUnits) {
     store->SaveRulerResult("Desk", "12.50", true);
     store->SaveRulerResultMode2("Window", "80.00", "120.50", true);

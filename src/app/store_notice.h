@@ -1,0 +1,54 @@
+#pragma once
+// Tells the user once, at start, when the preferences store is not what it should be: it
+// cannot be written (read-only, held by another program, not a file, no folder to put it
+// in) so changes of this run will not be kept and results cannot be saved, or it was
+// damaged and has been repaired. The text is in the user's language and says where the
+// data lives and why; it shows as a card over everything until dismissed, and goes to
+// stderr and into the dump ("storeNotice") as well, so headless runs show it too.
+#include <string>
+
+#include "platform/component.h"
+#include "platform/prefs.h"
+
+namespace ruler::platform {
+class Label;
+class Node;
+}
+
+namespace ruler::app {
+
+class StoreNoticeScript : public platform::Component {
+public:
+    static inline StoreNoticeScript* inst = nullptr;  // the one created last
+    ~StoreNoticeScript() override;
+    const char* ClassName() const override { return "StoreNoticeScript"; }
+
+    // The notice for a store in `condition` holding `storedResults` results, in the current
+    // language; empty when there is nothing to tell.
+    static std::string NoticeText(const platform::PrefsCondition& condition, int storedResults);
+    // The notice of this start; empty when there was none.
+    static const std::string& Shown() { return shown; }
+
+    // Takes the card down (its OK control).
+    void Dismiss();
+
+    // Scene wiring: the card's node and its text.
+    platform::Node* panel = nullptr;
+    platform::Label* text = nullptr;
+    platform::Label* okLabel = nullptr;
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    static inline std::string shown;
+};
+
+// Builds the card (hidden) into `canvasUI`, over the pages built so far.
+void BuildStoreNotice(platform::Node& canvasUI);
+// The dump's top-level "storeNotice": the notice's text, absent when there was none; once
+// per process.
+void RegisterStoreNoticeDump();
+
+}  // namespace ruler::app

@@ -1,0 +1,58 @@
+// Every input the binary is handed has a bound: script frame times and step lengths, and the
+// size of the files it reads whole. Past a bound the run stops with one line and status 2,
+// before anything runs; at the bound it runs.
+#include "e2e/e2e_support.h"
+#include "platform/input_file.h"
+
+namespace e2e {
+namespace {
+
+class InputBounds : public AppRun {
+protected:
+    void ExpectRefused(const RunResult& r, const std::string& mentions, const std::string& label) {
+        EXPECT_EQ(r.status, 2) << label;
+        EXPECT_NE(r.err.find(mentions), std::string::npos) << label << " -> " << r.err;
+        EXPECT_TRUE(!r.err.empty() && r.err.find('\n') == r.err.size() - 1) << "one line: " << r.err;
+        EXPECT_FALSE(fs::exists(dir / "out.json")) << "nothing ran: " << label;
+    }
+};
+
+TEST_F(InputBounds, FrameTimesAndStepLengthsOutsideTheBoundsStopTheRun) {
+    struct Case {
+        const char* script;
+        const char* mentions;
+    } cases[] = {
+        {"{\"dt\":1e-9}\n{\"wait\":1000}\n", "script line 1: dt must be between 0.0001 and 10 seconds"},
+        {"{\"dt\":1e-300}\n{\"wait\":1e6}\n", "script line 1: dt must be between"},
+        {"{\"dt\":11}\n", "script line 1: dt must be between"},
+        {"{\"frames\":1}\n{\"wait\":1e6}\n", "script line 2: wait of 1000000 s at a frame time of 0.01666666667 s is more "
+                                             "than 10000000 frames"},
+        {"{\"dt\":0.001}\n{\"wait\":10000.001}\n", "script line 2: wait of 10000.001 s"},
+        {"{\"frames\":10000001}\n", "script line 1: frames must be between 0 and 10000000"},
+    };
+    for (const Case& c : cases) ExpectRefused(Run(c.script), c.mentions, c.script);
+
+    ASSERT_EQ(Run("{\"dt\":10}\n{\"wait\":1000}\n{\"dt\":0.0001}\n{\"wait\":0.01}\n").status, 0);
+    EXPECT_EQ(Dump()["frame"], 200);
+}
+
+TEST_F(InputBounds, InputFilesPastTheSizeBoundStopTheRun) {
+    // Whitespace is valid in every one of these files, so only the size can be at fault.
+    const std::string past(ruler::platform::kMaxInputFileBytes + 1, ' ');
+    std::ofstream(dir / "big.txt") << past;
+    for (const char* option : {"--script", "--settings", "--ads", "--remote-config"}) {
+        for (const char* file : {"big.txt", "/dev/zero"}) {
+            const std::string label = std::string(option) + " " + file;
+            ExpectRefused(Run("", {option, file}), std::string(file) + ": larger than 4 MiB (4194304 bytes)", label);
+        }
+    }
+    std::string at(ruler::platform::kMaxInputFileBytes - 2, ' ');
+    std::ofstream(dir / "at.json") << "{}" << at;
+    for (const char* option : {"--settings", "--ads", "--remote-config"}) {
+        const RunResult r = Run("", {option, "at.json"});
+        EXPECT_EQ(r.status, 0) << option << " " << r.err;
+    }
+}
+
+}  // namespace
+}  // namespace e2e
