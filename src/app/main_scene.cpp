@@ -24,6 +24,7 @@
 #include "platform/state_writer.h"
 #include "results/results_pages.h"
 #include "ruler/button_inch_cm_script.h"
+#include "ruler/density_page.h"
 #include "ruler/mode0_controller.h"
 #include "ruler/ruler_canvas.h"
 #include "ruler/tick_artwork.h"
@@ -181,11 +182,6 @@ void BuildMainScene(platform::Scene& scene) {
         const bool bottom = parent.Name().find("Bottom") != std::string::npos;
         return NumberTemplate(Palette::ink, bottom ? StripSide::Bottom : StripSide::Top)(parent);
     };
-    auto* hint = ui::MakeLabel(*rulerView, "densityHint", ui::kCenter, {0, 0}, {screen.x * 0.8f, 300}, "", 28,
-                               Palette::ink);
-    hint->SetWrap(true);
-    hint->GetNode()->SetActive(false);
-    rc->densityHint = hint;
 
     // Scaled interface view.
     Node* canvasUI = root.CreateChild("CanvasUI");
@@ -265,6 +261,8 @@ void BuildMainScene(platform::Scene& scene) {
     modes::PopulateModeViews(*main, screen);
     results::BuildResultsPages(*main, *canvasUI);
     BuildShellPages(*main, *canvasUI);
+    // Over the plain ruler while the density is unknown; the introduction comes over it.
+    scale::BuildDensityPage(*canvasUI);
 
     // Over the main view: the first-run introduction, and the splash screen over that.
     {

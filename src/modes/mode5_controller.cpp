@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "locale/locale_component.h"
 #include "modes/keyboard_tilt.h"
 #include "modes/measuring_mode.h"
 #include "platform/input.h"
@@ -28,6 +29,10 @@ void Mode5Controller::ModeStarted() {
     FixedNumberText::Learn();
     isXShown = false;
     isYShown = false;
+    if (hint) {
+        hint->key = Input::HasAccelerometer() ? "level.hint" : "level.keysHint";
+        hint->DoLocale();
+    }
 }
 
 float Mode5Controller::SignedAngleFromUp(Vec2 p) {

@@ -238,6 +238,7 @@ void BuildLevel(Node& modeTr, Node& adapt, Mode5Controller& mode) {
                                Palette::inkSoft);
     hint->SetWrap(true);
     Localize(hint, "level.hint");
+    mode.hint = hint->GetNode()->GetComponent<locale::LocaleComponent>();
 }
 
 // The measuring layers draw over the dark number strips: a shaded panel covers the dark

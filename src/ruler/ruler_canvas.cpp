@@ -57,11 +57,6 @@ void RulerCanvas::Start() {
     AlignWhiteStrips();
     UpdateRulerValues();
     UpdateRulerView();
-    if (dpi == 0 && densityHint) {
-        densityHint->SetText("The display density is unknown, so the ruler cannot be drawn to scale. "
-                             "Start the app with --dpi X (dots per inch), for example --dpi 96.");
-        densityHint->GetNode()->SetActive(true);
-    }
 }
 
 void RulerCanvas::AlignWhiteStrips() {

@@ -81,8 +81,6 @@ public:
     platform::Node* numbersBottomDarkParent = nullptr;
     platform::Node* numbersLeftWhiteParent = nullptr;
     platform::Node* numbersLeftDarkParent = nullptr;
-    // Shown once when the display density could not be read (how to set it).
-    platform::Label* densityHint = nullptr;
 
     std::vector<Number> numbersTopWhite, numbersTopDark, numbersBottomWhite, numbersBottomDark, numbersLeftWhite,
         numbersLeftDark;

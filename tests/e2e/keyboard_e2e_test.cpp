@@ -155,7 +155,10 @@ TEST_F(KeyboardE2e, FeedbackFieldTakesTypedKeysAndTheMailCarriesThem) {
                          Keys({"shift+h", "i", "Return", "o", "k", "Left", "Left", "Backspace", "x"}) +
                          Step({{"dump", "typed.json"}}) + e2e::Press("buttonSend"));
     const Json typed = Dump("typed.json");
-    EXPECT_EQ(typed["components"]["TextField"].back()["text"], "Hixok");
+    std::string focused;
+    for (const Json& f : typed["components"]["TextField"])
+        if (f["isFocused"] == true) focused = f["text"];
+    EXPECT_EQ(focused, "Hixok");
     ASSERT_EQ(d["mails"].size(), 1u);
     EXPECT_EQ(d["mails"][0]["body"].get<std::string>().rfind("Hixok \n", 0), 0u) << d["mails"][0]["body"];
 }
