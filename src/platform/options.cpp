@@ -36,6 +36,7 @@ constexpr OptionInfo kOptions[] = {
     {"--remote-config", "FILE", "remote configuration values and behaviour"},
     {"--script", "FILE", "JSON Lines of steps, run headless; the run ends after the last step"},
     {"--dump", "FILE", "write the state at the end, as JSON"},
+    {"--exit-dump", "FILE", "in a window: write the state as JSON when the window closes"},
     {"--shots", "DIR", "where screenshot and dump steps write (default: the current directory)"},
     {"--tour", "DIR", "headless walk through every screen, one PNG each"},
     {"--list-calls", "", "list every operation a script can call, one a line, and exit"},
@@ -137,6 +138,7 @@ bool ApplyValue(std::string_view name, std::string_view v, Options& o, std::stri
                           : name == "--remote-config" ? &o.remoteConfigPath
                           : name == "--script"        ? &o.scriptPath
                           : name == "--dump"          ? &o.dumpPath
+                          : name == "--exit-dump"     ? &o.exitDumpPath
                           : name == "--shots"         ? &o.shotsDir
                                                       : &o.tourDir;
     *target = std::string(v);

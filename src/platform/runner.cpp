@@ -562,6 +562,8 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
         if (Bridge::QuitRequested()) break;
     }
     Prefs::Save();
+    std::string error;
+    if (!options.exitDumpPath.empty() && !WriteDump(scene, options.exitDumpPath, error)) return Fail(error);
     return 0;
 }
 
