@@ -7,6 +7,8 @@
 #include "platform/app_host.h"
 #include "platform/options.h"
 #include "platform/scene.h"
+#include "results/results_export.h"
+#include "results/save_controller_script.h"
 
 int main(int argc, char** argv) {
     ruler::platform::AppDefinition app;
@@ -19,6 +21,10 @@ int main(int argc, char** argv) {
             ruler::locale::LocalesAPI::SetSystemLanguageOverride(*lang);
         ruler::app::RegisterTourPages();
         ruler::app::BuildMainScene(scene);
+    };
+    app.savedResultsCsv = [] {
+        const ruler::results::SaveControllerScript store;  // only its record reader is used
+        return ruler::results::ResultsCsv(ruler::results::ReadSavedResults(store));
     };
     return ruler::platform::RunMain(argc, argv, app);
 }

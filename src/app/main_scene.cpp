@@ -24,9 +24,11 @@
 #include "platform/state_writer.h"
 #include "results/results_pages.h"
 #include "ruler/button_inch_cm_script.h"
+#include "ruler/card_calibration_view.h"
 #include "ruler/density_page.h"
 #include "ruler/mode0_controller.h"
 #include "ruler/ruler_canvas.h"
+#include "ruler/screen_density.h"
 #include "ruler/tick_artwork.h"
 #include "ui/android_toast_controller_script.h"
 #include "ui/palette.h"
@@ -263,6 +265,7 @@ void BuildMainScene(platform::Scene& scene) {
     BuildShellPages(*main, *canvasUI);
     // Over the plain ruler while the density is unknown; the introduction comes over it.
     scale::BuildDensityPage(*canvasUI);
+    scale::BuildCardCalibrationPage(*canvasUI);
 
     // Over the main view: the first-run introduction, and the splash screen over that.
     {
@@ -309,6 +312,7 @@ void RegisterHarness() {
     ui::RegisterTransitionCalls();
     results::RegisterResultsCalls();
     RegisterShellCalls();
+    scale::RegisterCardCalibrationCalls();
     using platform::CallArgs;
     using platform::Calls;
     using platform::Component;
@@ -331,6 +335,15 @@ void RegisterHarness() {
     Calls::RegisterStatic("RulerCanvas.UpdateRulerViewHor", [](const CallArgs& a) {
         a.ExpectCount(0);
         RulerCanvas::UpdateRulerViewHor();
+    });
+    // A density typed where the system reports none (the screen's diagonal or its dpi).
+    Calls::RegisterStatic("ScreenDensity.StoreTypedDpi", [](const CallArgs& a) {
+        a.ExpectCount(2);
+        scale::ScreenDensity::StoreTypedDpi(a.Float(0), a.Float(1));
+    });
+    Calls::RegisterStatic("ScreenDensity.StoreTypedDiagonalInches", [](const CallArgs& a) {
+        a.ExpectCount(1);
+        scale::ScreenDensity::StoreTypedDiagonalInches(a.Float(0));
     });
     Calls::Register("ButtonInchCmScript.OnButtonInchClick", "ButtonInchCmScript", [](Component& c, const CallArgs& a) {
         a.ExpectCount(0);
@@ -367,6 +380,7 @@ void RegisterHarness() {
     RegisterStoreNoticeDump();
     platform::StaticState::Register("RulerCanvas", RulerCanvas::WriteStatics);
     platform::StaticState::Register("MainController", MainController::WriteStatics);
+    platform::StaticState::Register("ScreenDensity", scale::ScreenDensity::WriteStatics);
 }
 
 }  // namespace ruler::app

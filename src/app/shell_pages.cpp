@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/density_card.h"
 #include "app/notifs.h"
 #include "app/notifs_controller.h"
 #include "app/rate.h"
@@ -129,6 +130,8 @@ SettingsPageScript* BuildSettingsPage(Node& canvasUI, RateCustom* rateCustom) {
                                        },
                                        false),
                     "settings.rateUs");
+
+    BuildDensityCard(page, -290);
 
     MakeLegalLink(page, "privacyLink", 78, "privacy", "settings.privacyPolicy");
     MakeLegalLink(page, "termsLink", 36, "terms", "settings.termsOfUse");

@@ -11,6 +11,7 @@
 #include "results/delete_result_panel_script.h"
 #include "results/save_window_script.h"
 #include "results/saved_results_page_script.h"
+#include "ruler/card_calibration_page.h"
 
 namespace ruler::app {
 
@@ -109,6 +110,12 @@ void RegisterTourPages() {
             BuildSplash(*canvas);
         }
     });
+    // Added after the others, so every earlier picture keeps its number.
+    Tour::AddPage("card-calibration", [](Scene& scene) {
+        DropStartScreens(scene);
+        OpenMode(0);
+        scale::CardCalibrationPage::TryToOpen();
+    }, 60);
 }
 
 }  // namespace ruler::app

@@ -12,6 +12,7 @@
 #include "platform/display.h"
 #include "results/save_window_script.h"
 #include "ruler/below_top_strip.h"
+#include "ruler/card_calibration_view.h"
 #include "ruler/mode0_controller.h"
 #include "ruler/ruler_canvas.h"
 #include "ui/palette.h"
@@ -152,6 +153,7 @@ void BuildCalibration(MainController& main, Node& adapt, scale::Mode0Controller&
                                     [m] { m->SaveCorrection(); });
     Localize(reset->GetNode()->FindDescendant("label")->GetComponent<Label>(), "calibration.reset");
     Localize(save->GetNode()->FindDescendant("label")->GetComponent<Label>(), "calibration.save");
+    scale::MakeCardCalibrationButton(adapt, -110, 268);
     // Leaving discards what was not saved, then returns to the plain ruler.
     CloseButton(adapt, [m] {
         m->Exit();

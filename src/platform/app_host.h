@@ -2,6 +2,7 @@
 // What the app hands the runtime: how to build its scene. The runtime owns the command line,
 // the window or headless loop, the script runner and the dump.
 #include <functional>
+#include <string>
 
 namespace ruler::platform {
 
@@ -15,6 +16,8 @@ struct AppDefinition {
     std::function<void(Scene&)> buildScene;
     // Called once after the scene was built and before the first start hooks; optional.
     std::function<void(Scene&)> afterBuild;
+    // The saved results as CSV, read from the open preferences store (--export-results).
+    std::function<std::string()> savedResultsCsv;
 };
 
 // Parses the command line and runs the app; returns the process exit status.

@@ -1,7 +1,12 @@
 #pragma once
 // The physical display as the app sees it: density in dots per inch (horizontal and
-// vertical), screen size in pixels, and the interface canvas's scale factor.
+// vertical), screen size in pixels, and the interface canvas's scale factor. The density
+// comes with where it was read, and with the monitor it belongs to: when the window moves
+// to another monitor, the window loop (or a script's display step) reports the new one and
+// the change counter moves on, so the ruler can follow it.
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace ruler::platform {
 
@@ -20,11 +25,33 @@ constexpr bool IsPlausible(Density d) {
            d.ydpi <= kMaxPlausibleDpi;
 }
 
+// Where a reported density came from: the window system, the --dpi option, or nowhere.
+enum class DensityOrigin { System, Option, None };
+
+// The monitor the window is on, as the window system names it, with its size in pixels.
+struct Monitor {
+    std::string name;
+    int width = 0;
+    int height = 0;
+};
+
 class Display {
 public:
     // The density reported for the screen, or none when it could not be read.
     static std::optional<Density> GetDensity() { return density_; }
-    static void SetDensity(std::optional<Density> d) { density_ = d; }
+    static DensityOrigin GetDensityOrigin() { return density_ ? origin_ : DensityOrigin::None; }
+    static void SetDensity(std::optional<Density> d, DensityOrigin origin = DensityOrigin::System) {
+        density_ = d;
+        origin_ = origin;
+        ++changes_;
+    }
+    static const Monitor& GetMonitor() { return monitor_; }
+    static void SetMonitor(Monitor m) {
+        monitor_ = std::move(m);
+        ++changes_;
+    }
+    // Counts every density or monitor report; a reader that saw another count re-reads.
+    static unsigned long long Changes() { return changes_; }
     // Interface canvas scale: interface units to pixels (density / 160 headless, density / 96
     // or the desktop's own scale in a window, unless overridden).
     static float UiScale() { return uiScale_; }
@@ -39,6 +66,9 @@ public:
 
 private:
     static inline std::optional<Density> density_;
+    static inline DensityOrigin origin_ = DensityOrigin::None;
+    static inline Monitor monitor_;
+    static inline unsigned long long changes_ = 0;
     static inline float uiScale_ = 1;
     static inline int width_ = 0;
     static inline int height_ = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/bridge.h"
+#include "platform/clipboard.h"
 #include "platform/calls.h"
 #include "platform/clock.h"
 #include "platform/log.h"
@@ -407,6 +408,8 @@ std::string DumpText(const Scene& scene) {
     }
     // What the user was told about the data store at start; absent when all was well.
     DumpSections::Write("storeNotice", w);
+    // Only once something was copied, so other dumps stay as they were.
+    if (const std::string copied = Clipboard::GetText(); !copied.empty()) w.Field("clipboard", copied);
     if (!DumpSections::Write("ads", w)) {
         w.BeginObject("ads");
         w.BeginArray("log");

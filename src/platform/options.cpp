@@ -40,6 +40,7 @@ constexpr OptionInfo kOptions[] = {
     {"--shots", "DIR", "where screenshot and dump steps write (default: the current directory)"},
     {"--tour", "DIR", "headless walk through every screen, one PNG each"},
     {"--list-calls", "", "list every operation a script can call, one a line, and exit"},
+    {"--export-results", "FILE|-", "write the saved results as CSV (id,name,kind,value,value2,unit) and exit"},
     {"--help", "", "show this help and exit"},
     {"--version", "", "show the version and exit"},
 };
@@ -140,6 +141,7 @@ bool ApplyValue(std::string_view name, std::string_view v, Options& o, std::stri
                           : name == "--dump"          ? &o.dumpPath
                           : name == "--exit-dump"     ? &o.exitDumpPath
                           : name == "--shots"         ? &o.shotsDir
+                          : name == "--export-results" ? &o.exportResultsPath
                                                       : &o.tourDir;
     *target = std::string(v);
     return true;

@@ -32,6 +32,7 @@ struct Options {
     std::string exitDumpPath;       // a window run writes the state here when it ends
     std::string shotsDir;           // empty: the current directory
     std::string tourDir;
+    std::string exportResultsPath;  // --export-results: a file, or "-" for standard output
 
     // The options of the running process (set by RunMain), for subsystems that read their
     // own file options (--ads, --remote-config) or the language code.

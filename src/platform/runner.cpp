@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/adsdk.h"
@@ -42,6 +44,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr Density kHeadlessDensity{400, 402};
+constexpr const char* kHeadlessMonitor = "headless";
 // The first window: a phone's shape, tall enough for the whole home page at the interface
 // scale, never larger than the usable part of its screen.
 constexpr float kWindowUnitsWide = 400;
@@ -265,6 +268,14 @@ private:
         InputFrame({}, NoButton(), s.key.name == "Escape");
         return true;
     }
+    // The window moved to another monitor: the window system now reports its name and
+    // density (the screen keeps its size); one frame lets the app follow.
+    bool Do(const step::DisplayChange& s, std::string&) {
+        Display::SetMonitor({s.name, Display::GetMonitor().width, Display::GetMonitor().height});
+        Display::SetDensity(s.density, DensityOrigin::System);
+        IdleFrames(1);
+        return true;
+    }
     bool Do(const step::Accel& s, std::string&) {
         Input::SetAcceleration(s.value);
         return true;
@@ -394,7 +405,9 @@ float UiScaleFor(std::optional<Density> density, const Options& options, bool wi
 }
 
 void ApplyDensity(std::optional<Density> density, const Options& options, bool window = false) {
-    Display::SetDensity(density);
+    Display::SetDensity(density, !density ? DensityOrigin::None
+                                 : options.dpi ? DensityOrigin::Option
+                                               : DensityOrigin::System);
     Display::SetUiScale(UiScaleFor(density, options, window));
 }
 
@@ -402,6 +415,7 @@ int RunScript(const Options& options, const AppDefinition& app, const std::vecto
     Bridge::SetRecordOnly(true);  // headless: addresses and mails go to the dump, not to programs
     Input::SetHasAccelerometer(true);  // the phone's sensor: the script's accel steps
     Display::SetSize(options.screenWidth, options.screenHeight);
+    Display::SetMonitor({kHeadlessMonitor, options.screenWidth, options.screenHeight});
     ApplyDensity(options.dpi ? options.dpi : std::optional<Density>(kHeadlessDensity), options);
     Scene scene(options.screenWidth, options.screenHeight);
     BuildScene(scene, app);
@@ -427,6 +441,7 @@ int RunTour(const Options& options, const AppDefinition& app, const fs::path& di
     Bridge::SetRecordOnly(true);
     Input::SetHasAccelerometer(true);
     Display::SetSize(options.screenWidth, options.screenHeight);
+    Display::SetMonitor({kHeadlessMonitor, options.screenWidth, options.screenHeight});
     ApplyDensity(options.dpi ? options.dpi : std::optional<Density>(kHeadlessDensity), options);
     Scene scene(options.screenWidth, options.screenHeight);
     BuildScene(scene, app);
@@ -512,6 +527,8 @@ std::unique_ptr<Window> OpenWindowWithDensity(const Options& options, std::optio
 int RunWindow(Window& window, std::optional<Density> density, const Options& options, const AppDefinition& app) {
     using Clock = std::chrono::steady_clock;
     Display::SetSize(window.Width(), window.Height());
+    int displayIndex = SDL_GetWindowDisplayIndex(window.Handle());
+    Display::SetMonitor(window.QueryMonitor());
     ApplyDensity(density, options, true);
     Scene scene(window.Width(), window.Height());
     BuildScene(scene, app);
@@ -538,6 +555,17 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
         const auto now = Clock::now();
         next = std::max(next + period, now);
         if (!window.PumpEvents()) break;
+        // Moved to another monitor: its name, size and density (unless --dpi fixes one).
+        if (const int index = SDL_GetWindowDisplayIndex(window.Handle()); index >= 0 && index != displayIndex) {
+            displayIndex = index;
+            Display::SetMonitor(window.QueryMonitor());
+            // The interface keeps its scale; the ruler follows the new density.
+            if (!options.dpi) {
+                const std::optional<Density> d = window.QueryDensity();
+                Display::SetDensity(d, d ? DensityOrigin::System : DensityOrigin::None);
+            }
+            presented = Node::ChangeCount() + 1;
+        }
         if (window.WasResized()) {
             Display::SetSize(window.Width(), window.Height());
             scene.SetScreenSize(window.Width(), window.Height());
@@ -583,6 +611,38 @@ bool OpenPrefs(const Options& options, bool inMemoryByDefault, std::string& erro
     return true;
 }
 
+// --export-results: the saved results of the data directory as CSV, to a file or to
+// standard output, and nothing else runs.
+int ExportResults(const Options& options, const AppDefinition& app) {
+    std::string error;
+    if (!app.savedResultsCsv) return Fail("this build cannot export saved results");
+    if (!OpenPrefs(options, false, error)) return Fail(error);
+    // A store that could not be read at all would export as an empty table: say so instead.
+    if (Prefs::Condition().state == PrefsCondition::State::NotOpened) {
+        const PrefsCondition condition = Prefs::Condition();
+        Prefs::Close();
+        return Fail("cannot read the saved results in " + condition.file.string() +
+                    (condition.detail.empty() ? "" : ": " + condition.detail));
+    }
+    const std::string csv = app.savedResultsCsv();
+    Prefs::Close();
+    const std::string& path = options.exportResultsPath;
+    if (path == "-") {
+        if (std::fwrite(csv.data(), 1, csv.size(), stdout) != csv.size() || std::fflush(stdout) != 0)
+            return Fail(std::string("cannot write the saved results to standard output: ") + std::strerror(errno));
+        return 0;
+    }
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return Fail("cannot write the saved results to " + path + ": is a directory");
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return Fail("cannot write the saved results to " + path + ": " + std::strerror(errno));
+    const bool written = std::fwrite(csv.data(), 1, csv.size(), out) == csv.size();
+    const int savedErrno = errno;
+    if (std::fclose(out) != 0 || !written)
+        return Fail("cannot write the saved results to " + path + ": " + std::strerror(written ? errno : savedErrno));
+    return 0;
+}
+
 int Run(int argc, char** argv, const AppDefinition& app) {
     std::string error;
     const std::optional<Options> parsed = ParseOptions(std::vector<std::string>(argv + (argc > 0), argv + argc), error);
@@ -603,6 +663,7 @@ int Run(int argc, char** argv, const AppDefinition& app) {
     }
     Options::SetCurrent(options);
     Log::SetEcho(false);
+    if (!options.exportResultsPath.empty()) return ExportResults(options, app);
 
     // Read everything the run needs before anything starts, so bad input stops it cleanly.
     std::vector<ScriptStep> steps;

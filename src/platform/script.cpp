@@ -203,6 +203,18 @@ StepAction ParseStep(const Json& line, double& frameTime) {
         if (!press) Fail("key: " + why);
         return step::Key{std::move(*press)};
     }
+    if (key == "display") {
+        Object(v, "display");
+        AllowOnly(v, "display", {"dpi", "name"});
+        const Json& dpi = Member(v, "display", "dpi");
+        if (!dpi.is_array() || dpi.size() != 2) Fail("display dpi must be [x, y]");
+        step::DisplayChange d;
+        d.density = {static_cast<float>(Number(dpi[0], "display dpi")), static_cast<float>(Number(dpi[1], "display dpi"))};
+        if (!(d.density.xdpi > 0 && d.density.ydpi > 0 && d.density.xdpi <= 10000 && d.density.ydpi <= 10000))
+            Fail("display dpi must be positive and at most 10000");
+        d.name = String(Member(v, "display", "name"), "display name");
+        return d;
+    }
     if (key == "accel") {
         if (!v.is_array() || v.size() != 3) Fail("accel must be [x, y, z]");
         return step::Accel{{static_cast<float>(Number(v[0], "accel x")), static_cast<float>(Number(v[1], "accel y")),

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/calls.h"
+#include "platform/display.h"
 #include "platform/geometry.h"
 #include "platform/input.h"
 
@@ -35,6 +36,10 @@ struct Call {                                           // {"call":"Class.Op","a
 };
 struct Type { std::string node; std::string text; };    // {"type":{"node":..,"text":..}}
 struct BackKey {};                                      // {"key":"back"}: 1 frame
+struct DisplayChange {                                  // {"display":{"dpi":[X,Y],"name":".."}}: 1 frame
+    Density density;
+    std::string name;
+};
 struct Key { KeyPress key; };                           // {"key":"shift+Right"}: 1 frame
 struct Accel { Vec3 value; };                           // {"accel":[X,Y,Z]}
 struct Resize { int width = 0; int height = 0; };       // {"resize":[W,H]}: 1 frame, as a window resize
@@ -45,7 +50,8 @@ struct Dump { std::string file; };                      // {"dump":"FILE.json"}
 }  // namespace step
 
 using StepAction = std::variant<step::Frames, step::Wait, step::FrameTime, step::Touches, step::Drag, step::Pointer,
-                                step::Press, step::Call, step::Type, step::BackKey, step::Key, step::Accel, step::Resize, step::Clock,
+                                step::Press, step::Call, step::Type, step::BackKey, step::Key, step::DisplayChange, step::Accel,
+                                step::Resize, step::Clock,
                                 step::Ads, step::Screenshot, step::Dump>;
 
 struct ScriptStep {

@@ -178,6 +178,19 @@ void Window::SizeAndShow(int width, int height) {
     ReadSizes();
 }
 
+Monitor Window::QueryMonitor() const {
+    Monitor m;
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : -1;
+    if (display < 0) return m;
+    if (const char* name = SDL_GetDisplayName(display)) m.name = name;
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(display, &mode) == 0) {
+        m.width = mode.w;
+        m.height = mode.h;
+    }
+    return m;
+}
+
 bool Window::PumpEvents() {
     if (std::exchange(fullscreenToggleRequested_, false) && window_) {
         const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;

@@ -49,6 +49,8 @@ public:
     // the answer depends on SDL_VIDEO_X11_XRANDR as it stood at SDL_Init (the runner sets
     // it to "0" before opening when asked); this reads whatever that setting gives.
     std::optional<Density> QueryDensity() const;
+    // The monitor the window is on: its name and size in pixels as the window system gives them.
+    Monitor QueryMonitor() const;
 
     // Called for every event after the window's own handling (text input, arrow keys).
     std::function<void(const SDL_Event&)> extraEventHandler;

@@ -10,6 +10,7 @@
 #include "platform/text_field.h"
 #include "platform/widgets.h"
 #include "results/delete_result_panel_script.h"
+#include "results/results_export_file.h"
 #include "results/save_controller_script.h"
 #include "results/save_window_script.h"
 #include "results/saved_results_page_script.h"
@@ -187,13 +188,16 @@ void BuildSavedResultsPage(modes::MainController& main, Node& canvasUI, SaveCont
     page->resultLayoutTemplate = RowTemplate();
 
     // Left-aligned between the margin and the close control, so long titles stay clear of it.
-    auto* title = ui::MakeLabel(content, "title", kTopStretch, {-30, -24}, {-100, 40}, "", 22, Palette::ink,
+    auto* title = ui::MakeLabel(content, "title", kTopStretch, {-86, -24}, {-212, 40}, "", 22, Palette::ink,
                                 TextAlign::Left);
     title->SetBold(true);
     Localize(title, "results.title");
     SavedResultsPageScript* p = page;
     ui::MakeRoundButton(content, "buttonCloseSavedResults", ui::kTopRight, {-12, -20}, 48, ui::IconKind::Close,
                         [p] { p->Close(); });
+    LocalizeButton(ui::MakeTextButton(content, "buttonExportResults", ui::kTopRight, {-68, -24}, {104, 40}, "Export",
+                                      ExportSavedResults, false),
+                   "results.export");
 
     // The list fills the page below the title; its transparent background takes the drags.
     auto* viewportImage = ui::MakeImage(content, "scrollView", ui::kStretch, {0, -40}, {-16, -96}, {0, 0, 0, 0});

@@ -10,7 +10,8 @@
 #include "platform/node.h"
 #include "platform/state_writer.h"
 #include "ruler/ruler_canvas.h"
-#include "ruler/screen_dpi_utils.h"
+#include "ruler/card_calibration_view.h"
+#include "ruler/screen_density.h"
 #include "ui/palette.h"
 #include "ui/ui_factory.h"
 
@@ -39,16 +40,12 @@ std::optional<float> DensityPageScript::ParseDpi(std::string_view text) {
 bool DensityPageScript::Apply() {
     const platform::TextField* field = densityField.get();
     const std::optional<float> dpi = field ? ParseDpi(field->GetText()) : std::nullopt;
-    if (!dpi || !ScreenDPIUtils::StoreTypedDpi(*dpi)) {
+    // Stored, the ruler is drawn with it at once.
+    if (!dpi || !ScreenDensity::StoreTypedDpi(*dpi, *dpi)) {
         if (platform::Label* m = message.get()) m->GetNode()->SetActive(true);
         return false;
     }
     if (platform::Label* m = message.get()) m->GetNode()->SetActive(false);
-    // The ruler is drawn with it from now on.
-    RulerCanvas::dpi = ScreenDPIUtils::GetDPI();
-    RulerCanvas::dpc = ScreenDPIUtils::GetDPC();
-    RulerCanvas::UpdateRulerValues();
-    RulerCanvas::UpdateRulerView();
     return true;
 }
 
@@ -108,6 +105,9 @@ void BuildDensityPage(Node& canvasUI) {
                               "density.invalid");
     refused->SetBold(true);
     script->message = refused;
+    // Or match a card on the screen, which needs no number at all.
+    MakeCardCalibrationButton(card, -150, 260)->GetNode()->SetLayout({0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {0, -12},
+                                                                     {260, 44});
     refused->GetNode()->SetActive(false);
     page.SetActive(false);
 }

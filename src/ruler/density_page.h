@@ -1,9 +1,10 @@
 #pragma once
 // The page shown while the screen's density is unknown, where the ruler cannot be drawn to
-// scale: it says so in the user's language and takes the density typed in dots per inch.
-// A plausible answer (20 to 2000) is kept in the preferences, so later runs start with it,
-// and the ruler is drawn with it at once; anything else is refused with a line saying what
-// is wanted. Enter in the field applies it too.
+// scale: it says so in the user's language and takes the density typed in dots per inch,
+// or leads to calibrating against a card. A plausible answer (20 to 2000) is kept as the
+// typed density (ScreenDensity), so later runs start with it, and the ruler is drawn with
+// it at once; anything else is refused with a line saying what is wanted. Enter in the
+// field applies it too.
 #include <optional>
 #include <string_view>
 

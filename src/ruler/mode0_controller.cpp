@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/state_writer.h"
+#include "ruler/card_calibration_page.h"
 #include "ruler/ruler_canvas.h"
 #include "ui/android_toast_controller_script.h"
 
@@ -32,6 +33,7 @@ void Mode0Controller::ModeStarted() {
 }
 
 void Mode0Controller::ShowCorrection() {
+    shownCorrection_ = RulerCanvas::correction;
     if (meterCorrection) meterCorrection->SetText(numberText.Format(RulerCanvas::correction, 4));
 }
 
@@ -47,6 +49,12 @@ void Mode0Controller::DragStep(float x) {
 }
 
 void Mode0Controller::LateUpdate() {
+    // The factor changed elsewhere (the card page, another monitor): show the one in use.
+    if (RulerCanvas::correction != shownCorrection_) ShowCorrection();
+    if (CardCalibrationPage::IsOpen()) {  // its drags are the card's
+        isScroll = false;
+        return;
+    }
     // Left and Right step the factor as a one-pixel drag would (ten with Shift).
     if (const float nudge = modes::ArrowKeyNudge().x; nudge != 0) {
         const float dragStart = startx;  // a drag in progress keeps its own start

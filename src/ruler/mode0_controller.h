@@ -49,6 +49,7 @@ private:
     void ShowCorrection();
     void Toast(const char* key);
     modes::FixedNumberText numberText;
+    float shownCorrection_ = 1;
 };
 
 }  // namespace ruler::scale

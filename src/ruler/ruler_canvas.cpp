@@ -10,6 +10,7 @@
 #include "platform/node.h"
 #include "platform/prefs.h"
 #include "platform/state_writer.h"
+#include "ruler/screen_density.h"
 #include "ruler/screen_dpi_utils.h"
 
 namespace ruler::scale {
@@ -51,7 +52,9 @@ float RulerCanvas::ReadStoredCorrection() {
 void RulerCanvas::Start() {
     CollectImages();
     isInch = platform::Prefs::GetInt("isInch", 0) == 1;
+    ScreenDensity::AdoptStartMonitor();
     correction = ReadStoredCorrection();
+    displayChanges_ = platform::Display::Changes();
     dpi = ScreenDPIUtils::GetDPI();
     dpc = ScreenDPIUtils::GetDPI() / 2.54f;
     AlignWhiteStrips();
@@ -68,7 +71,19 @@ void RulerCanvas::AlignWhiteStrips() {
     if (numbersLeftWhiteParent) numbersLeftWhiteParent->SetWorldPivot({0, h});
 }
 
+void RulerCanvas::FollowDisplay() {
+    correction = ScreenDensity::FollowMonitorChange();
+    dpi = ScreenDPIUtils::GetDPI();
+    dpc = ScreenDPIUtils::GetDPI() / 2.54f;
+    UpdateRulerValues();
+    UpdateRulerView();
+}
+
 void RulerCanvas::Update() {
+    if (platform::Display::Changes() != displayChanges_) {
+        displayChanges_ = platform::Display::Changes();
+        FollowDisplay();
+    }
     if (platform::Display::Width() == laidOutWidth_ && platform::Display::Height() == laidOutHeight_) return;
     AlignWhiteStrips();
     UpdateRulerValues();

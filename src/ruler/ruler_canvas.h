@@ -40,6 +40,9 @@ public:
     const char* ClassName() const override { return "RulerCanvas"; }
 
     static void UpdateRulerValues();
+    // Re-reads the density and the monitor's calibration factor after the display changed
+    // (another monitor, or a density typed by the user), and redraws the whole ruler.
+    static void FollowDisplay();
     static void UpdateRulerView();
     static void UpdateRulerViewHor();
     // Label count for `extent` pixels at `step` pixels per unit: floor(extent / step) + 1,
@@ -113,6 +116,7 @@ private:
     bool imagesCollected_ = false;
     int laidOutWidth_ = -1;
     int laidOutHeight_ = -1;
+    unsigned long long displayChanges_ = 0;
 };
 
 }  // namespace ruler::scale

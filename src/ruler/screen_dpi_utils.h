@@ -1,14 +1,12 @@
 #pragma once
-// Asks the platform for the display's physical density. Stateless.
+// The display's physical density: what the platform reports, else what the user typed
+// (see ScreenDensity). Keeps no state of its own.
 namespace ruler::scale {
 
 class ScreenDPIUtils {
 public:
-    // Mean of the horizontal and vertical density in dots per inch: the platform's report,
-    // else a density the user typed; 0 when neither is known.
+    // Mean of the horizontal and vertical density in dots per inch; 0 when none is known.
     static float GetDPI();
-    // Keeps a density the user typed (20 to 2000 dpi) in the preferences; false otherwise.
-    static bool StoreTypedDpi(float dpi);
     // GetDPI() / 2.54: pixels per centimetre.
     static float GetDPC();
 };

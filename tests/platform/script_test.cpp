@@ -57,8 +57,9 @@ TEST(ScriptParse, EveryStepKindWithItsValues) {
         "{\"clock\": \"2027-03-10T21:00:00\"}\n"
         "{\"ads\": {\"set\": {\"fill\": false}}}\n"
         "{\"screenshot\": \"a/b.png\"}\n"
-        "{\"dump\": \"state.json\"}\n");
-    ASSERT_EQ(steps.size(), 15u);
+        "{\"dump\": \"state.json\"}\n"
+        "{\"display\": {\"dpi\": [96, 98.5], \"name\": \"DP-2\"}}\n");
+    ASSERT_EQ(steps.size(), 16u);
     for (std::size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(steps[i].line, static_cast<int>(i) + 1);
 
     EXPECT_EQ(std::get<step::Frames>(steps[0].action).count, 3);
@@ -89,6 +90,10 @@ TEST(ScriptParse, EveryStepKindWithItsValues) {
     EXPECT_EQ(std::get<step::Ads>(steps[12].action).json, R"({"set":{"fill":false}})");
     EXPECT_EQ(std::get<step::Screenshot>(steps[13].action).file, "a/b.png");
     EXPECT_EQ(std::get<step::Dump>(steps[14].action).file, "state.json");
+    const auto& display = std::get<step::DisplayChange>(steps[15].action);
+    EXPECT_EQ(display.density.xdpi, 96);
+    EXPECT_EQ(display.density.ydpi, 98.5f);
+    EXPECT_EQ(display.name, "DP-2");
 }
 
 TEST(ScriptParse, BlankLinesCountButAddNoSteps) {
@@ -155,6 +160,11 @@ TEST(ScriptParse, BadLinesNameTheLineAndTheProblem) {
         {"{\"clock\": \"2027-03-10 21:00\"}", "clock:"},
         {"{\"ads\": true}", "ads must be an object"},
         {"{\"screenshot\": \"\"}", "screenshot must not be empty"},
+        {"{\"display\": {\"dpi\": [96], \"name\": \"A\"}}", "display dpi must be [x, y]"},
+        {"{\"display\": {\"dpi\": [0, 96], \"name\": \"A\"}}", "display dpi must be positive"},
+        {"{\"display\": {\"dpi\": [96, 96]}}", "missing \"name\""},
+        {"{\"display\": {\"dpi\": [96, 96], \"name\": \"\"}}", "display name must not be empty"},
+        {"{\"display\": {\"dpi\": [96, 96], \"name\": \"A\", \"size\": 1}}", "unknown field \"size\""},
     };
     for (const Case& c : cases) {
         std::string error;

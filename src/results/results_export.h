@@ -1,0 +1,33 @@
+#pragma once
+// Saved results as a table for other programs: every stored result, newest first as the
+// saved-results page lists them, read through the result store's own record reader. The
+// same rows become CSV (for `ruler --export-results` and the export file) and tab-separated
+// text (for the clipboard, where spreadsheets take it as cells).
+#include <string>
+#include <vector>
+
+namespace ruler::results {
+
+class SaveControllerScript;
+
+struct ExportedResult {
+    int id = 0;
+    std::string name;
+    int kind = 0;  // the stored record kind: 1 one value, 2 two values
+    std::string value;
+    std::string value2;  // empty for one-value results
+    bool isCm = true;
+};
+
+// Every readable result in the store, highest id first; unreadable records and unknown
+// kinds are left out, as the page leaves them out.
+std::vector<ExportedResult> ReadSavedResults(const SaveControllerScript& store);
+
+// RFC 4180: a header line "id,name,kind,value,value2,unit", CRLF after every line, and a
+// field quoted (its quotes doubled) when it holds a comma, a quote or a line break. UTF-8.
+std::string ResultsCsv(const std::vector<ExportedResult>& rows);
+// One line per result, the same columns and header, separated by tabs and ended by "\n".
+// Tabs and line breaks inside a field become spaces, so every cell stays in its place.
+std::string ResultsTsv(const std::vector<ExportedResult>& rows);
+
+}  // namespace ruler::results

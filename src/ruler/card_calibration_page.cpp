@@ -1,0 +1,337 @@
+#include "ruler/card_calibration_page.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "locale/locales_api.h"
+#include "modes/fixed_number_text.h"
+#include "modes/main_controller.h"
+#include "platform/bridge.h"
+#include "platform/display.h"
+#include "platform/input.h"
+#include "platform/node.h"
+#include "platform/prefs.h"
+#include "platform/state_writer.h"
+#include "platform/text.h"
+#include "ruler/mode0_controller.h"
+#include "ruler/ruler_canvas.h"
+#include "ruler/screen_density.h"
+#include "ui/android_toast_controller_script.h"
+
+namespace ruler::scale {
+
+using platform::Display;
+using platform::Input;
+using platform::Node;
+using platform::TouchPhase;
+using platform::Vec2;
+
+namespace {
+// Without any density the page still works: it starts from the desktop's 96 dpi and what the
+// user matches becomes the typed density.
+constexpr float kProvisionalDpi = 96;
+// Part of the screen the long side may take lying across before the card stands upright.
+constexpr float kFitShare = 0.9f;
+constexpr float kKnownLineCm = 5;
+constexpr float kKnownLineInches = 2;
+
+float Width() { return static_cast<float>(Display::Width()); }
+float Height() { return static_cast<float>(Display::Height()); }
+
+// A length as people type it: "12.5", "12,5", with spaces around.
+std::optional<float> ParseLength(std::string text) {
+    std::replace(text.begin(), text.end(), ',', '.');
+    const auto first = text.find_first_not_of(" \t");
+    const auto last = text.find_last_not_of(" \t");
+    if (first == std::string::npos) return std::nullopt;
+    const std::string_view digits(text.data() + first, last - first + 1);
+    float value = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec != std::errc{} || end != digits.data() + digits.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// The calibration's own confirmation, which does not claim a factor is kept when the store
+// cannot be written.
+const char* SavedToastKey() {
+    return platform::Prefs::WritesKept() ? "ruler.callibrationSaved" : "store.calibrationNotKept";
+}
+
+void Toast(const std::string& text) {
+    if (ui::AndroidToastControllerScript* toasts = ui::AndroidToastControllerScript::inst) toasts->ShowAndroidToast(text);
+    else platform::Bridge::PostToast(text);
+}
+
+// Pixels per unit of the canvas `n` lies in.
+float CanvasScale(const Node& n) {
+    for (const Node* p = &n; p; p = p->Parent())
+        if (p->IsCanvas()) return p->CanvasScale();
+    return 1;
+}
+
+// Puts a node of the scaled interface on a rectangle given in screen pixels.
+void PlaceInPixels(Node& n, platform::Rect px) {
+    const float s = CanvasScale(n);
+    n.SetAnchoredPosition({px.x / s, px.y / s});
+    n.SetSizeDelta({px.w / s, px.h / s});
+}
+}  // namespace
+
+CardCalibrationPage::~CardCalibrationPage() {
+    if (inst == this) inst = nullptr;
+}
+
+void CardCalibrationPage::Awake() {
+    inst = this;
+    if (platform::TextField* field = inputField_KnownLength.get())
+        field->OnEndEdit.Subscribe(this, nullptr, [this](const std::string& text) {
+            if (!isOpen || text.empty()) return;
+            if (const std::optional<float> length = ParseLength(text)) ApplyKnownLength(*length);
+        });
+}
+
+void CardCalibrationPage::TryToOpen() {
+    if (inst && inst->IsAlive()) inst->Open();
+}
+
+float CardCalibrationPage::LongSidePixels(float correction) {
+    return kCardLongMm / 10.0f * RulerCanvas::dpc * correction;
+}
+
+float CardCalibrationPage::CorrectionForLongSide(float pixels) {
+    const float perFactor = kCardLongMm / 10.0f * RulerCanvas::dpc;
+    return perFactor > 0 ? pixels / perFactor : RulerCanvas::correction;
+}
+
+void CardCalibrationPage::Open() {
+    if (isOpen) return;
+    isProvisional_ = !(RulerCanvas::dpi > 0);
+    if (isProvisional_) {
+        RulerCanvas::dpi = kProvisionalDpi;
+        RulerCanvas::dpc = kProvisionalDpi / 2.54f;
+        RulerCanvas::UpdateRulerValues();
+        RulerCanvas::UpdateRulerView();
+    }
+    const float initial = LongSidePixels(RulerCanvas::correction);
+    const bool fitsAcross = initial <= kFitShare * Width();
+    const bool fitsDown = initial <= kFitShare * Height();
+    isUpright = !fitsAcross && (fitsDown || Height() > Width());
+    nearEdge = isUpright ? std::round(Height() / 2 + initial / 2) : std::round(Width() / 2 - initial / 2);
+
+    const float unit = RulerCanvas::isInch ? kKnownLineInches : kKnownLineCm;
+    knownLinePixels = std::round(std::min(unit * RulerCanvas::interval, 0.8f * Width()));
+    if (Node* line = knownLengthLine.get()) {
+        const float s = CanvasScale(*line);
+        line->SetSizeDelta({knownLinePixels / s, line->SizeDelta().y});
+    }
+    // The strips' numbers reach about 15 px + 1.5 label heights (two thirds of a centimetre
+    // each) into the screen; the controls start beyond them.
+    const float clear = (24 + 1.6f * RulerCanvas::dpc * RulerCanvas::correction / 1.5f) / CanvasScale(*GetNode());
+    if (Node* n = topBlock.get()) n->SetAnchoredPosition({0, -clear});
+    if (Node* n = bottomBlock.get()) n->SetAnchoredPosition({0, clear});
+    if (platform::Label* label = knownLengthUnit.get())
+        label->SetText(locale::LocalesAPI::GetValueFromKey(RulerCanvas::isInch ? "ruler.inch" : "ruler.cm"));
+    if (platform::TextField* field = inputField_KnownLength.get()) field->SetText("");
+
+    HideWhatIsBehind();
+    if (modes::MainController* main = modes::MainController::inst) {
+        savewindowWasOpen_ = main->savewindowIsOpen;
+        main->savewindowIsOpen = true;  // the measuring modes leave the touches to this page
+    }
+    GetNode()->SetActive(true);
+    isOpen = true;
+    isDragging = false;
+    longSide = initial;
+    Layout();
+    ShowFactor();
+}
+
+void CardCalibrationPage::SaveCard() {
+    if (!isOpen) return;
+    if (isProvisional_) {
+        // No density to calibrate: what the card showed becomes the typed density.
+        const float dpi = kProvisionalDpi * RulerCanvas::correction;
+        RulerCanvas::correction = RulerCanvas::ReadStoredCorrection();
+        isProvisional_ = false;
+        if (ScreenDensity::StoreTypedDpi(dpi, dpi)) Toast(locale::LocalesAPI::GetValueFromKey(SavedToastKey()));
+    } else if (modes::MainController* main = modes::MainController::inst; main && main->mode0Controller) {
+        main->mode0Controller->SaveCorrection();
+    } else {
+        // The calibration mode's save, for a scene without it.
+        platform::Prefs::SetFloat("correction", RulerCanvas::correction);
+        platform::Prefs::Save();
+        Toast(locale::LocalesAPI::GetValueFromKey(SavedToastKey()));
+    }
+    Close();
+}
+
+void CardCalibrationPage::Close() {
+    if (!isOpen) return;
+    RulerCanvas::correction = RulerCanvas::ReadStoredCorrection();
+    if (isProvisional_) {
+        RulerCanvas::dpi = 0;
+        RulerCanvas::dpc = 0;
+        isProvisional_ = false;
+    }
+    RulerCanvas::UpdateRulerValues();
+    RulerCanvas::UpdateRulerView();
+    if (platform::TextField* field = inputField_KnownLength.get()) field->Blur();
+    isOpen = false;
+    isDragging = false;
+    GetNode()->SetActive(false);
+    RestoreWhatWasBehind();
+    if (modes::MainController* main = modes::MainController::inst) main->savewindowIsOpen = savewindowWasOpen_;
+}
+
+void CardCalibrationPage::NudgeEdge(float pixels) {
+    if (isOpen) SetLongSide(longSide + pixels);
+}
+
+void CardCalibrationPage::ApplyKnownLength(float length) {
+    const float perUnit = RulerCanvas::isInch ? RulerCanvas::dpi : RulerCanvas::dpc;
+    if (!isOpen || !(length > 0) || !(perUnit > 0)) return;
+    const float factor = knownLinePixels / (length * perUnit);
+    if (!std::isfinite(factor) || factor < RulerCanvas::kMinCorrection) return;
+    RulerCanvas::correction = factor;
+    RulerCanvas::UpdateRulerValues();
+    RulerCanvas::UpdateRulerView();
+    longSide = LongSidePixels(factor);
+    Layout();
+    ShowFactor();
+}
+
+void CardCalibrationPage::SetLongSide(float pixels) {
+    // The far edge stays on the screen, and the factor above the ruler's floor.
+    const float room = isUpright ? nearEdge : Width() - nearEdge;
+    pixels = std::clamp(pixels, LongSidePixels(RulerCanvas::kMinCorrection), std::max(room, 1.0f));
+    longSide = pixels;
+    RulerCanvas::correction = CorrectionForLongSide(pixels);
+    RulerCanvas::UpdateRulerValues();
+    RulerCanvas::UpdateRulerView();
+    Layout();
+    ShowFactor();
+}
+
+void CardCalibrationPage::Layout() {
+    Node* outline = cardOutline.get();
+    if (!outline) return;
+    const float shortSide = longSide * (kCardShortMm / kCardLongMm);
+    const platform::Rect px = isUpright
+                                  ? platform::Rect{Width() / 2 - shortSide / 2, nearEdge - longSide, shortSide, longSide}
+                                  : platform::Rect{nearEdge, Height() / 2 - shortSide / 2, longSide, shortSide};
+    PlaceInPixels(*outline, px);
+    // Two pixels at any scale; the fixed short edge, where the card is laid against, twice that.
+    const float hairline = 2.0f / CanvasScale(*outline);
+    const char* fixedEdge = isUpright ? "lineTop" : "lineLeft";
+    for (const char* name : {"lineTop", "lineBottom", "lineLeft", "lineRight"}) {
+        Node* n = outline->Find(name);
+        if (!n) continue;
+        const float t = name == std::string_view(fixedEdge) ? 2 * hairline : hairline;
+        const bool across = name == std::string_view("lineTop") || name == std::string_view("lineBottom");
+        n->SetSizeDelta(across ? Vec2{0, t} : Vec2{t, 0});
+    }
+    // The handle lies on the far short edge (the bottom one upright, else the right one): a
+    // band wide enough for a finger, with the drawn edge line and a grip along its middle.
+    if (Node* edge = cardEdge.get()) {
+        const float line = std::max(3.0f / CanvasScale(*edge), 1.0f);
+        if (isUpright) edge->SetLayout({0, 0}, {1, 0}, {0.5f, 0.5f}, {0, 0}, {0, kEdgeReach});
+        else edge->SetLayout({1, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {kEdgeReach, 0});
+        if (Node* n = edge->Find("edgeLine"))
+            n->SetLayout(isUpright ? Vec2{0, 0.5f} : Vec2{0.5f, 0}, isUpright ? Vec2{1, 0.5f} : Vec2{0.5f, 1},
+                         {0.5f, 0.5f}, {0, 0}, isUpright ? Vec2{0, line} : Vec2{line, 0});
+        if (Node* n = edge->Find("grip"))
+            n->SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, isUpright ? Vec2{64, 14} : Vec2{14, 64});
+    }
+}
+
+void CardCalibrationPage::ShowFactor() {
+    if (platform::Label* label = cardFactor.get())
+        label->SetText(platform::Text::FormatNumber(RulerCanvas::correction, "0.0000"));
+}
+
+// The page shows the ruler itself, so whatever interface lies over the ruler (the mode's
+// panel, the settings page) steps aside while it is open and comes back as it was.
+void CardCalibrationPage::HideWhatIsBehind() {
+    hidden_.clear();
+    Node* parent = GetNode()->Parent();
+    if (!parent) return;
+    for (const auto& child : parent->Children()) {
+        if (child.get() == GetNode()) break;
+        if (child->ActiveSelf()) {
+            hidden_.emplace_back(child.get());
+            child->SetActive(false);
+        }
+    }
+}
+
+void CardCalibrationPage::RestoreWhatWasBehind() {
+    for (const auto& n : hidden_)
+        if (Node* node = n.get()) node->SetActive(true);
+    hidden_.clear();
+}
+
+bool CardCalibrationPage::HitsEdge(Vec2 p) const {
+    const Node* edge = cardEdge.get();
+    return edge && edge->ActiveInHierarchy() && edge->ClipRect().Contains(p);
+}
+
+void CardCalibrationPage::Update() {
+    if (!isOpen) return;
+    // The page is topmost: the back key (Escape on a desktop) is its alone.
+    if (Input::TakeBackKey()) {
+        Close();
+        return;
+    }
+    // The arrow pointing the way the far edge moves: one pixel, ten with Shift.
+    const char* longer = isUpright ? "Down" : "Right";
+    const char* shorter = isUpright ? "Up" : "Left";
+    for (const auto& [mods, step] : {std::pair{platform::kModNone, 1.0f}, {platform::kModShift, 10.0f}}) {
+        if (Input::GetKeyDown(longer, mods)) NudgeEdge(step);
+        if (Input::GetKeyDown(shorter, mods)) NudgeEdge(-step);
+    }
+    // The arrows were this page's: nothing under it answers them too. Other keys stay.
+    std::vector<platform::KeyPress> rest;
+    for (const platform::KeyPress& k : Input::KeysDown())
+        if (k.name != "Up" && k.name != "Down" && k.name != "Left" && k.name != "Right") rest.push_back(k);
+    if (rest.size() != Input::KeysDown().size()) Input::SetKeys(std::move(rest));
+}
+
+void CardCalibrationPage::LateUpdate() {
+    if (!isOpen) return;
+    const auto begin = [this](Vec2 p) {
+        isDragging = true;
+        dragStart_ = Along(p);
+        dragStartLongSide_ = longSide;
+    };
+    const auto follow = [this](Vec2 p) { SetLongSide(dragStartLongSide_ + Along(p) - dragStart_); };
+
+    const platform::PointerState pointer = Input::Pointer();
+    if (pointer.down && HitsEdge(pointer.position)) begin(pointer.position);
+    if (isDragging && !Input::TouchCount()) {
+        if (pointer.held) follow(pointer.position);
+        if (pointer.up) isDragging = false;
+    }
+    if (Input::TouchCount() == 0) return;
+    const platform::Touch& touch = Input::GetTouch(0);
+    if (touch.phase == TouchPhase::Began && HitsEdge(touch.position)) begin(touch.position);
+    else if (!isDragging) return;
+    if (touch.phase == TouchPhase::Moved || touch.phase == TouchPhase::Stationary) follow(touch.position);
+    if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) {
+        follow(touch.position);
+        isDragging = false;
+    }
+}
+
+void CardCalibrationPage::DumpState(platform::StateWriter& w) const {
+    w.Field("isOpen", isOpen);
+    w.Field("isUpright", isUpright);
+    w.Field("nearEdge", nearEdge);
+    w.Field("longSide", longSide);
+    w.Field("shortSide", longSide * (kCardShortMm / kCardLongMm));
+    w.Field("knownLinePixels", knownLinePixels);
+    w.Field("isDragging", isDragging);
+}
+
+}  // namespace ruler::scale

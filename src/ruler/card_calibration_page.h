@@ -1,0 +1,95 @@
+#pragma once
+// Calibration against a standard payment or ID card (85.60 mm x 53.98 mm), which is in
+// every pocket. The page draws the card's outline at the size the ruler believes, along the
+// screen axis its long side fits; the user lays the card on the glass and drags the far short
+// edge (`cardEdge`) until the outline matches. The ruler behind follows live. Without a card,
+// a line of known pixel length can be measured with a real ruler and its length typed.
+// Saving stores "correction" exactly as the calibration mode's save does; closing (or the
+// back key) puts the stored factor back.
+#include <optional>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/geometry.h"
+#include "platform/object.h"
+#include "platform/text_field.h"
+#include "platform/widgets.h"
+
+namespace ruler::scale {
+
+class CardCalibrationPage : public platform::Component {
+public:
+    static constexpr float kCardLongMm = 85.60f;
+    static constexpr float kCardShortMm = 53.98f;
+    // How far across the far edge a press takes the handle, in interface units.
+    static constexpr float kEdgeReach = 48;
+
+    static inline CardCalibrationPage* inst = nullptr;
+
+    ~CardCalibrationPage() override;
+    const char* ClassName() const override { return "CardCalibrationPage"; }
+    void DumpState(platform::StateWriter& w) const override;
+
+    // Opens the page over whatever is showing (the calibration mode, the settings page);
+    // nothing when the page was not built or is open already.
+    static void TryToOpen();
+    static bool IsOpen() { return inst && inst->isOpen; }
+
+    void Open();
+    // Stores the factor in use, confirms with the calibration's toast and closes.
+    void SaveCard();
+    // Discards what was not saved and closes.
+    void Close();
+    // Moves the far short edge by `pixels` (positive: a longer card), as a drag or an arrow
+    // key would.
+    void NudgeEdge(float pixels);
+    // The known-length path: the line measures `length` in the current unit.
+    void ApplyKnownLength(float length);
+
+    // The card's long side in pixels for a factor, at the density the ruler uses.
+    static float LongSidePixels(float correction);
+    // The factor under which the long side measures `pixels`.
+    static float CorrectionForLongSide(float pixels);
+
+    // Scene wiring.
+    platform::Ref<platform::Node> cardOutline;
+    platform::Ref<platform::Node> cardEdge;
+    platform::Ref<platform::Node> knownLengthLine;
+    platform::Ref<platform::TextField> inputField_KnownLength;
+    platform::Ref<platform::Label> knownLengthUnit;
+    platform::Ref<platform::Label> cardFactor;
+    // The controls above and below the card, kept clear of the strips' numbers.
+    platform::Ref<platform::Node> topBlock;
+    platform::Ref<platform::Node> bottomBlock;
+
+    bool isOpen = false;
+    bool isUpright = false;      // the long side runs down the screen
+    float nearEdge = 0;          // screen pixels: the fixed short edge (top when upright, else left)
+    float longSide = 0;          // pixels, as drawn now
+    float knownLinePixels = 0;   // the known-length line's length in pixels
+    bool isDragging = false;
+
+protected:
+    void Awake() override;
+    // Keys: the back key closes, the arrows nudge the far edge.
+    void Update() override;
+    // Drags of the far edge, by pointer or touch.
+    void LateUpdate() override;
+
+private:
+    void Layout();
+    void SetLongSide(float pixels);
+    void ShowFactor();
+    void HideWhatIsBehind();
+    void RestoreWhatWasBehind();
+    bool HitsEdge(platform::Vec2 p) const;
+    // Pixels along the long side from a screen position (down the screen when upright).
+    float Along(platform::Vec2 p) const { return isUpright ? -p.y : p.x; }
+    std::vector<platform::Ref<platform::Node>> hidden_;
+    bool savewindowWasOpen_ = false;
+    float dragStart_ = 0;
+    float dragStartLongSide_ = 0;
+    bool isProvisional_ = false;  // no density was known: the page assumed one
+};
+
+}  // namespace ruler::scale

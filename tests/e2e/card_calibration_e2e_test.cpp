@@ -1,0 +1,235 @@
+// Calibration against a card, the known-length line, the density shown in settings and the
+// dump, and one factor per monitor, all through the real binary.
+#include <cmath>
+
+#include "e2e/e2e_support.h"
+
+namespace e2e {
+namespace {
+
+constexpr double kLongMm = 85.60;
+constexpr double kShortMm = 53.98;
+const char* kOutline = "CanvasUI/CardCalibrationPage/cardOutline";
+
+class CardCalibration : public AppRun {
+protected:
+    // A session past the start screens, on this screen and density.
+    RunResult RunOn(const std::string& script, const std::string& screen = "1080x2400",
+                    const std::string& dpi = "400x402") {
+        std::vector<std::string> extra = PastStartScreens();
+        extra.insert(extra.end(), {"--screen", screen, "--dpi", dpi});
+        return Run(Step({{"frames", 2}}) + script, extra);
+    }
+    static std::string OpenFromCalibration() {
+        return Call("MainController.SetMode", {0}) + Step({{"frames", 40}}) + Press("buttonCardCalibration", 30);
+    }
+    // Drags in calibration mode change the factor by exactly pixels / 10000; saved.
+    static std::string CalibrateBy(int pixels) {
+        return Call("MainController.SetMode", {0}) + Step({{"frames", 40}}) +
+               Step({{"drag", {{"from", {300, 1200}}, {"to", {300 + pixels, 1200}}, {"frames", 5}}}}) +
+               Call("Mode0Controller.SaveCorrection") + Call("MainController.CloseMode") + Step({{"frames", 30}});
+    }
+    static double Dpi(const Json& d) { return d["statics"]["RulerCanvas"]["dpi"].get<double>(); }
+    static double Factor(const Json& d) { return d["statics"]["RulerCanvas"]["correction"].get<double>(); }
+    // The long side in pixels the ruler believes at the dump's density and factor.
+    static double BelievedLong(const Json& d) { return kLongMm / 25.4 * Dpi(d) * Factor(d); }
+    static Json Rect(const Json& d, const std::string& path) { return Node(d, path)["rect"]; }
+};
+
+TEST_F(CardCalibration, TheOutlineHasTheCardsSizeAlongTheAxisItFits) {
+    struct Case {
+        std::string screen, dpi;
+        int calibrated;  // pixels dragged in calibration mode first
+        bool upright;
+    } cases[] = {{"1080x2400", "400x402", 0, true},   {"1080x2400", "400x402", 500, true},
+                 {"540x1200", "200", -300, true},     {"1920x1080", "96", 0, false},
+                 {"2400x1080", "400x402", 200, false}, {"432x960", "96", 400, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen + " at " + c.dpi + " dpi, calibrated by " + std::to_string(c.calibrated));
+        fs::remove_all(dir / "data");
+        const std::string calibrate = c.calibrated ? CalibrateBy(c.calibrated) : "";
+        ASSERT_EQ(RunOn(calibrate + OpenFromCalibration(), c.screen, c.dpi).status, 0);
+        const Json d = Dump();
+        EXPECT_NEAR(Factor(d), 1 + c.calibrated / 10000.0, 1e-5);
+        const Json r = Rect(d, kOutline);
+        const double w = r[2], h = r[3];
+        EXPECT_EQ(h > w, c.upright);
+        EXPECT_NEAR(std::max(w, h), BelievedLong(d), 0.5);
+        EXPECT_NEAR(std::min(w, h), kShortMm / 25.4 * Dpi(d) * Factor(d), 0.5);
+        // Wholly on the screen, and the handle on the far short edge.
+        const Json sr = Node(d, "CanvasUI")["rect"];
+        EXPECT_GE(r[0].get<double>(), 0);
+        EXPECT_GE(r[1].get<double>(), 0);
+        EXPECT_LE(r[0].get<double>() + w, sr[2].get<double>());
+        EXPECT_LE(r[1].get<double>() + h, sr[3].get<double>());
+        const Json e = Rect(d, std::string(kOutline) + "/cardEdge");
+        if (c.upright) EXPECT_NEAR(e[1].get<double>() + e[3].get<double>() / 2, r[1].get<double>(), 0.01);
+        else EXPECT_NEAR(e[0].get<double>() + e[2].get<double>() / 2, r[0].get<double>() + w, 0.01);
+    }
+}
+
+TEST_F(CardCalibration, DraggingTheEdgeByNPixelsGivesTheFactorOfTheGeometryAndSaveStoresIt) {
+    // Upright on the phone: the far edge is the bottom one; down makes the card longer.
+    ASSERT_EQ(RunOn(OpenFromCalibration() + Step({{"dump", "open.json"}})).status, 0);
+    const Json open = Dump("open.json");
+    const double l0 = BelievedLong(open);
+    const double edgeY = Rect(open, kOutline)[1];
+
+    for (const int n : {37, -120}) {
+        SCOPED_TRACE(n);
+        fs::remove_all(dir / "data");
+        const std::string drag =
+            Step({{"drag", {{"from", {540, edgeY + 10}}, {"to", {540, edgeY + 10 - n}}, {"frames", 8}}}});
+        ASSERT_EQ(RunOn(OpenFromCalibration() + drag + Step({{"dump", "dragged.json"}}) + Press("buttonSaveCard"))
+                      .status,
+                  0);
+        const Json dragged = Dump("dragged.json");
+        const double expected = (l0 + n) / (kLongMm / 25.4 * Dpi(open));
+        EXPECT_NEAR(Factor(dragged), expected, 2e-6);
+        EXPECT_NEAR(Rect(dragged, kOutline)[3].get<double>(), l0 + n, 0.01) << "the edge follows the finger exactly";
+        // The ruler behind follows live.
+        EXPECT_NEAR(dragged["statics"]["RulerCanvas"]["interval"].get<double>(), Dpi(open) / 2.54 * expected, 1e-3);
+
+        const Json saved = Dump();
+        EXPECT_NEAR(saved["prefs"]["correction"]["value"].get<double>(), expected, 2e-6);
+        EXPECT_EQ(ToastTexts(saved).back(), "Calibration saved");
+        EXPECT_FALSE(saved["components"]["CardCalibrationPage"]["isOpen"].get<bool>());
+        EXPECT_EQ(saved["statics"]["MainController"]["currentMode"], 0) << "back on the calibration mode";
+        EXPECT_TRUE(Node(saved, "CanvasUI/mode0TrAdapt/meterCorrection")["activeInHierarchy"].get<bool>());
+    }
+}
+
+TEST_F(CardCalibration, CancelAndTheBackKeyDiscardTheDrag) {
+    ASSERT_EQ(RunOn(CalibrateBy(200)).status, 0);  // a stored 1.02
+    for (const std::string& leave : {Press("buttonCloseCard"), Step({{"key", "back"}}) + Step({{"frames", 30}}),
+                                     Step({{"key", "Escape"}}) + Step({{"frames", 30}})}) {
+        const RunResult r = RunOn(OpenFromCalibration() + Call("CardCalibrationPage.NudgeEdge", {25}) +
+                                  Call("CardCalibrationPage.NudgeEdge", {1}) + Step({{"dump", "nudged.json"}}) + leave);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NEAR(Factor(Dump("nudged.json")), 1.02 * (1 + 26 / (kLongMm / 25.4 * 401 * 1.02)), 2e-6);
+        const Json d = Dump();
+        EXPECT_NEAR(Factor(d), 1.02, 1e-6);
+        EXPECT_NEAR(d["prefs"]["correction"]["value"].get<double>(), 1.02, 1e-6);
+        EXPECT_NEAR(d["statics"]["RulerCanvas"]["interval"].get<double>(), 401 / 2.54 * 1.02, 1e-3);
+        EXPECT_FALSE(d["components"]["CardCalibrationPage"]["isOpen"].get<bool>());
+        EXPECT_EQ(d["statics"]["MainController"]["currentMode"], 0) << "the back key closed the page only";
+    }
+}
+
+TEST_F(CardCalibration, ArrowKeysNudgeTheFarEdgeByOnePixelAndTenWithShift) {
+    struct Case {
+        std::string screen, dpi, longer, shorter;
+    } cases[] = {{"1080x2400", "400x402", "Down", "Up"}, {"1920x1080", "96", "Right", "Left"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        fs::remove_all(dir / "data");
+        const std::string keys = Step({{"key", c.longer}}) + Step({{"key", c.longer}}) +
+                                 Step({{"key", "shift+" + c.longer}}) + Step({{"key", c.shorter}}) +
+                                 Step({{"key", c.screen == "1080x2400" ? "Right" : "Down"}});  // across: nothing
+        ASSERT_EQ(RunOn(OpenFromCalibration() + Step({{"dump", "open.json"}}) + keys, c.screen, c.dpi).status, 0);
+        const double before = Dump("open.json")["components"]["CardCalibrationPage"]["longSide"];
+        const Json d = Dump();
+        EXPECT_NEAR(d["components"]["CardCalibrationPage"]["longSide"].get<double>(), before + 11, 1e-3);
+        EXPECT_NEAR(Factor(d), (before + 11) / before, 2e-6);
+    }
+}
+
+TEST_F(CardCalibration, TheKnownLengthLineGivesTheFactorInEitherUnit) {
+    struct Case {
+        bool inch;
+        std::string typed;
+        double length;
+    } cases[] = {{false, "4.5", 4.5}, {false, " 5,25 ", 5.25}, {true, "2.1", 2.1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        fs::remove_all(dir / "data");
+        const std::string unit = c.inch ? Call("ButtonInchCmScript.OnButtonInchClick") : "";
+        ASSERT_EQ(RunOn(unit + OpenFromCalibration() + Step({{"dump", "open.json"}}) +
+                        Type("inputField_KnownLength", c.typed) + Step({{"frames", 2}}) + Press("buttonSaveCard"))
+                      .status,
+                  0);
+        const Json open = Dump("open.json");
+        const double line = open["components"]["CardCalibrationPage"]["knownLinePixels"];
+        // The line the page draws is as long as it says, and the ruler's 5 cm or 2 in.
+        EXPECT_NEAR(Rect(open, "CanvasUI/CardCalibrationPage/cardBottom/knownLengthLine")[2].get<double>(), line, 0.01);
+        EXPECT_NEAR(line, (c.inch ? 2 * 401 : 5 * 401 / 2.54), 0.5);
+        const double perUnit = c.inch ? 401 : 401 / 2.54;
+        EXPECT_NEAR(Dump()["prefs"]["correction"]["value"].get<double>(), line / (c.length * perUnit), 2e-6);
+    }
+    // Text that is no length leaves the factor alone.
+    fs::remove_all(dir / "data");
+    ASSERT_EQ(RunOn(OpenFromCalibration() + Type("inputField_KnownLength", "abc") + Type("inputField_KnownLength", "0") +
+                    Type("inputField_KnownLength", "-3") + Step({{"frames", 2}}))
+                  .status,
+              0);
+    EXPECT_EQ(Factor(Dump()), 1);
+}
+
+TEST_F(CardCalibration, SettingsAndTheDumpShowTheDensityItsSourceTheFactorAndTheScale) {
+    ASSERT_EQ(RunOn(CalibrateBy(500) + Press("buttonSettings")).status, 0);
+    Json d = Dump();
+    const Json s = d["statics"]["ScreenDensity"];
+    EXPECT_EQ(s["xdpi"], 400);
+    EXPECT_EQ(s["ydpi"], 402);
+    EXPECT_EQ(s["source"], "option");
+    EXPECT_EQ(s["display"], "headless 1080x2400");
+    EXPECT_NEAR(s["correction"].get<double>(), 1.05, 1e-6);
+    EXPECT_NEAR(s["pixelsPerCm"].get<double>(), 401 / 2.54 * 1.05, 1e-3);
+    EXPECT_NEAR(s["pixelsPerInch"].get<double>(), 401 * 1.05, 1e-3);
+    const std::string card = "CanvasUI/ShellPages/SettingsPage/densityCard/";
+    EXPECT_EQ(Node(d, card + "densityValues")["text"], "Horizontal 400 dpi, vertical 402 dpi");
+    EXPECT_EQ(Node(d, card + "densitySource")["text"], "Source: the --dpi option");
+    EXPECT_EQ(Node(d, card + "densityFactor")["text"], "Calibration factor 1.0500");
+    EXPECT_EQ(Node(d, card + "densityScale")["text"], "165.77 pixels per cm, 421.05 pixels per inch");
+
+    // From settings the card page opens over it, and closing returns to it.
+    ASSERT_EQ(RunOn(Press("buttonSettings") + Press("buttonCardCalibration", 30) + Step({{"dump", "card.json"}}) +
+                    Press("buttonCloseCard"))
+                  .status,
+              0);
+    EXPECT_TRUE(Dump("card.json")["components"]["CardCalibrationPage"]["isOpen"].get<bool>());
+    EXPECT_FALSE(Node(Dump("card.json"), "CanvasUI/ShellPages")["activeInHierarchy"].get<bool>());
+    EXPECT_TRUE(Node(Dump(), "CanvasUI/ShellPages/SettingsPage")["activeInHierarchy"].get<bool>());
+
+    // Another monitor reported by the window system, in another language.
+    ASSERT_EQ(RunOn(Step({{"display", {{"dpi", {96, 96}}, {"name", "Studio"}}}}) +
+                    Call("SettingsPageScript.SettingButtonPress", {0}) + Press("buttonSettings"))
+                  .status,
+              0);
+    d = Dump();
+    EXPECT_EQ(d["statics"]["ScreenDensity"]["source"], "system");
+    EXPECT_EQ(Node(d, card + "densityValues")["text"], "Horizontal 96 dpi, vertikal 96 dpi");
+    EXPECT_EQ(Node(d, card + "densitySource")["text"], "Quelle: das Fenstersystem");
+}
+
+TEST_F(CardCalibration, EachMonitorKeepsItsFactorAndTheRulerIsReLaidAtOnce) {
+    const std::string display = R"({"display":{"dpi":[96,98],"name":"Studio"}})";
+    const std::string back = R"({"display":{"dpi":[400,402],"name":"headless"}})";
+    ASSERT_EQ(RunOn(CalibrateBy(500) + display + "\n" + Step({{"dump", "studio.json"}}) + OpenFromCalibration() +
+                    Call("CardCalibrationPage.NudgeEdge", {16}) + Press("buttonSaveCard") +
+                    Call("MainController.CloseMode") + Step({{"dump", "studio2.json"}}) + back + "\n")
+                  .status,
+              0);
+    const Json studio = Dump("studio.json");
+    EXPECT_EQ(studio["statics"]["ScreenDensity"]["display"], "Studio 1080x2400");
+    EXPECT_EQ(Factor(studio), 1) << "a monitor seen for the first time starts at 1";
+    EXPECT_EQ(Dpi(studio), 97);
+    // Re-laid in the frame of the change: the first number one centimetre in.
+    EXPECT_NEAR(Node(studio, "RulerView/numbersTopDarkParent/Number1")["anchoredPosition"][0].get<double>(), 97 / 2.54,
+                1e-3);
+    const double studioFactor = Factor(Dump("studio2.json"));
+    EXPECT_NEAR(studioFactor, (kLongMm / 25.4 * 97 + 16) / (kLongMm / 25.4 * 97), 2e-6);
+
+    Json d = Dump();
+    EXPECT_NEAR(Factor(d), 1.05, 1e-6);
+    EXPECT_NEAR(d["prefs"]["correction"]["value"].get<double>(), 1.05, 1e-6);
+    EXPECT_NEAR(Node(d, "RulerView/numbersTopDarkParent/Number1")["anchoredPosition"][0].get<double>(),
+                401 / 2.54 * 1.05, 1e-3);
+
+    // The next start on the studio monitor finds its own factor.
+    ASSERT_EQ(RunOn(display + "\n" + Step({{"frames", 1}})).status, 0);
+    EXPECT_NEAR(Factor(Dump()), studioFactor, 1e-6);
+}
+
+}  // namespace
+}  // namespace e2e
