@@ -69,19 +69,19 @@ protected:
             << Quote(binary) << " --screen " << screen
             << " --dpi 96 --data-dir wdata --settings settings.json --exit-dump exit.json 2>window.err &\n"
             << "pid=$!\n"
-            << "W=$(timeout 20 xdotool search --sync --onlyvisible --pid $pid --name '^Ruler$' | head -1)\n"
-            << "sleep 1\nxdotool windowfocus --sync $W\n"
-            << "click() { xdotool mousemove --window $W $1 $2 click 1; sleep 0.5; }\n"
+            << "timeout 20 xdotool search --sync --onlyvisible --pid $pid --name '^Ruler$' >/dev/null\n"
+            // Settled: the app's own window as it is now.
+            << "sleep 1\nW=$(xdotool search --onlyvisible --pid $pid --name '^Ruler$' | tail -1)\n"
+            // Focus is taken back before every input: another program on the display (a
+            // notification popping up) may have taken it.
+            << "focus() { xdotool windowraise $W windowfocus --sync $W 2>/dev/null || true; }\n"
+            << "click() { focus; xdotool mousemove --window $W $1 $2 click 1; sleep 0.5; }\n"
+            << "key() { focus; xdotool key \"$@\"; }\n"
+            << "typed() { focus; xdotool type --delay 60 \"$1\"; }\n"
             << input << "\n"
             << "for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
             << "kill $pid 2>/dev/null && { echo 'the window did not close'; exit 1; }\nwait $pid\n";
-        // One window at a time on a display: tests running side by side would take each
-        // other's focus and clicks.
-        std::string display = std::getenv("DISPLAY");
-        for (char& c : display)
-            if (c == '/' || c == ':') c = '_';
-        const std::string lock = (fs::temp_directory_path() / ("ruler-window" + display + ".lock")).string();
-        const int raw = std::system(("timeout 300 flock " + Quote(lock) + " timeout 90 bash " +
+        const int raw = std::system((e2e::OneWindowAtATime() + "timeout 90 bash " +
                                      Quote((dir / "window.sh").string()) + " >" +
                                      Quote((dir / "window.out").string()) + " 2>&1")
                                         .c_str());
@@ -107,14 +107,14 @@ TEST_F(WindowRun, WindowOnDisplayKeysSaveAndEscapeWithTheRealKeyboard) {
                            "{\"press\": \"buttonSave\"}\n{\"frames\": 60}\n",
                            400, 720);
     const Json d = InWindow("click " + At(home, "buttonSegment", 720) + "\nsleep 2\n" +
-                            "xdotool key Right Right shift+Right\nsleep 0.3\n" +
+                            "key Right Right shift+Right\nsleep 0.3\n" +
                             "click " + At(mode, "buttonSave", 720) + "\nsleep 0.5\n" +
                             "click " + At(save, "inputField_Name", 720) + "\n" +
-                            "xdotool type --delay 60 'Desk'\nxdotool key BackSpace\nxdotool type k\n" +
-                            "xdotool key Return\nsleep 0.3\nxdotool key Escape\nsleep 0.5\nxdotool key Escape\nsleep 0.5\n" +
-                            "click " + At(home, "buttonSettings", 720) + "\nsleep 0.5\nxdotool key Escape\nsleep 0.5\n" +
-                            "click " + At(home, "buttonSavedResults", 720) + "\nsleep 0.8\nxdotool key Escape\nsleep 0.8\n" +
-                            "xdotool key ctrl+q");
+                            "typed Desk\nkey BackSpace\ntyped k\n" +
+                            "key Return\nsleep 0.3\nkey Escape\nsleep 0.5\nkey Escape\nsleep 0.5\n" +
+                            "click " + At(home, "buttonSettings", 720) + "\nsleep 0.5\nkey Escape\nsleep 0.5\n" +
+                            "click " + At(home, "buttonSavedResults", 720) + "\nsleep 0.8\nkey Escape\nsleep 0.8\n" +
+                            "key ctrl+q");
     ASSERT_TRUE(d.contains("statics"));
     EXPECT_EQ(d["statics"]["MainController"]["currentMode"], 1);
     EXPECT_EQ(d["statics"]["MainController"]["savewindowIsOpen"], false);
@@ -140,8 +140,8 @@ TEST_F(WindowRun, WindowOnDisplayFeedbackFieldTypedWithKeyEvents) {
     const Json d = InWindow("click " + At(home, "buttonSettings", 720) + "\n" + "click " +
                             At(settings, "buttonRateUs", 720) + "\nsleep 1\n" + "click " + At(rating, "buttonNo", 720) +
                             "\nsleep 1\n" + "click " + At(feedback, "helpUsInputField", 720) + "\n" +
-                            "xdotool type --delay 60 'Hi there'\nxdotool key BackSpace Home Delete\nxdotool type h\n" +
-                            "click " + At(feedback, "buttonSend", 720) + "\nsleep 0.5\nxdotool key ctrl+q");
+                            "typed 'Hi there'\nkey BackSpace Home Delete\ntyped h\n" +
+                            "click " + At(feedback, "buttonSend", 720) + "\nsleep 0.5\nkey ctrl+q");
     ASSERT_TRUE(d.contains("mails"));
     ASSERT_EQ(d["mails"].size(), 1u);
     EXPECT_EQ(d["mails"][0]["body"].get<std::string>().rfind("hi ther \n", 0), 0u) << d["mails"][0]["body"];
@@ -151,8 +151,8 @@ TEST_F(WindowRun, WindowOnDisplayFeedbackFieldTypedWithKeyEvents) {
 // keeps its white top scale on the dark one.
 TEST_F(WindowRun, WindowOnDisplayResizeThenOpenAMode) {
     const Json resized = Twin("{\"frames\": 3}\n", 720, 480);
-    const Json d = InWindow("xdotool windowsize --sync $W 720 480\nsleep 1\nclick " + At(resized, "buttonSegment", 480) +
-                                "\nsleep 2\nxdotool key ctrl+q",
+    const Json d = InWindow("xdotool windowsize --sync $W 720 480\nsleep 1.5\nclick " + At(resized, "buttonSegment", 480) +
+                                "\nsleep 2\nkey ctrl+q",
                             400, 720);
     ASSERT_TRUE(d.contains("statics"));
     EXPECT_EQ(d["statics"]["MainController"]["currentMode"], 2);

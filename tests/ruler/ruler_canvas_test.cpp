@@ -154,6 +154,10 @@ TEST_F(RulerFixture, UnknownDensityAsksForOneAndKeepsTheAnswer) {
     platform::Node* page = scene->FindNode("densityPage");
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->ActiveInHierarchy());
+    // The other way out: calibrating against a card.
+    platform::Node* card = page->FindDescendant("buttonCardCalibration");
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->ActiveInHierarchy());
     auto* script = scene->FindNode("DensityPage")->GetComponent<scale::DensityPageScript>();
     platform::TextField* field = script->densityField.get();
     for (const char* bad : {"", "abc", "5", "5000", "96dpi", "1e9"}) {
