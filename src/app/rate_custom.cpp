@@ -4,9 +4,10 @@
 #include "app/rate.h"
 #include "app/rate_dialog.h"
 #include "modes/main_controller.h"
+#include "platform/frame_wake.h"
 #include "platform/prefs.h"
-#include "platform/text_field.h"
 #include "platform/state_writer.h"
+#include "platform/text_field.h"
 #include "platform/time.h"
 
 namespace ruler::app {
@@ -26,16 +27,23 @@ void RateCustom::Start() {
 void RateCustom::Update() {
     if (firstUpdates > 0) {
         --firstUpdates;
+        platform::FrameWake::RequestFrame();  // the warm-up counts frames
         return;
     }
     if (!isTimerEnabled) return;
     currentTimeToShow += platform::Time::UnscaledDeltaTime();
     const int limit = isFirstShow ? App::rateTimeToFirstShow : App::rateTimeToShow;
-    if (currentTimeToShow < static_cast<float>(limit)) return;
+    if (currentTimeToShow < static_cast<float>(limit)) {
+        platform::FrameWake::RequestIn(static_cast<double>(limit) - currentTimeToShow);
+        return;
+    }
     // Never over a save window, the saved results or a field being typed in: the prompt
-    // waits until they close.
+    // waits until they close, looking again twice a second.
     const modes::MainController* main = modes::MainController::inst;
-    if ((main && main->savewindowIsOpen) || platform::TextField::Focused()) return;
+    if ((main && main->savewindowIsOpen) || platform::TextField::Focused()) {
+        platform::FrameWake::RequestIn(0.5);
+        return;
+    }
     isTimerEnabled = false;
     currentTimeToShow = -1;
     Show();
