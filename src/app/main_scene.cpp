@@ -23,6 +23,7 @@
 #include "platform/settings.h"
 #include "platform/state_writer.h"
 #include "results/results_pages.h"
+#include "results/save_window_script.h"
 #include "ruler/button_inch_cm_script.h"
 #include "ruler/card_calibration_view.h"
 #include "ruler/density_page.h"
@@ -153,7 +154,9 @@ void BuildMainScene(platform::Scene& scene) {
 
     Node* controllers = root.CreateChild("Controllers");
     auto* main = controllers->AddComponent<MainController>();
-    main->appOnboarding = controllers->AddComponent<AppOnboarding>();
+    auto* appOnboarding = controllers->AddComponent<AppOnboarding>();
+    main->onStarted = [appOnboarding] { appOnboarding->CheckAndCreate(); };
+    main->onModeChosen = [] { App::TryToShowRepeatable(false); };
     main->androidToastControllerScript = controllers->AddComponent<ui::AndroidToastControllerScript>();
     controllers->AddComponent<ui::set60fps>();
     controllers->AddComponent<ui::QuitButtonScript>();
@@ -260,7 +263,7 @@ void BuildMainScene(platform::Scene& scene) {
                                {&main->mode3TrAdapt, "mode3TrAdapt"}, {&main->mode4TrAdapt, "mode4TrAdapt"},
                                {&main->mode5TrAdapt, "mode5TrAdapt"}})
         *field = ui::MakeNode(*canvasUI, name, ui::kStretch, {0, 0}, {0, 0});
-    modes::PopulateModeViews(*main, screen);
+    modes::PopulateModeViews(*main, screen, [](int mode) { results::SaveWindowScript::TryToOpen(mode); });
     results::BuildResultsPages(*main, *canvasUI);
     BuildShellPages(*main, *canvasUI);
     // Over the plain ruler while the density is unknown; the introduction comes over it.
@@ -269,7 +272,7 @@ void BuildMainScene(platform::Scene& scene) {
 
     // Over the main view: the first-run introduction, and the splash screen over that.
     {
-        auto* onboarding = main->appOnboarding;
+        AppOnboarding* onboarding = appOnboarding;
         onboarding->onboardingParent = ui::MakeNode(*canvasUI, "OnboardingParent", ui::kStretch, {0, 0}, {0, 0});
         onboarding->onboardingTemplate = OnboardingTemplate();
         onboarding->loadingScreen = BuildSplash(*canvasUI);

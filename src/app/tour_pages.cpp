@@ -95,7 +95,7 @@ void RegisterTourPages() {
         CloseShellPages(scene);
         if (!MainController::inst) return;
         MainController::inst->CloseMode();
-        if (MainController::inst->appOnboarding) MainController::inst->appOnboarding->Create();
+        if (auto* onboarding = MainController::inst->GetNode()->GetComponent<AppOnboarding>()) onboarding->Create();
     });
     Tour::AddPage("intro-2", [](Scene& scene) {
         if (OnboardingControlScript* intro = Intro(scene)) intro->NextButtonPressed();

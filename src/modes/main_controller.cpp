@@ -1,10 +1,9 @@
 #include "modes/main_controller.h"
 
-#include "app/app.h"
-#include "app/app_onboarding.h"
 #include "modes/mode_controllers.h"
 #include "platform/input.h"
 #include "platform/state_writer.h"
+#include "ruler/card_calibration_page.h"
 #include "ruler/mode0_controller.h"
 #include "ruler/ruler_canvas.h"
 
@@ -28,12 +27,16 @@ MainController::~MainController() {
 
 void MainController::Awake() {
     inst = this;
+    // The calibration pieces below the switcher reach it through their hooks.
+    scale::Mode0Controller::switcherToasts = [] { return inst ? inst->androidToastControllerScript : nullptr; };
+    scale::CardCalibrationPage::modesTouchesHeld = [] { return inst ? &inst->savewindowIsOpen : nullptr; };
+    scale::CardCalibrationPage::calibrationMode = [] { return inst ? inst->mode0Controller : nullptr; };
     // The modes handle touches and the pointer separately: a finger must not also move the pointer.
     platform::Input::SetSimulateMouseWithTouches(false);
 }
 
 void MainController::Start() {
-    if (appOnboarding) appOnboarding->CheckAndCreate();
+    if (onStarted) onStarted();
     CloseMode();
 }
 
@@ -52,7 +55,7 @@ void MainController::OpenMeasuringPanel(int mode, Node* tr, Node* trAdapt, Node*
 }
 
 void MainController::SetMode(int mode) {
-    app::App::TryToShowRepeatable(false);
+    if (onModeChosen) onModeChosen();
     RulerCanvas* r = RulerCanvas::inst;
     switch (mode) {
         case 0: {

@@ -2,12 +2,11 @@
 // The app's main screen controller: which measuring mode is on screen, showing and hiding
 // each mode's view nodes, handing the ruler's white number strips to the active mode's mask,
 // starting the mode, and refreshing the scale after each change.
+#include <functional>
+
 #include "platform/component.h"
 #include "platform/node.h"
 
-namespace ruler::app {
-class AppOnboarding;
-}
 namespace ruler::scale {
 class Mode0Controller;
 }
@@ -37,7 +36,10 @@ public:
     platform::Node* canvasUI = nullptr;
     platform::Component* androidToastControllerScript = nullptr;
     platform::Component* deleteResultPanelScript = nullptr;
-    app::AppOnboarding* appOnboarding = nullptr;
+    // Raised in Start, before the plain ruler opens: the app starts its first-run introduction.
+    std::function<void()> onStarted;
+    // Raised as a mode is asked for, before it opens: the app may show an interstitial ad.
+    std::function<void()> onModeChosen;
     platform::Node *mode0Tr = nullptr, *mode0TrAdapt = nullptr;
     platform::Node *mode2Tr = nullptr, *mode2TrAdapt = nullptr;
     platform::Node *mode3Tr = nullptr, *mode3TrAdapt = nullptr;

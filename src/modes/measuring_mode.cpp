@@ -7,6 +7,7 @@
 #include "platform/input.h"
 #include "platform/node.h"
 #include "platform/state_writer.h"
+#include "ruler/arrow_key_nudge.h"
 #include "ruler/ruler_canvas.h"
 
 namespace ruler::modes {
@@ -61,20 +62,7 @@ void MeasuringMode::HandleDragInput() {
 Vec2 MeasuringMode::KeyNudge() const {
     const MainController* main = mainController ? mainController : MainController::inst;
     if (main && main->savewindowIsOpen) return {};
-    return ArrowKeyNudge();
-}
-
-Vec2 ArrowKeyNudge() {
-    Vec2 nudge;
-    for (const platform::KeyPress& k : Input::KeysDown()) {
-        if (k.mods != platform::kModNone && k.mods != platform::kModShift) continue;
-        const float step = k.mods == platform::kModShift ? 10.0f : 1.0f;
-        if (k.name == "Right") nudge.x += step;
-        else if (k.name == "Left") nudge.x -= step;
-        else if (k.name == "Up") nudge.y += step;
-        else if (k.name == "Down") nudge.y -= step;
-    }
-    return nudge;
+    return scale::ArrowKeyNudge();
 }
 
 void MeasuringMode::FitContainerToScreen() {

@@ -4,8 +4,8 @@
 // released; other fingers are ignored for their whole life. While a dialog page is open
 // (MainController::savewindowIsOpen) nothing starts or moves, but a release still frees the
 // drag. Also the opening animation's step and the pixels-to-units conversion.
-#include "modes/fixed_number_text.h"
-#include "modes/mode_controller.h"
+#include "ruler/fixed_number_text.h"
+#include "ruler/mode_controller_base.h"
 #include "platform/geometry.h"
 
 namespace ruler::platform {
@@ -16,7 +16,7 @@ namespace ruler::modes {
 
 class MainController;
 
-class MeasuringMode : public ModeController {
+class MeasuringMode : public scale::ModeController {
 public:
     // Scene wiring: the source of savewindowIsOpen (MainController::inst when unset).
     MainController* mainController = nullptr;
@@ -52,12 +52,9 @@ protected:
     void DumpDragState(platform::StateWriter& w) const;
 
     // Formats the value labels (each mode keeps its own buffer).
-    FixedNumberText numberText;
+    scale::FixedNumberText numberText;
 };
 
-// The arrow keys pressed this frame as a movement in screen pixels (y up): one pixel a
-// press, ten with Shift.
-platform::Vec2 ArrowKeyNudge();
 
 // A vector as a two-element array, the way the dump writes positions.
 void WriteVec2(platform::StateWriter& w, const char* name, platform::Vec2 v);

@@ -29,8 +29,8 @@ float Clamped(float v, float high) {
 }  // namespace
 
 Mode4Controller::Mode4Controller() {
-    currentValueXString.reserve(FixedNumberText::kCapacity);
-    currentValueYString.reserve(FixedNumberText::kCapacity);
+    currentValueXString.reserve(scale::FixedNumberText::kCapacity);
+    currentValueYString.reserve(scale::FixedNumberText::kCapacity);
 }
 
 Vec2 Mode4Controller::TopDown(Vec2 position) {
@@ -38,7 +38,7 @@ Vec2 Mode4Controller::TopDown(Vec2 position) {
 }
 
 void Mode4Controller::ModeStarted() {
-    FixedNumberText::Learn();
+    scale::FixedNumberText::Learn();
     const int w = Display::Width();
     const int h = Display::Height();
     if (meterCmInch) {

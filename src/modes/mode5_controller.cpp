@@ -26,7 +26,7 @@ constexpr float kRadToDeg = 57.29578f;
 
 void Mode5Controller::ModeStarted() {
     // A locale change since the last opening shows in the numbers at once.
-    FixedNumberText::Learn();
+    scale::FixedNumberText::Learn();
     isXShown = false;
     isYShown = false;
     if (hint) {

@@ -2,8 +2,8 @@
 // The bubble level: two tube bubbles (x and y), a circular bubble moving in both axes, guide
 // lines that turn towards it when it is off centre, and the raw x and y acceleration. The
 // bubbles follow the accelerometer with a fixed smoothing of 0.3 per frame.
-#include "modes/fixed_number_text.h"
-#include "modes/mode_controller.h"
+#include "ruler/fixed_number_text.h"
+#include "ruler/mode_controller_base.h"
 #include "platform/widgets.h"
 
 namespace ruler::locale {
@@ -12,7 +12,7 @@ class LocaleComponent;
 
 namespace ruler::modes {
 
-class Mode5Controller : public ModeController {
+class Mode5Controller : public scale::ModeController {
 public:
     const char* ClassName() const override { return "Mode5Controller"; }
     void DumpState(platform::StateWriter& w) const override;
@@ -45,7 +45,7 @@ protected:
 private:
     // Writes a reading into its label only when the reading changed (an idle frame formats nothing).
     void ShowReading(platform::Label* label, float reading, float& shown, bool& isShown);
-    FixedNumberText numberText;
+    scale::FixedNumberText numberText;
     float xShown = 0, yShown = 0;
     bool isXShown = false, isYShown = false;
 };

@@ -5,4 +5,4 @@
 #include "modes/mode3_controller.h"
 #include "modes/mode4_controller.h"
 #include "modes/mode5_controller.h"
-#include "modes/mode_controller.h"
+#include "ruler/mode_controller_base.h"

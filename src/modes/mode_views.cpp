@@ -10,7 +10,6 @@
 #include "modes/main_controller.h"
 #include "modes/mode_controllers.h"
 #include "platform/display.h"
-#include "results/save_window_script.h"
 #include "ruler/below_top_strip.h"
 #include "ruler/card_calibration_view.h"
 #include "ruler/mode0_controller.h"
@@ -137,8 +136,7 @@ void BuildTwoAxisMode(MainController& main, Node& modeTr, Mode4Controller& mode,
 }
 
 // Calibration: the factor in the middle with a hint, save and reset below it.
-void BuildCalibration(MainController& main, Node& adapt, scale::Mode0Controller& mode) {
-    mode.mainController = &main;
+void BuildCalibration(Node& adapt, scale::Mode0Controller& mode) {
     auto* factor = ui::MakeLabel(adapt, "meterCorrection", ui::kCenter, {0, 60}, {300, 64}, "", 44, Palette::ink);
     factor->SetBold(true);
     mode.meterCorrection = factor;
@@ -259,7 +257,7 @@ void LayerOverDarkStrips(MainController& main) {
 
 }  // namespace
 
-void PopulateModeViews(MainController& main, Vec2 screen) {
+void PopulateModeViews(MainController& main, Vec2 screen, std::function<void(int values)> openSaveWindow) {
     auto* mode0 = main.mode0Tr->AddComponent<scale::Mode0Controller>();
     auto* mode2 = main.mode2Tr->AddComponent<Mode2Controller>();
     auto* mode3 = main.mode3Tr->AddComponent<Mode3Controller>();
@@ -271,7 +269,7 @@ void PopulateModeViews(MainController& main, Vec2 screen) {
     main.mode4Controller = mode4;
     main.mode5Controller = mode5;
 
-    BuildCalibration(main, *main.mode0TrAdapt, *mode0);
+    BuildCalibration(*main.mode0TrAdapt, *mode0);
     BuildSpanMode(main, *main.mode2Tr, *mode2, "mode2PanelMaskContain", screen, main.mode2PanelMaskContain);
     BuildSpanMode(main, *main.mode3Tr, *mode3, "mode3PanelMaskContain", screen, main.mode3PanelMaskContain);
     BuildTwoAxisMode(main, *main.mode4Tr, *mode4, screen);
@@ -285,7 +283,7 @@ void PopulateModeViews(MainController& main, Vec2 screen) {
     for (const auto& [adapt, values] :
          {std::pair{main.mode2TrAdapt, 1}, {main.mode3TrAdapt, 1}, {main.mode4TrAdapt, 2}})
         ui::MakeRoundButton(*adapt, "buttonSave", ui::kTopRight, {-60, -8}, 44, ui::IconKind::Save,
-                            [mode = values] { results::SaveWindowScript::TryToOpen(mode); })
+                            [open = openSaveWindow, values] { open(values); })
             ->GetNode()
             ->AddComponent<scale::BelowTopStrip>();
     LayerOverDarkStrips(main);

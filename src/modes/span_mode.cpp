@@ -12,10 +12,10 @@ namespace ruler::modes {
 using platform::Display;
 using scale::RulerCanvas;
 
-SpanMode::SpanMode() { currentValueString.reserve(FixedNumberText::kCapacity); }
+SpanMode::SpanMode() { currentValueString.reserve(scale::FixedNumberText::kCapacity); }
 
 void SpanMode::StartSpan() {
-    FixedNumberText::Learn();
+    scale::FixedNumberText::Learn();
     const int w = Display::Width();
     if (meterCmInch)
         meterCmInch->SetText(locale::LocalesAPI::GetValueFromKey(RulerCanvas::isInch ? "ruler.inch" : "ruler.cm"));

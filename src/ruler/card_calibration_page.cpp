@@ -6,8 +6,6 @@
 #include <string>
 
 #include "locale/locales_api.h"
-#include "modes/fixed_number_text.h"
-#include "modes/main_controller.h"
 #include "platform/bridge.h"
 #include "platform/display.h"
 #include "platform/input.h"
@@ -136,9 +134,9 @@ void CardCalibrationPage::Open() {
     if (platform::TextField* field = inputField_KnownLength.get()) field->SetText("");
 
     HideWhatIsBehind();
-    if (modes::MainController* main = modes::MainController::inst) {
-        savewindowWasOpen_ = main->savewindowIsOpen;
-        main->savewindowIsOpen = true;  // the measuring modes leave the touches to this page
+    if (bool* held = modesTouchesHeld ? modesTouchesHeld() : nullptr) {
+        savewindowWasOpen_ = *held;
+        *held = true;  // the measuring modes leave the touches to this page
     }
     GetNode()->SetActive(true);
     isOpen = true;
@@ -156,8 +154,8 @@ void CardCalibrationPage::SaveCard() {
         RulerCanvas::correction = RulerCanvas::ReadStoredCorrection();
         isProvisional_ = false;
         if (ScreenDensity::StoreTypedDpi(dpi, dpi)) Toast(locale::LocalesAPI::GetValueFromKey(SavedToastKey()));
-    } else if (modes::MainController* main = modes::MainController::inst; main && main->mode0Controller) {
-        main->mode0Controller->SaveCorrection();
+    } else if (Mode0Controller* mode = calibrationMode ? calibrationMode() : nullptr) {
+        mode->SaveCorrection();
     } else {
         // The calibration mode's save, for a scene without it.
         platform::Prefs::SetFloat("correction", RulerCanvas::correction);
@@ -182,7 +180,7 @@ void CardCalibrationPage::Close() {
     isDragging = false;
     GetNode()->SetActive(false);
     RestoreWhatWasBehind();
-    if (modes::MainController* main = modes::MainController::inst) main->savewindowIsOpen = savewindowWasOpen_;
+    if (bool* held = modesTouchesHeld ? modesTouchesHeld() : nullptr) *held = savewindowWasOpen_;
 }
 
 void CardCalibrationPage::NudgeEdge(float pixels) {

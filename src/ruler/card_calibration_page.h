@@ -6,6 +6,7 @@
 // a line of known pixel length can be measured with a real ruler and its length typed.
 // Saving stores "correction" exactly as the calibration mode's save does; closing (or the
 // back key) puts the stored factor back.
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,8 @@
 
 namespace ruler::scale {
 
+class Mode0Controller;
+
 class CardCalibrationPage : public platform::Component {
 public:
     static constexpr float kCardLongMm = 85.60f;
@@ -25,6 +28,12 @@ public:
     static constexpr float kEdgeReach = 48;
 
     static inline CardCalibrationPage* inst = nullptr;
+
+    // Hooks the mode switcher sets: its flag that keeps the measuring modes off the touches
+    // (raised while the page is open, put back on close), and its calibration mode, through
+    // which a save goes so the mode's own toast confirms it. Either may answer null.
+    static inline std::function<bool*()> modesTouchesHeld;
+    static inline std::function<Mode0Controller*()> calibrationMode;
 
     ~CardCalibrationPage() override;
     const char* ClassName() const override { return "CardCalibrationPage"; }

@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "locale/locales_api.h"
-#include "modes/main_controller.h"
-#include "modes/measuring_mode.h"
 #include "platform/bridge.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/state_writer.h"
+#include "ruler/arrow_key_nudge.h"
 #include "ruler/card_calibration_page.h"
 #include "ruler/ruler_canvas.h"
 #include "ui/android_toast_controller_script.h"
@@ -28,7 +27,7 @@ bool Mode0Controller::IsInDragZone(Vec2 p) {
 }
 
 void Mode0Controller::ModeStarted() {
-    modes::FixedNumberText::Learn();
+    FixedNumberText::Learn();
     ShowCorrection();
 }
 
@@ -56,7 +55,7 @@ void Mode0Controller::LateUpdate() {
         return;
     }
     // Left and Right step the factor as a one-pixel drag would (ten with Shift).
-    if (const float nudge = modes::ArrowKeyNudge().x; nudge != 0) {
+    if (const float nudge = ArrowKeyNudge().x; nudge != 0) {
         const float dragStart = startx;  // a drag in progress keeps its own start
         startx = 0;
         DragStep(nudge);
@@ -87,8 +86,7 @@ void Mode0Controller::LateUpdate() {
 void Mode0Controller::Toast(const char* key) {
     const std::string text = locale::LocalesAPI::GetValueFromKey(key);
     ui::AndroidToastControllerScript* toasts = nullptr;
-    const modes::MainController* main = mainController ? mainController : modes::MainController::inst;
-    if (main) toasts = dynamic_cast<ui::AndroidToastControllerScript*>(main->androidToastControllerScript);
+    if (switcherToasts) toasts = dynamic_cast<ui::AndroidToastControllerScript*>(switcherToasts());
     if (!toasts) toasts = ui::AndroidToastControllerScript::inst;
     // Without a toast component in the scene the request still reaches the platform's queue.
     if (toasts)

@@ -2,20 +2,17 @@
 // Calibration mode: a sideways drag anywhere in the working area stretches or shrinks the
 // ruler against a real one. The factor is live in RulerCanvas::correction at once; saving
 // makes it permanent, leaving without saving puts the stored factor back.
+#include <functional>
 #include <string>
 
-#include "modes/fixed_number_text.h"
-#include "modes/mode_controller.h"
+#include "ruler/fixed_number_text.h"
+#include "ruler/mode_controller_base.h"
 #include "platform/geometry.h"
 #include "platform/widgets.h"
 
-namespace ruler::modes {
-class MainController;
-}
-
 namespace ruler::scale {
 
-class Mode0Controller : public modes::ModeController {
+class Mode0Controller : public ModeController {
 public:
     const char* ClassName() const override { return "Mode0Controller"; }
     void DumpState(platform::StateWriter& w) const override;
@@ -33,8 +30,9 @@ public:
     // 70 × 80-pixel box in the top-right corner (screen pixels, origin bottom-left).
     static bool IsInDragZone(platform::Vec2 p);
 
-    // Scene wiring: mainController reaches the toast component.
-    modes::MainController* mainController = nullptr;
+    // The toast component the mode switcher was given, asked for at each toast; the switcher
+    // sets this hook. Without one (or without an answer) the scene's toast component shows it.
+    static inline std::function<platform::Component*()> switcherToasts;
     platform::Label* meterCorrection = nullptr;
 
     float startx = 0;
@@ -48,7 +46,7 @@ private:
     void DragStep(float x);
     void ShowCorrection();
     void Toast(const char* key);
-    modes::FixedNumberText numberText;
+    FixedNumberText numberText;
     float shownCorrection_ = 1;
 };
 

@@ -2,11 +2,11 @@
 // What every mode controller is to the mode switcher: a component it opens with ModeStarted.
 #include "platform/component.h"
 
-namespace ruler::modes {
+namespace ruler::scale {
 
 class ModeController : public platform::Component {
 public:
     virtual void ModeStarted() {}
 };
 
-}  // namespace ruler::modes
+}  // namespace ruler::scale

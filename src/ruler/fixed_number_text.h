@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace ruler::modes {
+namespace ruler::scale {
 
 class FixedNumberText {
 public:
@@ -31,4 +31,4 @@ private:
     std::array<char, kCapacity> buffer_{};
 };
 
-}  // namespace ruler::modes
+}  // namespace ruler::scale

@@ -1,4 +1,4 @@
-#include "modes/fixed_number_text.h"
+#include "ruler/fixed_number_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include "platform/log.h"
 #include "platform/text.h"
 
-namespace ruler::modes {
+namespace ruler::scale {
 
 using platform::Text;
 
@@ -150,4 +150,4 @@ std::string_view FixedNumberText::Format(double value, int decimals) {
     return {buffer_.data(), n};
 }
 
-}  // namespace ruler::modes
+}  // namespace ruler::scale

@@ -1,6 +1,6 @@
 // The value labels' fixed-decimal formatter: the same text as the shared number formatting
 // in every locale, and learned symbols actually in use where the locale allows.
-#include "modes/fixed_number_text.h"
+#include "ruler/fixed_number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "platform/text.h"
 
-namespace ruler::modes {
+namespace ruler::scale {
 namespace {
 
 using platform::Text;
@@ -73,4 +73,4 @@ TEST_F(FixedNumberTextTest, ValuesThatCannotBeWrittenLikeTheSharedOnesStillAre) 
 }
 
 }  // namespace
-}  // namespace ruler::modes
+}  // namespace ruler::scale
