@@ -7,7 +7,7 @@
 #include "alloc_counter.h"
 #include "app/main_scene.h"
 #include "modes/main_controller.h"
-#include "modes/mode_controllers.h"
+#include "modes/all_mode_controllers.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/prefs.h"

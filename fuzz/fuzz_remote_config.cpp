@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/services.h"
+#include "platform/config_value.h"
+#include "platform/remote_behaviour.h"
 
 namespace services = ruler::platform::services;
 

@@ -3,11 +3,13 @@
 #include <exception>
 
 #include "ads/ad_placements.h"
-#include "ads/adsapi.h"
 #include "ads/ads_log.h"
+#include "ads/adsapi.h"
 #include "app/services_api.h"
+#include "platform/analytics.h"
 #include "platform/log.h"
-#include "platform/services.h"
+#include "platform/services_core.h"
+#include "platform/services_task.h"
 #include "platform/settings.h"
 #include "platform/state_writer.h"
 #include "platform/time.h"

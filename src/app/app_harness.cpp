@@ -3,8 +3,8 @@
 #include "app/app.h"
 #include "app/onboarding_control_script.h"
 #include "app/services_api.h"
+#include "platform/analytics.h"
 #include "platform/calls.h"
-#include "platform/services.h"
 #include "platform/state_writer.h"
 
 namespace ruler::app {

@@ -1,5 +1,6 @@
 #include "app/services_api.h"
 
+#include "platform/services_core.h"
 #include "platform/state_writer.h"
 
 namespace ruler::app {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/callback_list.h"
-#include "platform/services.h"
+#include "platform/services_platform.h"
 
 namespace ruler::platform {
 class StateWriter;

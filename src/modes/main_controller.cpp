@@ -1,6 +1,6 @@
 #include "modes/main_controller.h"
 
-#include "modes/mode_controllers.h"
+#include "modes/all_mode_controllers.h"
 #include "platform/input.h"
 #include "platform/state_writer.h"
 #include "ruler/card_calibration_page.h"

@@ -1,6 +1,6 @@
 #include "modes/mode_calls.h"
 
-#include "modes/mode_controllers.h"
+#include "modes/all_mode_controllers.h"
 #include "platform/calls.h"
 #include "ruler/mode0_controller.h"
 

@@ -8,7 +8,7 @@
 
 #include "locale/locale_component.h"
 #include "modes/main_controller.h"
-#include "modes/mode_controllers.h"
+#include "modes/all_mode_controllers.h"
 #include "platform/display.h"
 #include "ruler/below_top_strip.h"
 #include "ruler/card_calibration_view.h"

@@ -33,7 +33,7 @@
 #include "platform/renderer.h"
 #include "platform/scene.h"
 #include "platform/script.h"
-#include "platform/services.h"
+#include "platform/services_platform.h"
 #include "platform/settings.h"
 #include "platform/text_field.h"
 #include "platform/text_input.h"

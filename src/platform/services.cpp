@@ -1,4 +1,10 @@
-#include "platform/services.h"
+#include "platform/analytics.h"
+#include "platform/config_value.h"
+#include "platform/remote_behaviour.h"
+#include "platform/remote_config_service.h"
+#include "platform/services_core.h"
+#include "platform/services_platform.h"
+#include "platform/services_task.h"
 
 #include <algorithm>
 #include <cctype>

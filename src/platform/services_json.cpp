@@ -4,7 +4,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "platform/services.h"
+#include "platform/analytics.h"
+#include "platform/config_value.h"
+#include "platform/remote_behaviour.h"
 
 namespace ruler::platform::services {
 namespace {

@@ -6,7 +6,7 @@
 #include "locale/locale_component.h"
 #include "locale/locales_api.h"
 #include "modes/main_controller.h"
-#include "modes/mode_controllers.h"
+#include "modes/all_mode_controllers.h"
 #include "platform/input.h"
 #include "platform/node.h"
 #include "platform/prefs.h"

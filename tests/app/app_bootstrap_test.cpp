@@ -5,6 +5,8 @@
 #include "app/app_fixture.h"
 
 #include "ads/ad_placements.h"
+#include "platform/analytics.h"
+#include "platform/services_core.h"
 
 namespace app_test {
 namespace {

@@ -8,7 +8,7 @@
 #include "app/main_scene.h"
 #include "modes/keyboard_tilt.h"
 #include "modes/main_controller.h"
-#include "modes/mode_controllers.h"
+#include "modes/all_mode_controllers.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/prefs.h"

@@ -10,7 +10,7 @@
 #include "support/app_scene.h"
 #include "app/main_scene.h"
 #include "modes/main_controller.h"
-#include "modes/mode_controllers.h"
+#include "modes/all_mode_controllers.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/prefs.h"

@@ -8,9 +8,15 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "platform/analytics.h"
+#include "platform/config_value.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
-#include "platform/services.h"
+#include "platform/remote_behaviour.h"
+#include "platform/remote_config_service.h"
+#include "platform/services_core.h"
+#include "platform/services_platform.h"
+#include "platform/services_task.h"
 #include "platform/time.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // fields, and modal over the mode while it is up.
 #include <climits>
 
-#include "modes/mode_controllers.h"
+#include "modes/all_mode_controllers.h"
 #include "results_fixture.h"
 #include "ruler/button_inch_cm_script.h"
 #include "ruler/ruler_canvas.h"
