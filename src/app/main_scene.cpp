@@ -102,10 +102,6 @@ platform::Template NumberTemplate(platform::Color color, StripSide side) {
     };
 }
 
-struct RulerNodes {
-    RulerCanvas* canvas;
-};
-
 RulerCanvas* BuildRulerStrips(Node& rulerView, Node& whiteHome) {
     auto* rc = rulerView.AddComponent<RulerCanvas>();
     rc->linesCm = std::make_shared<scale::TickArtwork>(scale::TickArtwork::Unit::Centimetre);
@@ -127,13 +123,8 @@ RulerCanvas* BuildRulerStrips(Node& rulerView, Node& whiteHome) {
     return rc;
 }
 
-}  // namespace
-
-void BuildMainScene(platform::Scene& scene) {
-    RulerCanvas::ResetStatics();
-    Node& root = *scene.Root();
-    const Vec2 screen{static_cast<float>(scene.ScreenWidth()), static_cast<float>(scene.ScreenHeight())};
-
+// What starts first: the texts, the keyboard and the app's start-up.
+void BuildStartUp(Node& root) {
     // The locale tables load first: every later start may look texts up.
     root.CreateChild("Locales")->AddComponent<locale::LocalesCustom>();
     // The keyboard is answered before any page sees this frame's keys.
@@ -141,18 +132,16 @@ void BuildMainScene(platform::Scene& scene) {
 
     // Start-up: its creation hook configures and starts the ads and the services, before
     // any start hook runs. Its build flags are the build's settings.
-    {
-        auto* app = root.CreateChild("App")->AddComponent<App>();
-        app->IsTestAds = platform::Settings::GetBool("IsTestAds", true);
-        app->IsLog = platform::Settings::GetBool("IsLog", true);
-        app->SplashInOnboard = platform::Settings::GetBool("SplashInOnboard", true);
-        app->environment = platform::Settings::GetString("environment", "production");
-    }
+    auto* app = root.CreateChild("App")->AddComponent<App>();
+    app->IsTestAds = platform::Settings::GetBool("IsTestAds", true);
+    app->IsLog = platform::Settings::GetBool("IsLog", true);
+    app->SplashInOnboard = platform::Settings::GetBool("SplashInOnboard", true);
+    app->environment = platform::Settings::GetString("environment", "production");
+}
 
-    // Pixel-exact view: one layout unit is one screen pixel.
-    Node* rulerView = root.CreateChild("RulerView");
-    rulerView->MakeCanvas(1);
-
+// The components with no view of their own: the mode switcher, the introduction's
+// controller, the toasts, the frame rate and the quit control.
+MainController& BuildControllers(Node& root) {
     Node* controllers = root.CreateChild("Controllers");
     auto* main = controllers->AddComponent<MainController>();
     auto* appOnboarding = controllers->AddComponent<AppOnboarding>();
@@ -161,22 +150,27 @@ void BuildMainScene(platform::Scene& scene) {
     main->androidToastControllerScript = controllers->AddComponent<ui::AndroidToastControllerScript>();
     controllers->AddComponent<ui::set60fps>();
     controllers->AddComponent<ui::QuitButtonScript>();
+    return *main;
+}
 
+// The pixel-exact view: the plain ruler's panel, each mode's layer under the strips, and
+// the strips themselves.
+void BuildRulerView(Node& rulerView, MainController& main) {
     // Plain ruler: its panel and the (empty) mask that holds the white numbers in mode 1.
-    Node* mode1Panel = ui::MakeNode(*rulerView, "mode1Panel", ui::kStretch, {0, 0}, {0, 0});
+    Node* mode1Panel = ui::MakeNode(rulerView, "mode1Panel", ui::kStretch, {0, 0}, {0, 0});
     Node* mode1PanelMask = ui::MakeNode(*mode1Panel, "mode1PanelMask", ui::kBottomLeft, {0, 0}, {0, 0});
     mode1PanelMask->SetMask(true);
 
     // Each mode's pixel-view layer sits under the strips; its interface layer comes later.
-    for (auto [field, name] : {std::pair{&main->mode0Tr, "mode0Tr"}, {&main->mode2Tr, "mode2Tr"},
-                               {&main->mode3Tr, "mode3Tr"}, {&main->mode4Tr, "mode4Tr"}, {&main->mode5Tr, "mode5Tr"}})
-        *field = ui::MakeNode(*rulerView, name, ui::kStretch, {0, 0}, {0, 0});
-    main->mode1Panel = mode1Panel;
-    main->mode1PanelMask = mode1PanelMask;
+    for (auto [field, name] : {std::pair{&main.mode0Tr, "mode0Tr"}, {&main.mode2Tr, "mode2Tr"},
+                               {&main.mode3Tr, "mode3Tr"}, {&main.mode4Tr, "mode4Tr"}, {&main.mode5Tr, "mode5Tr"}})
+        *field = ui::MakeNode(rulerView, name, ui::kStretch, {0, 0}, {0, 0});
+    main.mode1Panel = mode1Panel;
+    main.mode1PanelMask = mode1PanelMask;
 
     // Dark strips lie under every mode's shaded panel; the white copies ride in the panels'
     // masks above it, so numbers over a panel read white and the others dark.
-    RulerCanvas* rc = BuildRulerStrips(*rulerView, *mode1PanelMask);
+    RulerCanvas* rc = BuildRulerStrips(rulerView, *mode1PanelMask);
     rc->numbersLeftDarkParent->SetSiblingIndex(0);
     rc->numbersBottomDarkParent->SetSiblingIndex(0);
     rc->numbersTopDarkParent->SetSiblingIndex(0);
@@ -188,16 +182,42 @@ void BuildMainScene(platform::Scene& scene) {
         const bool bottom = parent.Name().find("Bottom") != std::string::npos;
         return NumberTemplate(Palette::ink, bottom ? StripSide::Bottom : StripSide::Top)(parent);
     };
+}
 
-    // Scaled interface view.
-    Node* canvasUI = root.CreateChild("CanvasUI");
-    canvasUI->MakeCanvas(platform::Display::UiScale());
-    main->canvasUI = canvasUI;
+// The unit switch above the mode buttons; it starts in the centimetre state.
+void BuildUnitSwitch(Node& grid, HomeLayout& layout) {
+    auto* image = ui::MakeImage(grid, "unitSwitch", {{0.5f, 1}, {0.5f, 1}, {0.5f, 0}}, {0, 14}, {160, 44},
+                                Palette::accent);
+    Node* sw = image->GetNode();
+    layout.unitSwitch = sw;
+    auto* unit = sw->AddComponent<scale::ButtonInchCmScript>();
+    unit->image = image;
+    unit->buttonSprite = scale::ButtonInchCmScript::MakeSwitchArtwork(false);
+    unit->buttonSpriteFlip = scale::ButtonInchCmScript::MakeSwitchArtwork(true);
+    image->SetSprite(unit->buttonSprite);
+    auto half = [&](const char* name, float pivotX, const char* text, platform::Color color) {
+        Node* n = ui::MakeNode(*sw, name, {{pivotX, 0}, {pivotX + 0.5f, 1}, {0.5f, 0.5f}}, {0, 0}, {0, 0});
+        n->AddComponent<platform::Image>()->SetColor({0, 0, 0, 0});
+        auto* label = ui::MakeLabel(*n, "label", ui::kStretch, {0, 0}, {0, 0}, text, 18, color);
+        label->SetBold(true);
+        return std::pair{n->AddComponent<platform::Button>(), label};
+    };
+    auto [cmButton, cmLabel] = half("buttonCm", 0, "cm", Palette::white);
+    auto [inchButton, inchLabel] = half("buttonInch", 0.5f, "in", Palette::ink);
+    unit->textCm = cmLabel;
+    unit->textInch = inchLabel;
+    Localize(cmLabel, "ruler.cm");
+    Localize(inchLabel, "ruler.inch");
+    cmButton->OnClick.Subscribe<&scale::ButtonInchCmScript::OnButtonCmClick>(unit);
+    inchButton->OnClick.Subscribe<&scale::ButtonInchCmScript::OnButtonInchClick>(unit);
+}
 
+// The plain ruler's page: the mode buttons, the unit switch, settings and saved results.
+void BuildHomePage(Node& canvasUI, MainController& main) {
     // The plain ruler's controls: mode buttons as a grid in the middle (HomeLayout fits
     // them between the strips).
-    Node* adapt = ui::MakeNode(*canvasUI, "mode1AdaptPanel", ui::kStretch, {0, 0}, {0, 0});
-    main->mode1AdaptPanel = adapt;
+    Node* adapt = ui::MakeNode(canvasUI, "mode1AdaptPanel", ui::kStretch, {0, 0}, {0, 0});
+    main.mode1AdaptPanel = adapt;
     Node* grid = ui::MakeNode(*adapt, "modeButtons", ui::kCenter, {0, 20}, {300, 330});
     struct ModeButton {
         const char* name;
@@ -224,33 +244,7 @@ void BuildMainScene(platform::Scene& scene) {
         LocalizeButtonLabel(button, buttons[i].key);
         layout->modeButtons.push_back(button->GetNode());
     }
-    // The unit switch above the grid; it starts in the centimetre state.
-    {
-        auto* image = ui::MakeImage(*grid, "unitSwitch", {{0.5f, 1}, {0.5f, 1}, {0.5f, 0}}, {0, 14}, {160, 44},
-                                    Palette::accent);
-        Node* sw = image->GetNode();
-        layout->unitSwitch = sw;
-        auto* unit = sw->AddComponent<scale::ButtonInchCmScript>();
-        unit->image = image;
-        unit->buttonSprite = scale::ButtonInchCmScript::MakeSwitchArtwork(false);
-        unit->buttonSpriteFlip = scale::ButtonInchCmScript::MakeSwitchArtwork(true);
-        image->SetSprite(unit->buttonSprite);
-        auto half = [&](const char* name, float pivotX, const char* text, platform::Color color) {
-            Node* n = ui::MakeNode(*sw, name, {{pivotX, 0}, {pivotX + 0.5f, 1}, {0.5f, 0.5f}}, {0, 0}, {0, 0});
-            n->AddComponent<platform::Image>()->SetColor({0, 0, 0, 0});
-            auto* label = ui::MakeLabel(*n, "label", ui::kStretch, {0, 0}, {0, 0}, text, 18, color);
-            label->SetBold(true);
-            return std::pair{n->AddComponent<platform::Button>(), label};
-        };
-        auto [cmButton, cmLabel] = half("buttonCm", 0, "cm", Palette::white);
-        auto [inchButton, inchLabel] = half("buttonInch", 0.5f, "in", Palette::ink);
-        unit->textCm = cmLabel;
-        unit->textInch = inchLabel;
-        Localize(cmLabel, "ruler.cm");
-        Localize(inchLabel, "ruler.inch");
-        cmButton->OnClick.Subscribe<&scale::ButtonInchCmScript::OnButtonCmClick>(unit);
-        inchButton->OnClick.Subscribe<&scale::ButtonInchCmScript::OnButtonInchClick>(unit);
-    }
+    BuildUnitSwitch(*grid, *layout);
     // Settings and saved results at the sides.
     layout->buttonSettings = ui::MakeRoundButton(*adapt, "buttonSettings", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}},
                                                  {-14, 20}, 56, ui::IconKind::Settings, [] { OpenSettingsPage(); })
@@ -259,54 +253,82 @@ void BuildMainScene(platform::Scene& scene) {
         ui::MakeRoundButton(*adapt, "buttonSavedResults", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {14, 20}, 56,
                             ui::IconKind::SavedResults, results::OpenSavedResultsPage)
             ->GetNode();
+}
 
-    for (auto [field, name] : {std::pair{&main->mode0TrAdapt, "mode0TrAdapt"}, {&main->mode2TrAdapt, "mode2TrAdapt"},
-                               {&main->mode3TrAdapt, "mode3TrAdapt"}, {&main->mode4TrAdapt, "mode4TrAdapt"},
-                               {&main->mode5TrAdapt, "mode5TrAdapt"}})
-        *field = ui::MakeNode(*canvasUI, name, ui::kStretch, {0, 0}, {0, 0});
-    modes::PopulateModeViews(*main, screen, [](int mode) { results::SaveWindowScript::TryToOpen(mode); });
-    results::BuildResultsPages(*main, *canvasUI);
-    BuildShellPages(*main, *canvasUI);
+// Each mode's interface layer, filled with its controls and controller.
+void BuildModePages(Node& canvasUI, MainController& main, Vec2 screen) {
+    for (auto [field, name] : {std::pair{&main.mode0TrAdapt, "mode0TrAdapt"}, {&main.mode2TrAdapt, "mode2TrAdapt"},
+                               {&main.mode3TrAdapt, "mode3TrAdapt"}, {&main.mode4TrAdapt, "mode4TrAdapt"},
+                               {&main.mode5TrAdapt, "mode5TrAdapt"}})
+        *field = ui::MakeNode(canvasUI, name, ui::kStretch, {0, 0}, {0, 0});
+    modes::PopulateModeViews(main, screen, [](int mode) { results::SaveWindowScript::TryToOpen(mode); });
+}
+
+// Over the main view: the first-run introduction, and the splash screen over that.
+void BuildIntroduction(Node& canvasUI, AppOnboarding& onboarding) {
+    onboarding.onboardingParent = ui::MakeNode(canvasUI, "OnboardingParent", ui::kStretch, {0, 0}, {0, 0});
+    onboarding.onboardingTemplate = OnboardingTemplate();
+    onboarding.loadingScreen = BuildSplash(canvasUI);
+}
+
+// Over everything: the on-screen log (hidden until toggled).
+void BuildScreenLog(Node& canvasUI) {
+    Node* logNode = ui::MakeNode(canvasUI, "ScreenLog", ui::kStretch, {0, 0}, {0, 0});
+    auto* log = logNode->AddComponent<ui::ScreenLog>();
+    auto* panel = ui::MakeImage(*logNode, "logView", {{0, 0}, {1, 0}, {0.5f, 0}}, {0, 90}, {-20, 260},
+                                {0, 0, 0, 0.75f}, 10);
+    panel->SetRaycastTarget(false);
+    log->logView = panel->GetNode();
+    log->text = ui::MakeLabel(*panel->GetNode(), "logText", ui::kStretch, {0, 0}, {-16, -12}, "", 11,
+                              Palette::white, platform::TextAlign::BottomLeft);
+    log->text->SetWrap(true);
+    log->logView->SetActive(false);
+}
+
+// Over everything, last: the toasts.
+void BuildToastLayer(Node& canvasUI) {
+    Node* toastLayer = ui::MakeNode(canvasUI, "ToastLayer", ui::kStretch, {0, 0}, {0, 0});
+    auto* view = toastLayer->AddComponent<ui::ToastView>();
+    // Across the screen, two lines high: a long result name wraps inside the pill.
+    view->background = ui::MakeImage(*toastLayer, "toast", {{0, 0}, {1, 0}, {0.5f, 0}}, {0, 110}, {-48, 64},
+                                     {0.12f, 0.14f, 0.16f, 0.92f}, 22);
+    view->background->SetRaycastTarget(false);
+    view->text = ui::MakeLabel(*view->background->GetNode(), "toastText", ui::kStretch, {0, 0}, {-32, -8}, "", 16,
+                               Palette::white);
+    view->text->SetWrap(true);
+    view->background->GetNode()->SetActive(false);
+}
+
+}  // namespace
+
+void BuildMainScene(platform::Scene& scene) {
+    RulerCanvas::ResetStatics();
+    Node& root = *scene.Root();
+    const Vec2 screen{static_cast<float>(scene.ScreenWidth()), static_cast<float>(scene.ScreenHeight())};
+
+    BuildStartUp(root);
+    // Pixel-exact view: one layout unit is one screen pixel.
+    Node* rulerView = root.CreateChild("RulerView");
+    rulerView->MakeCanvas(1);
+    MainController& main = BuildControllers(root);
+    BuildRulerView(*rulerView, main);
+
+    // Scaled interface view, its pages from the bottom up.
+    Node* canvasUI = root.CreateChild("CanvasUI");
+    canvasUI->MakeCanvas(platform::Display::UiScale());
+    main.canvasUI = canvasUI;
+    BuildHomePage(*canvasUI, main);
+    BuildModePages(*canvasUI, main, screen);
+    results::BuildResultsPages(main, *canvasUI);
+    BuildShellPages(main, *canvasUI);
     // Over the plain ruler while the density is unknown; the introduction comes over it.
     scale::BuildDensityPage(*canvasUI);
     scale::BuildCardCalibrationPage(*canvasUI);
-
-    // Over the main view: the first-run introduction, and the splash screen over that.
-    {
-        AppOnboarding* onboarding = appOnboarding;
-        onboarding->onboardingParent = ui::MakeNode(*canvasUI, "OnboardingParent", ui::kStretch, {0, 0}, {0, 0});
-        onboarding->onboardingTemplate = OnboardingTemplate();
-        onboarding->loadingScreen = BuildSplash(*canvasUI);
-    }
-
+    BuildIntroduction(*canvasUI, *main.GetNode()->GetComponent<AppOnboarding>());
     // Over the splash: what the user must know about the data store, until dismissed.
     BuildStoreNotice(*canvasUI);
-
-    // Over everything: the on-screen log (hidden until toggled) and the toasts.
-    {
-        Node* logNode = ui::MakeNode(*canvasUI, "ScreenLog", ui::kStretch, {0, 0}, {0, 0});
-        auto* log = logNode->AddComponent<ui::ScreenLog>();
-        auto* panel = ui::MakeImage(*logNode, "logView", {{0, 0}, {1, 0}, {0.5f, 0}}, {0, 90}, {-20, 260},
-                                    {0, 0, 0, 0.75f}, 10);
-        panel->SetRaycastTarget(false);
-        log->logView = panel->GetNode();
-        log->text = ui::MakeLabel(*panel->GetNode(), "logText", ui::kStretch, {0, 0}, {-16, -12}, "", 11,
-                                  Palette::white, platform::TextAlign::BottomLeft);
-        log->text->SetWrap(true);
-        log->logView->SetActive(false);
-    }
-    {
-        Node* toastLayer = ui::MakeNode(*canvasUI, "ToastLayer", ui::kStretch, {0, 0}, {0, 0});
-        auto* view = toastLayer->AddComponent<ui::ToastView>();
-        // Across the screen, two lines high: a long result name wraps inside the pill.
-        view->background = ui::MakeImage(*toastLayer, "toast", {{0, 0}, {1, 0}, {0.5f, 0}}, {0, 110}, {-48, 64},
-                                         {0.12f, 0.14f, 0.16f, 0.92f}, 22);
-        view->background->SetRaycastTarget(false);
-        view->text = ui::MakeLabel(*view->background->GetNode(), "toastText", ui::kStretch, {0, 0}, {-32, -8}, "", 16,
-                                   Palette::white);
-        view->text->SetWrap(true);
-        view->background->GetNode()->SetActive(false);
-    }
+    BuildScreenLog(*canvasUI);
+    BuildToastLayer(*canvasUI);
 }
 
 void RegisterHarness() {
