@@ -59,6 +59,96 @@ ui::TranslitionControllerSimple* MakePage(Node& card, const char* name, bool sta
     return transition;
 }
 
+// The question page, the one the dialog opens on.
+void BuildQuestionPage(Node& card, RateDialogCustom* custom) {
+    auto* first = MakePage(card, "pageFirst", true);
+    custom->pageFirst = first;
+    Node& page = *first->GetNode();
+    platform::Image* face = ui::MakeImage(page, "face", ui::kCenter, {0, 120}, {96, 96}, Palette::accent);
+    face->SetSprite(MakeFaceSprite(5));
+    face->SetRaycastTarget(false);
+    LocalizedLabel(page, "question", ui::kCenter, {0, 30}, {300, 60}, "rate.question", 24, Palette::ink)->SetBold(true);
+    LocalizeCaption(ui::MakeTextButton(page, "buttonYes", ui::kCenter, {0, -60}, {240, 48}, "",
+                                       Press(custom, &RateDialogCustom::PressYes)),
+                    "rate.yes");
+    LocalizeCaption(ui::MakeTextButton(page, "buttonNo", ui::kCenter, {0, -122}, {240, 48}, "",
+                                       Press(custom, &RateDialogCustom::PressNo), false),
+                    "rate.no");
+}
+
+// The stars page: a face per star count, five stars, and the rate button.
+void BuildStarsPage(Node& card, RateDialogCustom* custom) {
+    auto* stars = MakePage(card, "pageRate", false);
+    custom->pageRate = stars;
+    Node& page = *stars->GetNode();
+    for (int mood = 0; mood <= 5; ++mood) {
+        platform::Image* face = ui::MakeImage(page, "smile" + std::to_string(mood), ui::kCenter, {0, 130}, {88, 88},
+                                              Palette::accent);
+        face->SetSprite(MakeFaceSprite(mood));
+        face->SetRaycastTarget(false);
+        face->GetNode()->SetActive(mood == 1);  // one star until the user picks
+        custom->smiles.emplace_back(face->GetNode());
+    }
+    LocalizedLabel(page, "starsPrompt", ui::kCenter, {0, 50}, {300, 56}, "rate.starsPrompt", 20, Palette::ink);
+    const auto star = MakeStarSprite();
+    for (int i = 0; i < 5; ++i) {
+        const int number = i + 1;
+        platform::Image* outline = ui::MakeImage(page, "buttonStar" + std::to_string(number), ui::kCenter,
+                                                 {-116.0f + 58.0f * static_cast<float>(i), -16}, {52, 52},
+                                                 Palette::cardBorder);
+        outline->SetSprite(star);
+        outline->GetNode()->AddComponent<platform::Button>()->Bind([target = Ref<RateDialogCustom>(custom), number] {
+            if (RateDialogCustom* c = target.get()) c->PressStar(number);
+        });
+        platform::Image* filled = ui::MakeImage(*outline->GetNode(), "star", ui::kStretch, {0, 0}, {0, 0}, kGold);
+        filled->SetSprite(star);
+        filled->SetRaycastTarget(false);
+        filled->GetNode()->SetActive(i == 0);
+        custom->stars.emplace_back(filled->GetNode());
+    }
+    platform::Button* rate =
+        ui::MakeTextButton(page, "buttonRate", ui::kCenter, {0, -110}, {260, 48}, "", Press(custom, &RateDialogCustom::PressRate));
+    Node& button = *rate->GetNode();
+    auto* fewer = LocalizedLabel(button, "rateButtonText1", ui::kStretch, {0, 0}, {-16, 0}, "rate.rate", 17,
+                                 Palette::white);
+    auto* five = LocalizedLabel(button, "rateButtonText2", ui::kStretch, {0, 0}, {-16, 0}, "rate.rateInStore", 17,
+                                Palette::white);
+    five->GetNode()->SetActive(false);
+    custom->rateButtonText1 = fewer->GetNode();
+    custom->rateButtonText2 = five->GetNode();
+}
+
+// The feedback page: the text field and the send button.
+void BuildFeedbackPage(Node& card, RateDialogCustom* custom) {
+    auto* help = MakePage(card, "pageHelpUs", false);
+    custom->pageHelpUs = help;
+    Node& page = *help->GetNode();
+    LocalizedLabel(page, "feedbackPrompt", ui::kCenter, {0, 150}, {300, 56}, "rate.feedbackPrompt", 20, Palette::ink);
+    platform::Image* box = ui::MakeImage(page, "helpUsInputField", ui::kCenter, {0, 20}, {290, 170},
+                                         Palette::cardBorder, 10);
+    Node& fieldNode = *box->GetNode();
+    ui::MakeImage(fieldNode, "fill", ui::kStretch, {0, 0}, {-3, -3}, Palette::white, 9)->SetRaycastTarget(false);
+    fieldNode.SetMask(true);  // a long text is cut at the box
+    fieldNode.AddComponent<platform::Button>();  // a press focuses the field
+    auto* field = fieldNode.AddComponent<platform::TextField>();
+    field->multiLine = true;
+    field->frame = Ref<platform::Image>(box);
+    field->frameColor = Palette::cardBorder;
+    field->frameFocusedColor = Palette::accent;
+    platform::Label* text = ui::MakeLabel(fieldNode, "text", ui::kStretch, {0, 0}, {-20, -16}, "", 16, Palette::ink,
+                                          platform::TextAlign::TopLeft);
+    text->SetWrap(true);
+    platform::Label* hint = LocalizedLabel(fieldNode, "placeholder", ui::kStretch, {0, 0}, {-20, -16},
+                                           "rate.feedbackPlaceholder", 16, Palette::inkSoft);
+    hint->SetAlign(platform::TextAlign::TopLeft);
+    field->textComponent = text;
+    field->placeholder = hint;
+    custom->helpUsInputField = field;
+    LocalizeCaption(ui::MakeTextButton(page, "buttonSend", ui::kCenter, {0, -130}, {240, 48}, "",
+                                       Press(custom, &RateDialogCustom::PressSend)),
+                    "rate.send");
+}
+
 Node* BuildDialog(Node& parent) {
     Node* root = ui::MakeNode(parent, "RateDialog", ui::kStretch, {0, 0}, {0, 0});
     root->AddComponent<platform::Image>()->SetColor(Palette::shade);  // modal: catches presses behind the card
@@ -77,95 +167,9 @@ Node* BuildDialog(Node& parent) {
     whole->translitionPositionVector = {0, 40, 0};
     custom->translition = whole;
 
-    // Question page.
-    auto* first = MakePage(*card, "pageFirst", true);
-    custom->pageFirst = first;
-    {
-        Node& page = *first->GetNode();
-        platform::Image* face = ui::MakeImage(page, "face", ui::kCenter, {0, 120}, {96, 96}, Palette::accent);
-        face->SetSprite(MakeFaceSprite(5));
-        face->SetRaycastTarget(false);
-        LocalizedLabel(page, "question", ui::kCenter, {0, 30}, {300, 60}, "rate.question", 24, Palette::ink)->SetBold(true);
-        LocalizeCaption(ui::MakeTextButton(page, "buttonYes", ui::kCenter, {0, -60}, {240, 48}, "",
-                                           Press(custom, &RateDialogCustom::PressYes)),
-                        "rate.yes");
-        LocalizeCaption(ui::MakeTextButton(page, "buttonNo", ui::kCenter, {0, -122}, {240, 48}, "",
-                                           Press(custom, &RateDialogCustom::PressNo), false),
-                        "rate.no");
-    }
-
-    // Stars page: a face per star count, five stars, and the rate button.
-    auto* stars = MakePage(*card, "pageRate", false);
-    custom->pageRate = stars;
-    {
-        Node& page = *stars->GetNode();
-        for (int mood = 0; mood <= 5; ++mood) {
-            platform::Image* face = ui::MakeImage(page, "smile" + std::to_string(mood), ui::kCenter, {0, 130}, {88, 88},
-                                                  Palette::accent);
-            face->SetSprite(MakeFaceSprite(mood));
-            face->SetRaycastTarget(false);
-            face->GetNode()->SetActive(mood == 1);  // one star until the user picks
-            custom->smiles.emplace_back(face->GetNode());
-        }
-        LocalizedLabel(page, "starsPrompt", ui::kCenter, {0, 50}, {300, 56}, "rate.starsPrompt", 20, Palette::ink);
-        const auto star = MakeStarSprite();
-        for (int i = 0; i < 5; ++i) {
-            const int number = i + 1;
-            platform::Image* outline = ui::MakeImage(page, "buttonStar" + std::to_string(number), ui::kCenter,
-                                                     {-116.0f + 58.0f * static_cast<float>(i), -16}, {52, 52},
-                                                     Palette::cardBorder);
-            outline->SetSprite(star);
-            outline->GetNode()->AddComponent<platform::Button>()->Bind([target = Ref<RateDialogCustom>(custom), number] {
-                if (RateDialogCustom* c = target.get()) c->PressStar(number);
-            });
-            platform::Image* filled = ui::MakeImage(*outline->GetNode(), "star", ui::kStretch, {0, 0}, {0, 0}, kGold);
-            filled->SetSprite(star);
-            filled->SetRaycastTarget(false);
-            filled->GetNode()->SetActive(i == 0);
-            custom->stars.emplace_back(filled->GetNode());
-        }
-        platform::Button* rate =
-            ui::MakeTextButton(page, "buttonRate", ui::kCenter, {0, -110}, {260, 48}, "", Press(custom, &RateDialogCustom::PressRate));
-        Node& button = *rate->GetNode();
-        auto* fewer = LocalizedLabel(button, "rateButtonText1", ui::kStretch, {0, 0}, {-16, 0}, "rate.rate", 17,
-                                     Palette::white);
-        auto* five = LocalizedLabel(button, "rateButtonText2", ui::kStretch, {0, 0}, {-16, 0}, "rate.rateInStore", 17,
-                                    Palette::white);
-        five->GetNode()->SetActive(false);
-        custom->rateButtonText1 = fewer->GetNode();
-        custom->rateButtonText2 = five->GetNode();
-    }
-
-    // Feedback page: the text field and the send button.
-    auto* help = MakePage(*card, "pageHelpUs", false);
-    custom->pageHelpUs = help;
-    {
-        Node& page = *help->GetNode();
-        LocalizedLabel(page, "feedbackPrompt", ui::kCenter, {0, 150}, {300, 56}, "rate.feedbackPrompt", 20, Palette::ink);
-        platform::Image* box = ui::MakeImage(page, "helpUsInputField", ui::kCenter, {0, 20}, {290, 170},
-                                             Palette::cardBorder, 10);
-        Node& fieldNode = *box->GetNode();
-        ui::MakeImage(fieldNode, "fill", ui::kStretch, {0, 0}, {-3, -3}, Palette::white, 9)->SetRaycastTarget(false);
-        fieldNode.SetMask(true);  // a long text is cut at the box
-        fieldNode.AddComponent<platform::Button>();  // a press focuses the field
-        auto* field = fieldNode.AddComponent<platform::TextField>();
-        field->multiLine = true;
-        field->frame = Ref<platform::Image>(box);
-        field->frameColor = Palette::cardBorder;
-        field->frameFocusedColor = Palette::accent;
-        platform::Label* text = ui::MakeLabel(fieldNode, "text", ui::kStretch, {0, 0}, {-20, -16}, "", 16, Palette::ink,
-                                              platform::TextAlign::TopLeft);
-        text->SetWrap(true);
-        platform::Label* hint = LocalizedLabel(fieldNode, "placeholder", ui::kStretch, {0, 0}, {-20, -16},
-                                               "rate.feedbackPlaceholder", 16, Palette::inkSoft);
-        hint->SetAlign(platform::TextAlign::TopLeft);
-        field->textComponent = text;
-        field->placeholder = hint;
-        custom->helpUsInputField = field;
-        LocalizeCaption(ui::MakeTextButton(page, "buttonSend", ui::kCenter, {0, -130}, {240, 48}, "",
-                                           Press(custom, &RateDialogCustom::PressSend)),
-                        "rate.send");
-    }
+    BuildQuestionPage(*card, custom);
+    BuildStarsPage(*card, custom);
+    BuildFeedbackPage(*card, custom);
 
     // Above the pages: the close control.
     ui::MakeRoundButton(*card, "buttonCloseRate", ui::kTopRight, {-10, -10}, 40, ui::IconKind::Close,

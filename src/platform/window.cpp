@@ -226,108 +226,119 @@ void Window::BeginInputFrame() {
     in.keys.clear();
 }
 
-void Window::ApplyEvent(const SDL_Event& e) {
-    auto& in = *input_;
+Vec2 Window::MousePosition(int x, int y) const {
     const float sx = pointWidth_ > 0 ? static_cast<float>(pixelWidth_) / static_cast<float>(pointWidth_) : 1;
     const float sy = pointHeight_ > 0 ? static_cast<float>(pixelHeight_) / static_cast<float>(pointHeight_) : 1;
-    const auto mousePosition = [&](int x, int y) {
-        return Vec2{(static_cast<float>(x) + 0.5f) * sx,
-                    static_cast<float>(pixelHeight_) - (static_cast<float>(y) + 0.5f) * sy};
-    };
-    const auto fingerPosition = [&](const SDL_TouchFingerEvent& f) {
-        return Vec2{f.x * static_cast<float>(pixelWidth_), (1 - f.y) * static_cast<float>(pixelHeight_)};
-    };
+    return Vec2{(static_cast<float>(x) + 0.5f) * sx, static_cast<float>(pixelHeight_) - (static_cast<float>(y) + 0.5f) * sy};
+}
 
+Vec2 Window::FingerPosition(const SDL_TouchFingerEvent& f) const {
+    return Vec2{f.x * static_cast<float>(pixelWidth_), (1 - f.y) * static_cast<float>(pixelHeight_)};
+}
+
+void Window::ApplyEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
             quit_ = true;
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
-                if (window_) {
-                    ReadSizes();
-                } else {
-                    pixelWidth_ = pointWidth_ = e.window.data1;
-                    pixelHeight_ = pointHeight_ = e.window.data2;
-                }
-                resized_ = true;
-            }
+            ApplyWindowEvent(e.window);
             break;
-        case SDL_FINGERDOWN: {
-            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
-            if (auto* f = in.Live(e.tfinger.touchId, e.tfinger.fingerId)) {  // a repeated down: treat as motion
-                f->position = fingerPosition(e.tfinger);
-                f->moved = true;
-                break;
-            }
-            InputBuilder::Finger f;
-            f.touch = e.tfinger.touchId;
-            f.finger = e.tfinger.fingerId;
-            f.id = in.FreeId();
-            f.position = fingerPosition(e.tfinger);
-            f.began = true;
-            in.fingers.push_back(f);
-            break;
-        }
+        case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-            if (auto* f = in.Live(e.tfinger.touchId, e.tfinger.fingerId)) {
-                f->position = fingerPosition(e.tfinger);
-                f->moved = true;
-            }
-            break;
         case SDL_FINGERUP:
-            if (auto* f = in.Live(e.tfinger.touchId, e.tfinger.fingerId)) {
-                f->position = fingerPosition(e.tfinger);
-                if (f->began)
-                    f->endPending = true;
-                else
-                    f->ended = true;
-            }
+            ApplyFingerEvent(e.type, e.tfinger);
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID) in.mouse.position = mousePosition(e.motion.x, e.motion.y);
+            if (e.motion.which != SDL_TOUCH_MOUSEID) input_->mouse.position = MousePosition(e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            in.mouse.position = mousePosition(e.button.x, e.button.y);
-            in.mouse.down = in.mouse.held = true;
-            in.mouseUpPending = false;
-            break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            in.mouse.position = mousePosition(e.button.x, e.button.y);
-            if (in.mouse.down) {
-                in.mouseUpPending = true;  // went down this frame: stays held until the next
-            } else if (in.mouse.held) {
-                in.mouse.held = false;
-                in.mouse.up = true;
-            }
+            ApplyMouseButton(e.type, e.button);
             break;
-        case SDL_KEYDOWN: {
-            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) in.back = true;
-            // Editing keys go to the focused field first; keys that type text are its too.
-            const KeyPress key = ToKeyPress(e.key.keysym);
-            TextField* field = TextField::Focused();
-            if (field && (field->HandleKey(key) || TypesText(key))) break;
-            in.keys.push_back(key);
+        case SDL_KEYDOWN:
+            ApplyKeyDown(e.key);
             break;
-        }
         case SDL_TEXTINPUT:
         case SDL_TEXTEDITING:
             EditFocusedField(e);
             break;
         case SDL_SENSORUPDATE:
-            // m/s^2 with gravity pointing out of a face-up screen; the app reads g, and a
-            // face-up phone reads z = -1.
-            if (in.accelerometer && e.sensor.which == SDL_SensorGetInstanceID(in.accelerometer))
-                Input::SetAcceleration({-e.sensor.data[0] / SDL_STANDARD_GRAVITY,
-                                        -e.sensor.data[1] / SDL_STANDARD_GRAVITY,
-                                        -e.sensor.data[2] / SDL_STANDARD_GRAVITY});
+            ApplySensorEvent(e.sensor);
             break;
         default:
             break;
     }
     if (extraEventHandler) extraEventHandler(e);
+}
+
+void Window::ApplyWindowEvent(const SDL_WindowEvent& w) {
+    if (w.event != SDL_WINDOWEVENT_SIZE_CHANGED && w.event != SDL_WINDOWEVENT_RESIZED) return;
+    if (window_) {
+        ReadSizes();
+    } else {
+        pixelWidth_ = pointWidth_ = w.data1;
+        pixelHeight_ = pointHeight_ = w.data2;
+    }
+    resized_ = true;
+}
+
+void Window::ApplyFingerEvent(std::uint32_t type, const SDL_TouchFingerEvent& t) {
+    if (t.touchId == SDL_MOUSE_TOUCHID) return;
+    auto& in = *input_;
+    InputBuilder::Finger* live = in.Live(t.touchId, t.fingerId);
+    if (type == SDL_FINGERDOWN && !live) {
+        InputBuilder::Finger f;
+        f.touch = t.touchId;
+        f.finger = t.fingerId;
+        f.id = in.FreeId();
+        f.position = FingerPosition(t);
+        f.began = true;
+        in.fingers.push_back(f);
+        return;
+    }
+    if (!live) return;
+    live->position = FingerPosition(t);
+    if (type != SDL_FINGERUP) {
+        live->moved = true;  // a repeated down counts as motion
+    } else if (live->began) {
+        live->endPending = true;
+    } else {
+        live->ended = true;
+    }
+}
+
+void Window::ApplyMouseButton(std::uint32_t type, const SDL_MouseButtonEvent& b) {
+    if (b.which == SDL_TOUCH_MOUSEID || b.button != SDL_BUTTON_LEFT) return;
+    auto& in = *input_;
+    in.mouse.position = MousePosition(b.x, b.y);
+    if (type == SDL_MOUSEBUTTONDOWN) {
+        in.mouse.down = in.mouse.held = true;
+        in.mouseUpPending = false;
+    } else if (in.mouse.down) {
+        in.mouseUpPending = true;  // went down this frame: stays held until the next
+    } else if (in.mouse.held) {
+        in.mouse.held = false;
+        in.mouse.up = true;
+    }
+}
+
+void Window::ApplyKeyDown(const SDL_KeyboardEvent& k) {
+    auto& in = *input_;
+    if (!k.repeat && (k.keysym.sym == SDLK_ESCAPE || k.keysym.sym == SDLK_AC_BACK)) in.back = true;
+    // Editing keys go to the focused field first; keys that type text are its too.
+    const KeyPress key = ToKeyPress(k.keysym);
+    TextField* field = TextField::Focused();
+    if (field && (field->HandleKey(key) || TypesText(key))) return;
+    in.keys.push_back(key);
+}
+
+void Window::ApplySensorEvent(const SDL_SensorEvent& s) {
+    // m/s^2 with gravity pointing out of a face-up screen; the app reads g, and a face-up
+    // phone reads z = -1.
+    if (input_->accelerometer && s.which == SDL_SensorGetInstanceID(input_->accelerometer))
+        Input::SetAcceleration(
+            {-s.data[0] / SDL_STANDARD_GRAVITY, -s.data[1] / SDL_STANDARD_GRAVITY, -s.data[2] / SDL_STANDARD_GRAVITY});
 }
 
 void Window::EndInputFrame() {

@@ -8,15 +8,22 @@
 // Coordinates: the mouse reports the centre of the pixel it is on, (x + 0.5, height - y - 0.5)
 // for SDL's top-left pixel (x, y); a finger's normalised (fx, fy) becomes
 // (fx * width, (1 - fy) * height). Both are drawable pixels (high-DPI aware).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 
 #include "platform/display.h"
+#include "platform/geometry.h"
 
 struct SDL_Window;
 union SDL_Event;
+struct SDL_WindowEvent;
+struct SDL_TouchFingerEvent;
+struct SDL_MouseButtonEvent;
+struct SDL_KeyboardEvent;
+struct SDL_SensorEvent;
 
 namespace ruler::platform {
 
@@ -69,6 +76,16 @@ private:
     Window();
     void ReadSizes();
     struct InputBuilder;
+    // The parts of ApplyEvent, one kind of event each.
+    void ApplyWindowEvent(const SDL_WindowEvent& w);
+    void ApplyFingerEvent(std::uint32_t type, const SDL_TouchFingerEvent& t);
+    void ApplyMouseButton(std::uint32_t type, const SDL_MouseButtonEvent& b);
+    void ApplyKeyDown(const SDL_KeyboardEvent& k);
+    void ApplySensorEvent(const SDL_SensorEvent& s);
+    // SDL's window coordinates (y down, points) and touch coordinates (0..1) as screen
+    // pixels with y up.
+    Vec2 MousePosition(int x, int y) const;
+    Vec2 FingerPosition(const SDL_TouchFingerEvent& f) const;
     SDL_Window* window_ = nullptr;
     bool resized_ = false;
     bool quit_ = false;
