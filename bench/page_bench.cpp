@@ -121,7 +121,8 @@ void BM_ReadStoreRecords(benchmark::State& state) {
 }
 
 // The opening (first frame drawn, as in BM_PageOpen) less the store read it cannot avoid, timed
-// just before it in the same iteration: what showing the page adds to reading the store.
+// just before and just after it in the same iteration (their mean, so a machine getting busier
+// or quieter meanwhile skews it less): what showing the page adds to reading the store.
 void BM_PageOpenBeyondRead(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     FillStore(static_cast<int>(state.range(0)));
@@ -130,15 +131,18 @@ void BM_PageOpenBeyondRead(benchmark::State& state) {
         auto scene = MainScene();
         auto renderer = platform::Renderer::CreateSoftware(1080, 2400);
         renderer->Render(*scene);
-        const Clock::time_point readStart = Clock::now();
-        benchmark::DoNotOptimize(results::SaveControllerScript::ReadStoredResults(INT_MAX).data());
+        const auto timedRead = [] {
+            const Clock::time_point start = Clock::now();
+            benchmark::DoNotOptimize(results::SaveControllerScript::ReadStoredResults(INT_MAX).data());
+            return std::chrono::duration<double>(Clock::now() - start).count();
+        };
+        const double readBefore = timedRead();
         const Clock::time_point openStart = Clock::now();
         SavedResultsPageScript::TryToOpen();
         Frame(*scene);
         renderer->Render(*scene);
-        const Clock::time_point end = Clock::now();
-        const double read = std::chrono::duration<double>(openStart - readStart).count();
-        const double open = std::chrono::duration<double>(end - openStart).count();
+        const double open = std::chrono::duration<double>(Clock::now() - openStart).count();
+        const double read = (readBefore + timedRead()) / 2;
         readSeconds += read;
         openSeconds += open;
         state.SetIterationTime(std::max(0.0, open - read));
