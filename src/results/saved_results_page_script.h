@@ -4,9 +4,9 @@
 // once, as stored; a record is decoded and its texts made only when its position first comes
 // into view (and kept for later). Rows exist only for the list positions in view plus a
 // margin, and are handed from positions scrolled out of view to those scrolled in, so the page
-// costs what the screen shows, however many results there are. Rows are made from a template only when the pool is
-// short, and released when the page has closed. A row's delete control asks the confirmation
-// panel (DeleteResultPanelScript) first.
+// costs what the screen shows, however many results there are. Rows are made from a template
+// only when the pool is short, and released when the page has closed. A row's delete control
+// asks the confirmation panel (DeleteResultPanelScript) first.
 #include <string>
 #include <utility>
 #include <vector>
