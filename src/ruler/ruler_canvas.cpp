@@ -60,11 +60,6 @@ void RulerCanvas::Start() {
     AlignWhiteStrips();
     UpdateRulerValues();
     UpdateRulerView();
-    if (dpi == 0 && densityHint) {
-        densityHint->SetText("The display density is unknown, so the ruler cannot be drawn to scale. "
-                             "Start the app with --dpi X (dots per inch), for example --dpi 96.");
-        densityHint->GetNode()->SetActive(true);
-    }
 }
 
 void RulerCanvas::AlignWhiteStrips() {
@@ -82,7 +77,6 @@ void RulerCanvas::FollowDisplay() {
     dpc = ScreenDPIUtils::GetDPI() / 2.54f;
     UpdateRulerValues();
     UpdateRulerView();
-    if (inst && inst->densityHint && dpi > 0) inst->densityHint->GetNode()->SetActive(false);
 }
 
 void RulerCanvas::Update() {
@@ -196,6 +190,12 @@ void PlaceSegments(const std::vector<Node*>& white, const std::vector<Node*>& da
 }
 }  // namespace
 
+float RulerCanvas::StripDepth() {
+    // Ticks are 20 px; a number's centre sits 15 px + b in, and its line is about 1.2 b tall.
+    const float b = std::isfinite(LabelBase()) ? std::max(LabelBase(), 0.0f) : 0.0f;
+    return std::max(20.0f, 15.0f + b + 0.6f * static_cast<float>(FontSizeFor(b)));
+}
+
 void RulerCanvas::PlaceLabels(const std::vector<Number>& white, const std::vector<Number>& dark, int count, float v,
                               Vec2 (*position)(int i, float v, float b)) {
     if (count <= 0) return;
@@ -259,6 +259,7 @@ void RulerCanvas::WriteStatics(platform::StateWriter& w) {
     w.Field("dpc", dpc);
     w.Field("horNumbersCount", horNumbersCount);
     w.Field("vertNumbersCount", vertNumbersCount);
+    w.Field("stripDepth", StripDepth());
 }
 
 void RulerCanvas::DumpState(platform::StateWriter& w) const {
