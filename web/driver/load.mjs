@@ -32,7 +32,13 @@ try {
   console.log(`state: ${state}; first frame ${Date.now() - start} ms after navigation ` +
               `(${await page.evaluate(() => Math.round(window.rulerFirstFrameMs || -1))} ms by the page's clock)`);
   if (state !== 'drawn') failed = true;
-  await new Promise((r) => setTimeout(r, 500));
+  console.log('canvas: ' + await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return `${c.width}x${c.height} device pixels shown at ${r.width}x${r.height} CSS pixels, ratio ${devicePixelRatio}`;
+  }));
+  // The screenshot once the start-up animations have settled.
+  await new Promise((r) => setTimeout(r, Number(process.env.SETTLE_MS || 3000)));
   await page.screenshot({ path: shot });
 } finally {
   await browser.close();
