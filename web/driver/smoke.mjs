@@ -1,0 +1,64 @@
+// Drives the web app in Debian's headless Chromium at a phone's viewport (412x915 CSS pixels,
+// device pixel ratio 2.625, touch): the page must draw its first frame at device pixels with
+// no console error, and a first run taps through the intro with the touchscreen and closes the
+// interstitial test ad to reach the ruler. Writes first-frame.png and ruler.png.
+//   node smoke.mjs URL OUTPUT_DIR
+// Prints the time from navigation to the first frame; exits non-zero on any failure.
+import puppeteer from 'puppeteer-core';
+
+const [url, outDir] = process.argv.slice(2);
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const problems = [];
+const browser = await puppeteer.launch({
+  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  headless: true,
+  args: ['--no-sandbox', '--disable-gpu', '--use-gl=swiftshader', '--no-first-run'],
+});
+try {
+  const page = await browser.newPage();
+  await page.emulate({
+    viewport: { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true },
+    userAgent: (await browser.userAgent()).replace('Headless', '') + ' Mobile',
+  });
+  page.on('console', (m) => {
+    console.log(`[page ${m.type()}] ${m.text()}`);
+    if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => problems.push(`exception: ${e.message}`));
+  page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
+
+  const start = Date.now();
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForFunction(() => ['drawn', 'failed'].includes(document.body.dataset.rulerState), { timeout: 60000 });
+  const state = await page.evaluate(() => document.body.dataset.rulerState);
+  if (state !== 'drawn') throw new Error(`the app did not draw (state ${state})`);
+  console.log(`first frame: ${Date.now() - start} ms after navigation, ` +
+              `${Math.round(await page.evaluate(() => window.rulerFirstFrameMs))} ms by the page's clock`);
+  const canvas = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return { width: c.width, height: c.height, cssWidth: r.width, cssHeight: r.height };
+  });
+  console.log(`canvas: ${canvas.width}x${canvas.height} device pixels at ${canvas.cssWidth}x${canvas.cssHeight} CSS pixels`);
+  if (canvas.width !== Math.round(412 * 2.625) || canvas.height !== Math.round(915 * 2.625) ||
+      canvas.cssWidth !== 412 || canvas.cssHeight !== 915)
+    problems.push('the canvas is not the viewport at device pixels');
+  await sleep(2500);  // the splash and the intro's entrance
+  await page.screenshot({ path: `${outDir}/first-frame.png` });
+
+  // The intro's three pages (Next sits at the bottom centre), then the test ad's close control
+  // (top right). Taps are touch events, as on a phone.
+  for (let i = 0; i < 3; ++i) {
+    await page.touchscreen.tap(206, 833);
+    await sleep(1500);
+  }
+  await page.touchscreen.tap(370, 41);
+  await sleep(1500);
+  await page.screenshot({ path: `${outDir}/ruler.png` });
+} catch (e) {
+  problems.push(e.message);
+} finally {
+  await browser.close();
+}
+for (const p of problems) console.error(`smoke: ${p}`);
+process.exit(problems.length ? 1 : 0);
