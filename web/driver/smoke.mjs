@@ -1,7 +1,8 @@
 // Drives the web app in Debian's headless Chromium at a phone's viewport (412x915 CSS pixels,
 // device pixel ratio 2.625, touch): the page must draw its first frame at device pixels with
 // no console error, and a first run taps through the intro with the touchscreen and closes the
-// interstitial test ad to reach the ruler. Writes first-frame.png and ruler.png.
+// interstitial test ad to reach the ruler; a reload then starts without the intro (the store
+// persisted in the browser's storage). Writes first-frame.png, ruler.png and reloaded.png.
 //   node smoke.mjs URL OUTPUT_DIR
 // Prints the time from navigation to the first frame; exits non-zero on any failure.
 import puppeteer from 'puppeteer-core';
@@ -45,6 +46,13 @@ try {
     problems.push('the canvas is not the viewport at device pixels');
   await sleep(2500);  // the splash and the intro's entrance
   await page.screenshot({ path: `${outDir}/first-frame.png` });
+  // The intro's Next button (bottom centre) is the app's blue: a first run shows the intro.
+  const nextIsShown = () => page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const [r, g, b] = c.getContext('2d').getImageData(Math.round(206 * 2.625), Math.round(833 * 2.625), 1, 1).data;
+    return b > 150 && r < 100;
+  });
+  if (!(await nextIsShown())) problems.push('a first run does not show the intro');
 
   // The intro's three pages (Next sits at the bottom centre), then the test ad's close control
   // (top right). Taps are touch events, as on a phone.
@@ -55,6 +63,13 @@ try {
   await page.touchscreen.tap(370, 41);
   await sleep(1500);
   await page.screenshot({ path: `${outDir}/ruler.png` });
+
+  // The finished intro was saved in the browser's storage: a reload starts without it.
+  await page.reload({ waitUntil: 'load' });
+  await page.waitForFunction(() => document.body.dataset.rulerState === 'drawn', { timeout: 60000 });
+  await sleep(4000);
+  await page.screenshot({ path: `${outDir}/reloaded.png` });
+  if (await nextIsShown()) problems.push('after a reload the intro shows again: the store did not persist');
 } catch (e) {
   problems.push(e.message);
 } finally {
