@@ -34,4 +34,8 @@ if(CMAKE_RUNTIME_OUTPUT_DIRECTORY)
 else()
   set(ruler_web_out "${CMAKE_BINARY_DIR}/src")
 endif()
+# With the manifest, the icon and the service worker that make it installable and open offline.
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/index.html" "${ruler_web_out}/index.html" COPYONLY)
+configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/manifest.webmanifest" "${ruler_web_out}/manifest.webmanifest" COPYONLY)
+configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/sw.js" "${ruler_web_out}/sw.js" COPYONLY)
+configure_file("${CMAKE_CURRENT_SOURCE_DIR}/packaging/ruler.svg" "${ruler_web_out}/ruler.svg" COPYONLY)

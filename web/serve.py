@@ -3,8 +3,8 @@
 port 0 picks a free one and writes it to the file given as a third argument).
 
 The headers: the right MIME type for .wasm (browsers compile it while it downloads only
-then), no caching of the page and its code (a rebuilt app is picked up on reload; the
-service worker, not the HTTP cache, keeps the offline copy), and no sniffing."""
+then), nothing kept in the browser's HTTP cache (a rebuilt app is picked up on reload,
+and the service worker's copy is the only one that serves offline), and no sniffing."""
 import functools
 import http.server
 import socketserver
@@ -21,7 +21,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     }
 
     def end_headers(self):
-        self.send_header("Cache-Control", "no-cache")
+        self.send_header("Cache-Control", "no-store")
         self.send_header("X-Content-Type-Options", "nosniff")
         super().end_headers()
 

@@ -2,7 +2,8 @@
 // device pixel ratio 2.625, touch): the page must draw its first frame at device pixels with
 // no console error, and a first run taps through the intro with the touchscreen and closes the
 // interstitial test ad to reach the ruler; a reload then starts without the intro (the store
-// persisted in the browser's storage). Writes first-frame.png, ruler.png and reloaded.png.
+// persisted in the browser's storage), and with the network off a reload still draws (the
+// service worker's copy). Writes first-frame.png, ruler.png and reloaded.png.
 //   node smoke.mjs URL OUTPUT_DIR
 // Prints the time from navigation to the first frame; exits non-zero on any failure.
 import puppeteer from 'puppeteer-core';
@@ -70,6 +71,23 @@ try {
   await sleep(4000);
   await page.screenshot({ path: `${outDir}/reloaded.png` });
   if (await nextIsShown()) problems.push('after a reload the intro shows again: the store did not persist');
+
+  // The service worker keeps a copy: with the network gone, the page still loads and draws.
+  await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+  // The network goes for the page and for the worker, which fetches on its own.
+  const worker = await browser.waitForTarget((t) => t.type() === 'service_worker', { timeout: 10000 });
+  const workerSession = await worker.createCDPSession();
+  await workerSession.send('Network.enable');
+  await workerSession.send('Network.emulateNetworkConditions',
+                           { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  await page.setOfflineMode(true);
+  await page.reload({ waitUntil: 'load' });
+  await page.waitForFunction(() => ['drawn', 'failed'].includes(document.body.dataset.rulerState), { timeout: 60000 });
+  if (await page.evaluate(() => document.body.dataset.rulerState) !== 'drawn') problems.push('offline, the app did not draw');
+  else console.log('offline: the app loaded from the offline copy and drew');
+  await page.setOfflineMode(false);
+  await workerSession.send('Network.emulateNetworkConditions',
+                           { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
 } catch (e) {
   problems.push(e.message);
 } finally {
