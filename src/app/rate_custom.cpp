@@ -6,6 +6,7 @@
 #include "platform/prefs.h"
 #include "platform/state_writer.h"
 #include "platform/time.h"
+#include "platform/script_surface.h"
 
 namespace ruler::app {
 
@@ -57,5 +58,11 @@ void RateCustom::DumpState(platform::StateWriter& w) const {
 }
 
 void RateCustom::WriteStatics(platform::StateWriter& w) { w.Field("isShowed", isShowed); }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kRateCustomSurface = platform::ScriptSurface("RateCustom")
+    .Statics(&RateCustom::WriteStatics);
+}  // namespace
 
 }  // namespace ruler::app

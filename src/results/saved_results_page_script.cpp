@@ -12,6 +12,7 @@
 #include "results/save_controller_script.h"
 #include "results/scroll_list.h"
 #include "ui/transition.h"
+#include "platform/script_surface.h"
 
 namespace ruler::results {
 
@@ -69,7 +70,7 @@ std::string SavedResultsPageScript::ValueText(const RulerResultMode2& r) {
     return r.value + " " + unit + ". " + r.value2 + " " + unit + ". ";
 }
 
-void SavedResultsPageScript::TryToOpen() {
+void SavedResultsPageScript::Open() {
     SavedResultsPageScript* page = inst;
     if (!page || !page->IsAlive()) return;
     if (ui::TranslitionController* t = page->transition.get()) t->Show();
@@ -196,5 +197,17 @@ void SavedResultsPageScript::DumpState(platform::StateWriter& w) const {
     w.Field("shownRows", shownRows_);
     w.Field("poolSize", static_cast<int>(resultLayoutScripts.size()));
 }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kSavedResultsPageScriptSurface = platform::ScriptSurface("SavedResultsPageScript")
+    .Op("Open", &SavedResultsPageScript::Open)
+    .Op("OnOpen", &SavedResultsPageScript::OnOpen)
+    .Op("OnClose", &SavedResultsPageScript::OnClose)
+    .Op("Close", &SavedResultsPageScript::Close);
+
+const platform::ScriptSurface kResultLayoutScriptSurface = platform::ScriptSurface("ResultLayoutScript")
+    .Op("DeleteResult", &ResultLayoutScript::DeleteResult);
+}  // namespace
 
 }  // namespace ruler::results

@@ -54,7 +54,7 @@ public:
     void DumpState(platform::StateWriter& w) const override;
 
     // Shows the page and fills it (the plain ruler's saved-results control).
-    static void TryToOpen();
+    static void Open();
     // Hides the page (its close control).
     void Close();
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/calls.h"
 #include "platform/node.h"
+#include "platform/script_surface.h"
 #include "platform/state_writer.h"
 #include "platform/time.h"
 
@@ -128,27 +128,17 @@ void TranslitionControllerSimple::ApplyDelta(float delta) {
     Fade(CanvasGroup(), delta);
 }
 
-void RegisterTransitionCalls() {
-    using platform::CallArgs;
-    using platform::Calls;
-    using platform::Component;
-    for (const char* cls : {"TranslitionControllerSimple", "TranslitionControllerHub"}) {
-        const std::string c = cls;
-        auto op = [](void (TranslitionController::*method)()) {
-            return [method](Component& target, const CallArgs& args) {
-                args.ExpectCount(0);
-                if (auto* controller = dynamic_cast<TranslitionController*>(&target)) (controller->*method)();
-            };
-        };
-        Calls::Register(c + ".Show", c, op(&TranslitionController::Show));
-        Calls::Register(c + ".Hide", c, op(&TranslitionController::Hide));
-        Calls::Register(c + ".Close", c, op(&TranslitionController::Close));
-        Calls::Register(c + ".SetStateImmediately", c, [](Component& target, const CallArgs& args) {
-            args.ExpectCount(1);
-            if (auto* controller = dynamic_cast<TranslitionController*>(&target))
-                controller->SetStateImmediately(args.Float(0));
-        });
-    }
+namespace {
+// What scripts reach by name (see platform/script_surface.h): the same operations on both kinds.
+platform::ScriptSurface TransitionSurface(const char* className) {
+    return std::move(platform::ScriptSurface(className)
+                         .Op("Show", &TranslitionController::Show)
+                         .Op("Hide", &TranslitionController::Hide)
+                         .Op("Close", &TranslitionController::Close)
+                         .Op("SetStateImmediately", &TranslitionController::SetStateImmediately));
 }
+const platform::ScriptSurface kSimpleSurface = TransitionSurface("TranslitionControllerSimple");
+const platform::ScriptSurface kHubSurface = TransitionSurface("TranslitionControllerHub");
+}  // namespace
 
 }  // namespace ruler::ui

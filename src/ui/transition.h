@@ -117,8 +117,4 @@ private:
     bool lookedUpCanvasGroup_ = false;
 };
 
-// Script calls "TranslitionControllerSimple.Show" and the like (Show, Hide, Close,
-// SetStateImmediately) on both controller kinds.
-void RegisterTransitionCalls();
-
 }  // namespace ruler::ui

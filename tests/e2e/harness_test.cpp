@@ -19,6 +19,7 @@
 #include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/script.h"
+#include "platform/script_surface.h"
 #include "platform/state_writer.h"
 #include "platform/text_input.h"
 #include "platform/time.h"
@@ -290,6 +291,11 @@ class Tagged : public Component {
 public:
     const char* ClassName() const override { return "Tagged"; }
     void DumpState(StateWriter& w) const override { w.Field("calls", calls); }
+    void Mark() {
+        ++calls;
+        frameLog.push_back("mark " + GetNode()->Path() + " started=" + std::to_string(HasStarted()) +
+                           " frame=" + std::to_string(Time::FrameCount()));
+    }
     int calls = 0;
 };
 
@@ -304,12 +310,7 @@ protected:
     void SetUp() override {
         Harness::SetUp();
         frameLog.clear();
-        Calls::Register("Tagged.Mark", "Tagged", [](Component& c, const CallArgs& args) {
-            args.ExpectCount(0);
-            ++static_cast<Tagged&>(c).calls;
-            frameLog.push_back("mark " + c.GetNode()->Path() + " started=" + std::to_string(c.HasStarted()) +
-                               " frame=" + std::to_string(Time::FrameCount()));
-        });
+        ScriptSurface("Tagged").Op("Mark", &Tagged::Mark);
         app_.buildScene = [](Scene& scene) {
             scene.Root()->CreateChild("probe")->AddComponent<InputProbe>();
             Node* rows = scene.Root()->CreateChild("rows");
