@@ -2,7 +2,8 @@
 # Start-up, memory and idle cost of the app, measured in one go on this machine:
 #   headless: start to first rendered frame (RULER_STARTUP_PROBE) and resident memory;
 #   window under Xvfb: start to first frame (the app's own probe), start until its window is
-#   mapped, resident memory after start, and the CPU used over 10 s of idling.
+#   mapped, resident memory after start, and the CPU used over 10 s of idling, on the plain
+#   ruler and with the saved-results page open over 2,000 saved results.
 # Other window programs can be measured the same way in the same run, for a table of
 # ratios against this app: pass --compare NAME=COMMAND (the command must be installed
 # already; this script installs nothing but its own measuring tools).
@@ -22,7 +23,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ -x "$bin" ] || { echo "build first: cmake --preset release && cmake --build --preset release" >&2; exit 1; }
-for tool in xvfb-run xdotool; do
+for tool in xvfb-run xdotool jq; do
   command -v "$tool" >/dev/null || { echo "figures: needs $tool (bash scripts/deps.sh installs it)" >&2; exit 1; }
 done
 bin=$(realpath "$bin")
@@ -71,12 +72,45 @@ kill "$pid"; wait "$pid" 2>/dev/null
 echo "$(cat "$out.map") $rss $((t1 - t0))" >"$out"
 INNER
 
+# The window idling with the saved-results page open: a data directory past its first run
+# holding 2,000 results (made headless at the window's size and scale, which also tells
+# where the page's control is), no ad fill so nothing covers the control, and a click on it.
+{
+  echo '{"frames": 30}'
+  for i in 1 2 3; do echo '{"call": "OnboardingControlScript.NextButtonPressed"}'; echo '{"wait": 1.5}'; done
+  for i in $(seq 2000); do
+    echo "{\"call\": \"SaveControllerScript.SaveRulerResult\", \"args\": [\"Result $i\", \"12.50\", true]}"
+  done
+  echo '{"wait": 2}'
+} >"$work/page.jsonl"
+echo '{"fill": false}' >"$work/nofill.json"
+"$bin" --headless --screen 432x960 --dpi 96 --ui-scale 0.6 --data-dir "$work/p" --ads "$work/nofill.json" \
+  --script "$work/page.jsonl" --dump "$work/page.json"
+read -r page_x page_y < <(jq -r '.nodes[] | select(.path | endswith("/buttonSavedResults")) | .rect |
+  "\((.[0] + .[2] / 2) | floor) \((960 - .[1] - .[3] / 2) | floor)"' "$work/page.json")
+: "${page_y:?no buttonSavedResults in the headless dump}"
+cat >"$work/measure_page.sh" <<INNER
+set -u
+'$bin' --data-dir '$work/p' --dpi 96 --ui-scale 0.6 --screen 432x960 --ads '$work/nofill.json' >/dev/null 2>&1 &
+pid=\$!
+sleep 10
+wid=\$(xdotool search --onlyvisible --pid "\$pid" | head -n 1)
+xdotool mousemove --window "\$wid" $page_x $page_y click 1
+sleep 2
+t0=\$(awk '{print \$14 + \$15}' "/proc/\$pid/stat")
+sleep 10
+t1=\$(awk '{print \$14 + \$15}' "/proc/\$pid/stat")
+kill "\$pid"; wait "\$pid" 2>/dev/null
+echo \$((t1 - t0)) >"$work/page_ticks"
+INNER
+
 cat >"$work/session.sh" <<INNER
 set -e
 for i in \$(seq 7); do
   RULER_STARTUP_PROBE=1 "$bin" --data-dir "$work/w" --dpi 96 2>&1 | sed -n 's/.*rendered \([0-9.]*\) ms.*/\1/p'
 done >"$work/window_ms"
 bash "$work/measure.sh" "'$bin' --data-dir '$work/w' --dpi 96" "$work/ours"
+bash "$work/measure_page.sh"
 INNER
 for i in "${!commands[@]}"; do
   printf 'bash "%s" %q "%s"\n' "$work/measure.sh" "${commands[$i]}" "$work/other$i" >>"$work/session.sh"
@@ -95,6 +129,7 @@ printf '%-44s %9s ms\n' "window (Xvfb): start to first frame" "$window_ms"
 printf '%-44s %9s ms\n' "window (Xvfb): start to window mapped" "$map_ms"
 printf '%-44s %8s KiB\n' "window (Xvfb): resident memory after start" "$rss"
 printf '%-44s %10s %%\n' "window (Xvfb): idle CPU over 10 s" "$(pct "$ticks")"
+printf '%-44s %10s %%\n' "window (Xvfb): idle CPU, results page open" "$(pct "$(cat "$work/page_ticks")")"
 
 for i in "${!commands[@]}"; do
   read -r o_map o_rss o_ticks <"$work/other$i"

@@ -79,7 +79,7 @@ void OpenFirst(benchmark::State& state, bool draw) {
         auto renderer = draw ? platform::Renderer::CreateSoftware(1080, 2400) : nullptr;
         if (renderer) renderer->Render(*scene);
         state.ResumeTiming();
-        results::SavedResultsPageScript::TryToOpen();
+        results::SavedResultsPageScript::Open();
         Frame(*scene);
         if (renderer) renderer->Render(*scene);
         benchmark::DoNotOptimize(results::SavedResultsPageScript::inst->ShownRows());
@@ -96,7 +96,7 @@ void BM_OpenPagePooled(benchmark::State& state) {
     FillStore(kResults);
     auto scene = MainScene();
     auto* page = results::SavedResultsPageScript::inst;
-    results::SavedResultsPageScript::TryToOpen();
+    results::SavedResultsPageScript::Open();
     for (auto _ : state) {
         page->OnClose();
         page->OnOpen();
@@ -111,7 +111,7 @@ void BM_OpenPagePooled(benchmark::State& state) {
 void BM_SaveResult(benchmark::State& state) {
     FillStore(kResults);
     auto scene = MainScene();
-    results::SaveWindowScript::TryToOpen(1);
+    results::SaveWindowScript::Open(1);
     auto* window = results::SaveWindowScript::inst;
     window->inputField_Name->SetText("Kitchen shelf");
     window->inputField_Value1->SetText("42.17");

@@ -10,7 +10,7 @@ RULER_PACKAGES=(
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   xvfb xauth libnotify-dev
-  dunst dbus-daemon dbus-bin xdotool
+  dunst dbus-daemon dbus-bin xdotool jq
 )
 
 missing=()

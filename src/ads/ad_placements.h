@@ -45,6 +45,8 @@ public:
     bool isTimerDone = false;
     bool isReady = false;
     bool isDestroyed = false;
+    // Whether its interval is still being counted on OnSecond.
+    bool CountsSeconds() const { return !isDestroyed && !isTimerDone; }
     Action OnReadyAction;
     Action OnPreparingAction;
 
@@ -121,6 +123,8 @@ public:
 
     int DelaySec() const { return delaySec; }
     bool IsTimerActive() const { return isTimerActive; }
+    // Whether its countdown is still running on OnSecond.
+    bool CountsSeconds() const { return !isDestroyed && isTimerActive; }
 
     struct PassKey {};
     explicit SimpleSplashAd(PassKey) {}

@@ -4,6 +4,7 @@
 
 #include "ads/ad_placements.h"
 #include "ads/ads_log.h"
+#include "platform/frame_wake.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/script_surface.h"
@@ -55,12 +56,21 @@ void ADSAPI::UpdateTick(float deltaTime) {
     DrainMainThreadLogs();
     if (firstUpdates > 0) {
         --firstUpdates;
+        platform::FrameWake::RequestFrame();  // the warm-up counts frames
         return;
     }
     if (onInitializedInvokeTrigger.exchange(false)) OnAdsInitialized.Invoke();
     if (onAllowedInvokeTrigger.exchange(false)) OnAllowed.Invoke();
     OnTimerTick.Invoke(deltaTime);
     TickSeconds(deltaTime);
+    // An idle window sleeps to the next whole second while a placement counts seconds.
+    const std::uint64_t t = timer.load();
+    if (TimerActive(t) && AnyPlacementCountsSeconds()) platform::FrameWake::RequestIn(1.0 - TimerTime(t));
+}
+
+bool ADSAPI::AnyPlacementCountsSeconds() {
+    return (simpleRepeatable && simpleRepeatable->CountsSeconds()) ||
+           (simpleRewarded && simpleRewarded->CountsSeconds()) || (simpleSplash && simpleSplash->CountsSeconds());
 }
 
 // At most one OnSecond per call; the excess over a second is dropped, not carried.

@@ -89,6 +89,7 @@ private:
     static bool TimerActive(std::uint64_t t) { return (t & kActiveBit) != 0; }
     static float TimerTime(std::uint64_t t);
     static void TickSeconds(float deltaTime);
+    static bool AnyPlacementCountsSeconds();
 
     static inline std::atomic<std::uint64_t> timer{0};  // isTimerActive and currentTime
     static inline std::atomic<bool> onInitializedInvokeTrigger{false};

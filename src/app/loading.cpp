@@ -3,6 +3,7 @@
 #include "ads/ad_placements.h"
 #include "ads/adsapi.h"
 #include "app/app.h"
+#include "platform/frame_wake.h"
 #include "platform/node.h"
 #include "platform/state_writer.h"
 #include "platform/time.h"
@@ -39,9 +40,11 @@ void Loading::startSplash(bool isOnboard) {
 void Loading::Update() {
     if (skipFrames > 0) {
         --skipFrames;
+        platform::FrameWake::RequestFrame();
         return;
     }
     if (!started) return;
+    platform::FrameWake::RequestFrame();  // the splash counts down and fades frame by frame
     const float dt = platform::Time::UnscaledDeltaTime();
     if (isHiding) {
         hideTime += dt;

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/rate.h"
 #include "app/rate_dialog.h"
+#include "platform/frame_wake.h"
 #include "platform/prefs.h"
 #include "platform/state_writer.h"
 #include "platform/time.h"
@@ -25,12 +26,16 @@ void RateCustom::Start() {
 void RateCustom::Update() {
     if (firstUpdates > 0) {
         --firstUpdates;
+        platform::FrameWake::RequestFrame();  // the warm-up counts frames
         return;
     }
     if (!isTimerEnabled) return;
     currentTimeToShow += platform::Time::UnscaledDeltaTime();
     const int limit = isFirstShow ? App::rateTimeToFirstShow : App::rateTimeToShow;
-    if (currentTimeToShow < static_cast<float>(limit)) return;
+    if (currentTimeToShow < static_cast<float>(limit)) {
+        platform::FrameWake::RequestIn(static_cast<double>(limit) - currentTimeToShow);
+        return;
+    }
     isTimerEnabled = false;
     currentTimeToShow = -1;
     Show();

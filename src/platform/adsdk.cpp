@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/frame_wake.h"
 #include "platform/log.h"
 #include "platform/time.h"
 
@@ -228,6 +229,7 @@ private:
             lock.unlock();
             e.deliver();
             e = Event{};  // captures are released outside the lock
+            FrameWake::Notify();  // the next frame takes what the handler set
             lock.lock();
             --busy_;
             ++delivered_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/frame_wake.h"
 #include "platform/log.h"
 #include "platform/node.h"
 #include "platform/state_writer.h"
@@ -92,6 +93,7 @@ void Animator::Update() {
     time_ = std::clamp(time_ + Time::UnscaledDeltaTime() * speed, 0.0f, length);
     Apply(*state);
     if (time_ >= length) playing_ = false;
+    else FrameWake::RequestFrame();
 }
 
 void Animator::Apply(const AnimationState& state) {

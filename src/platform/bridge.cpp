@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/address_policy.h"
+#include "platform/frame_wake.h"
 #include "platform/log.h"
 #include "platform/time.h"
 
@@ -101,6 +102,7 @@ void Bridge::PostToast(std::string text) {
     std::lock_guard lock(s.mutex);
     s.toasts.push_back({Time::FrameCount(), text});
     s.pendingToasts.push_back(std::move(text));
+    FrameWake::Notify();  // posted from any thread; the toast view takes it next frame
 }
 
 std::vector<std::string> Bridge::TakePendingToasts() {

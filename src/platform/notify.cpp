@@ -21,6 +21,7 @@
 #include "platform/bridge.h"
 #include "platform/clock.h"
 #include "platform/frame_hooks.h"
+#include "platform/frame_wake.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/settings.h"
@@ -312,6 +313,7 @@ struct ServiceState {
     std::string openedFor;  // the file the schedule belongs with; empty for memory
     std::vector<NotificationChannel> channels;
     std::optional<LocalDateTime> nextDue;  // earliest pending fire time on a registered channel
+    double nextDueEpoch = 0;               // the same moment on the wall clock, for waking at it
     long long lastCheckedSecond = LLONG_MIN;
     bool isHooked = false;
 };
@@ -413,6 +415,8 @@ void RefreshNextDue() {
         const std::optional<LocalDateTime> fire = LocalDateTime::Parse(Text(stmt.get(), 0));
         if (fire && (!s.nextDue || *fire < *s.nextDue)) s.nextDue = fire;
     }
+    std::string error;
+    if (s.nextDue) s.nextDueEpoch = WallClock::ParseLocalIso8601(s.nextDue->ToIso8601(), error).value_or(0);
 }
 
 void Present(const NotificationChannel& channel, const std::string& title, const std::string& text) {
@@ -487,6 +491,10 @@ void Notify::DeliverDue() {
     if (!s.db || !s.nextDue) return;
     // Fire times are whole local seconds: one look per second of the wall clock is enough.
     const double now = WallClock::Now();
+    // An idle window sleeps until the next reminder is due; one already due but not yet shown
+    // is looked at again in the next second.
+    const double wait = s.nextDueEpoch - now;
+    FrameWake::RequestIn(wait > 0 ? wait : std::floor(now) + 1 - now);
     const auto second = static_cast<long long>(std::floor(now + 1e-6));
     if (second == s.lastCheckedSecond) return;
     s.lastCheckedSecond = second;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "platform/display_list.h"
 #include "platform/fonts.h"
 #include "platform/log.h"
 #include "platform/painter.h"
@@ -71,20 +72,26 @@ public:
         int w = 0, h = 0;                // the whole text block, which alignment places
         SDL_Rect ink{};                  // the part with any ink, which the texture holds
         std::size_t bytes = 0;
+        unsigned long long usedInFrame = 0;
     };
     ~TextCache() { Clear(); }
 
+    // Entries used in the current frame stay (the frame's drawing list refers to them).
+    void BeginFrame() { ++frame_; }
     const Entry* Find(const std::string& key) {
         auto it = index_.find(key);
         if (it == index_.end()) return nullptr;
         order_.splice(order_.begin(), order_, it->second);
+        it->second->second.usedInFrame = frame_;
         return &it->second->second;
     }
     const Entry* Insert(const std::string& key, Entry entry) {
         bytes_ += entry.bytes;
+        entry.usedInFrame = frame_;
         order_.emplace_front(key, entry);
         index_[key] = order_.begin();
-        while (order_.size() > 1 && (order_.size() > kTextCacheEntries || bytes_ > kTextCacheBytes)) {
+        while (order_.size() > 1 && (order_.size() > kTextCacheEntries || bytes_ > kTextCacheBytes) &&
+               order_.back().second.usedInFrame != frame_) {
             auto& last = order_.back();
             if (last.second.texture) SDL_DestroyTexture(last.second.texture);
             bytes_ -= last.second.bytes;
@@ -105,6 +112,7 @@ private:
     std::list<std::pair<std::string, Entry>> order_;
     std::unordered_map<std::string, std::list<std::pair<std::string, Entry>>::iterator> index_;
     std::size_t bytes_ = 0;
+    unsigned long long frame_ = 0;
 };
 
 class SdlRenderer final : public Renderer, private Painter {
@@ -122,20 +130,53 @@ public:
         if (surface_) SDL_FreeSurface(surface_);
     }
 
+    // The scene becomes this frame's drawing list first. Compared with the last frame's, it
+    // tells which areas changed; only those are cleared and drawn again (every primitive that
+    // reaches into them, clipped to them), so the pixels are those of a whole redraw.
     void Render(const Scene& scene) override {
         ReadOutputSize();
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        cache_.BeginFrame();
+        list_.Reset(width_, height_);
         clip_.reset();
-        Clear();
         if (scene.Root()) DrawNode(*scene.Root(), 1.0f);
+        std::optional<std::vector<SDL_Rect>> changed;
+        if (keepsPixels_ && !redrawAll_) changed = DisplayList::Changes(drawn_, list_);
+        redrawAll_ = false;
+        if (changed) {
+            for (const SDL_Rect& area : *changed) {
+                ClearArea(area);
+                for (const DrawOp& op : list_.Ops())
+                    if (SDL_HasIntersection(&op.bounds, &area)) Replay(op, &area);
+            }
+            presentAreas_ = std::move(*changed);
+        } else {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            appliedClip_.reset();
+            Clear();
+            for (const DrawOp& op : list_.Ops())
+                if (op.bounds.w > 0 && op.bounds.h > 0) Replay(op, nullptr);
+            presentAreas_.assign(1, SDL_Rect{0, 0, width_, height_});
+        }
         SDL_RenderSetClipRect(renderer_, nullptr);
-        clip_.reset();
+        appliedClip_.reset();
         SDL_RenderFlush(renderer_);
+        std::swap(drawn_, list_);
     }
 
+    // A software renderer on the window's surface shows only the areas drawn again.
     void Present() override {
-        if (window_) SDL_RenderPresent(renderer_);
+        if (!window_) return;
+        if (!softwareWindow_) {
+            SDL_RenderPresent(renderer_);
+            return;
+        }
+        if (presentAreas_.empty()) return;
+        SDL_RenderFlush(renderer_);
+        SDL_UpdateWindowSurfaceRects(window_, presentAreas_.data(), static_cast<int>(presentAreas_.size()));
+        presentAreas_.clear();
     }
+
+    void Invalidate() override { redrawAll_ = true; }
 
     bool SavePng(const std::string& path) override {
         std::error_code ec;
@@ -168,6 +209,8 @@ public:
             return;
         }
         cache_.Clear();  // textures belong to the old renderer
+        drawn_.Reset(0, 0);
+        redrawAll_ = true;
         SDL_DestroyRenderer(renderer_);
         SDL_FreeSurface(surface_);
         surface_ = surface;
@@ -176,7 +219,10 @@ public:
         SetBlend(SDL_BLENDMODE_BLEND);
     }
 
-    void SetBackgroundColor(Color color) override { background_ = color; }
+    void SetBackgroundColor(Color color) override {
+        background_ = color;
+        redrawAll_ = true;
+    }
 
     Pixels ReadPixels() override {
         Pixels px;
@@ -203,7 +249,55 @@ private:
         fonts_ = std::make_unique<FontLibrary>();
         layout_ = std::make_unique<TextLayout>(*fonts_);
         SetBlend(SDL_BLENDMODE_BLEND);
+        SDL_RendererInfo info{};
+        softwareWindow_ = window_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+        // Offscreen surfaces and the window's own surface keep their pixels between frames;
+        // other window renderers flip buffers, so they draw every frame whole.
+        keepsPixels_ = surface_ || softwareWindow_;
     }
+
+    void ClearArea(const SDL_Rect& area) {
+        ApplyClip(area);
+        SetBlend(SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, ToByte(background_.r), ToByte(background_.g), ToByte(background_.b), 255);
+        SDL_RenderFillRect(renderer_, &area);
+    }
+
+    void ApplyClip(const SDL_Rect& clip) {
+        if (appliedClip_ && SDL_RectEquals(&*appliedClip_, &clip)) return;
+        appliedClip_ = clip;
+        SDL_RenderSetClipRect(renderer_, &clip);
+    }
+
+    // Issues one recorded primitive, within `area` as well as its own clip when given.
+    void Replay(const DrawOp& op, const SDL_Rect* area) {
+        SDL_Rect clip = op.clip;
+        if (area && !SDL_IntersectRect(&op.clip, area, &clip)) return;
+        ApplyClip(clip);
+        const SDL_Vertex* vertices = list_.Vertices().data() + op.first;
+        switch (op.kind) {
+            case DrawOp::Kind::Fill:
+                SetBlend(op.blend);
+                SDL_SetRenderDrawColor(renderer_, op.color.r, op.color.g, op.color.b, op.color.a);
+                SDL_RenderFillRect(renderer_, &op.rect);
+                break;
+            case DrawOp::Kind::Triangles:
+                SetBlend(SDL_BLENDMODE_BLEND);
+                SDL_RenderGeometry(renderer_, nullptr, vertices, static_cast<int>(op.count), nullptr, 0);
+                break;
+            case DrawOp::Kind::Copy:
+                SDL_SetTextureAlphaMod(op.texture, op.color.a);
+                SDL_RenderCopy(renderer_, op.texture, nullptr, &op.rect);
+                break;
+            case DrawOp::Kind::TexturedTriangles:
+                SDL_SetTextureAlphaMod(op.texture, 255);
+                SDL_RenderGeometry(renderer_, op.texture, vertices, static_cast<int>(op.count), nullptr, 0);
+                break;
+        }
+    }
+
+    // The clip in effect while recording: the masks around the node, or the whole screen.
+    SDL_Rect CurrentClip() const { return clip_ ? *clip_ : SDL_Rect{0, 0, width_, height_}; }
 
     void Clear() {
         const Uint8 r = ToByte(background_.r), g = ToByte(background_.g), b = ToByte(background_.b);
@@ -230,10 +324,7 @@ private:
         SDL_SetRenderDrawBlendMode(renderer_, mode);
     }
 
-    void SetClip(const std::optional<SDL_Rect>& clip) {
-        clip_ = clip;
-        SDL_RenderSetClipRect(renderer_, clip ? &*clip : nullptr);
-    }
+    void SetClip(const std::optional<SDL_Rect>& clip) { clip_ = clip; }
 
     // Depth first in sibling order; masks narrow the clip for the children, opacity groups
     // multiply down.
@@ -255,9 +346,13 @@ private:
                 local = node.LocalRect();
             }
             opacity = nodeOpacity;
+            list_.BeginItem(component.get());
             if (image) {
                 const Color c = image->GetColor();
-                if (c.a <= 0) continue;
+                if (c.a <= 0) {
+                    list_.EndItem();
+                    continue;
+                }
                 if (const Sprite* sprite = image->GetSprite())
                     sprite->Draw(*this, *world, local, c);
                 else
@@ -265,6 +360,7 @@ private:
             } else {
                 DrawLabel(*label, *world, local);
             }
+            list_.EndItem();
         }
 
         if (node.Children().empty()) return;
@@ -346,8 +442,13 @@ private:
             const SDL_Rect dst{static_cast<int>(std::floor(topLeft.x + 0.5f)) + ink.x,
                                static_cast<int>(std::floor(static_cast<float>(height_) - topLeft.y + 0.5f)) + ink.y,
                                ink.w, ink.h};
-            SDL_SetTextureAlphaMod(entry->texture, a);
-            SDL_RenderCopy(renderer_, entry->texture, nullptr, &dst);
+            DrawOp op;
+            op.kind = DrawOp::Kind::Copy;
+            op.color = {255, 255, 255, a};
+            op.clip = CurrentClip();
+            op.rect = dst;
+            op.texture = entry->texture;
+            list_.Add(op);
             return;
         }
         // Rotated, mirrored or stretched: a textured quad over the inked part of the block.
@@ -355,12 +456,17 @@ private:
         const float y1 = y + bh - static_cast<float>(ink.y) / sy, y0 = y1 - static_cast<float>(ink.h) / sy;
         const Vec2 corners[4] = {t.Apply({x0, y1}), t.Apply({x1, y1}), t.Apply({x1, y0}), t.Apply({x0, y0})};
         const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        SDL_Vertex verts[4];
-        for (int i = 0; i < 4; ++i)
-            verts[i] = {{corners[i].x, static_cast<float>(height_) - corners[i].y}, {255, 255, 255, a}, uv[i]};
-        const int indices[6] = {0, 1, 2, 0, 2, 3};
-        SDL_SetTextureAlphaMod(entry->texture, 255);
-        SDL_RenderGeometry(renderer_, entry->texture, verts, 4, indices, 6);
+        SDL_Vertex verts[6];
+        const int order[6] = {0, 1, 2, 0, 2, 3};
+        for (int i = 0; i < 6; ++i) {
+            const int k = order[i];
+            verts[i] = {{corners[k].x, static_cast<float>(height_) - corners[k].y}, {255, 255, 255, a}, uv[k]};
+        }
+        DrawOp op;
+        op.kind = DrawOp::Kind::TexturedTriangles;
+        op.clip = CurrentClip();
+        op.texture = entry->texture;
+        list_.Add(op, verts, 6);
     }
 
     // Painter
@@ -372,8 +478,10 @@ private:
         const std::size_t used = count - count % 3;
         for (std::size_t i = 0; i < used; ++i)
             vertices_.push_back({{points[i].x, static_cast<float>(height_) - points[i].y}, c, {0, 0}});
-        SetBlend(SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+        DrawOp op;
+        op.kind = DrawOp::Kind::Triangles;
+        op.clip = CurrentClip();
+        list_.Add(op, vertices_.data(), vertices_.size());
     }
 
     // Whole pixels are filled exactly; a fractional edge adds one column or row whose alpha
@@ -404,14 +512,19 @@ private:
         Span xs[3], ys[3];
         const int nx = spans(r.x, r.x + r.w, static_cast<float>(width_), xs);
         const int ny = spans(r.y, r.y + r.h, static_cast<float>(height_), ys);
+        list_.NoteSolidRect(r, {color.r, color.g, color.b, alpha});
+        const SDL_Rect clip = CurrentClip();
         for (int j = 0; j < ny; ++j)
             for (int i = 0; i < nx; ++i) {
                 const Uint8 a = ToByte(alpha * xs[i].cover * ys[j].cover);
                 if (a == 0) continue;
-                SetBlend(a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-                SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), a);
-                const SDL_Rect rect{xs[i].from, height_ - ys[j].to, xs[i].to - xs[i].from, ys[j].to - ys[j].from};
-                SDL_RenderFillRect(renderer_, &rect);
+                DrawOp op;
+                op.kind = DrawOp::Kind::Fill;
+                op.blend = a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+                op.color = {ToByte(color.r), ToByte(color.g), ToByte(color.b), a};
+                op.clip = clip;
+                op.rect = {xs[i].from, height_ - ys[j].to, xs[i].to - xs[i].from, ys[j].to - ys[j].from};
+                list_.Add(op);
             }
     }
 
@@ -423,8 +536,15 @@ private:
     TextCache cache_;
     Color background_ = kDefaultBackground;
     int width_ = 0, height_ = 0;  // output size in pixels, read at the start of each rendering
-    std::optional<SDL_Rect> clip_;
+    std::optional<SDL_Rect> clip_;          // while recording
+    std::optional<SDL_Rect> appliedClip_;   // the renderer's clip while drawing
     std::optional<SDL_BlendMode> blend_;
+    DisplayList list_;   // the frame being drawn
+    DisplayList drawn_;  // what the target shows now
+    std::vector<SDL_Rect> presentAreas_;
+    bool keepsPixels_ = false;
+    bool softwareWindow_ = false;
+    bool redrawAll_ = true;
     std::vector<SDL_Vertex> vertices_;
     bool warnedHugeText_ = false;
 };

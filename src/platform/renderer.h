@@ -24,10 +24,14 @@ public:
     // Draws into the window (accelerated when available, else software).
     static std::unique_ptr<Renderer> CreateForWindow(SDL_Window* window);
 
-    // Draws the whole scene (clears first, with alpha 255).
+    // Draws the scene (on the background, with alpha 255). Where the target keeps its pixels
+    // (offscreen, or the window's own surface), only the areas that changed since the last
+    // Render are drawn again, with the same pixels a whole redraw gives.
     virtual void Render(const Scene& scene) = 0;
     // Shows the last rendering in the window (no-op offscreen).
     virtual void Present() = 0;
+    // The next Render draws the whole screen, not just what changed since the last one.
+    virtual void Invalidate() = 0;
     // Writes the last rendering as PNG; false (and a log line) on failure.
     virtual bool SavePng(const std::string& path) = 0;
     // Follows a change of the screen size (offscreen: a new surface).

@@ -47,6 +47,8 @@ public:
     bool Done() const { return !handle_ || handle_.done(); }
     // Resumes when due at real time `now`; returns false once finished.
     bool Step(double now);
+    // The real time at which it may continue; 0 when it waits for the next frame.
+    double ResumeAt() const { return handle_ && !handle_.done() ? handle_.promise().resumeAt : 0; }
 
 private:
     void Reset() {

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "platform/adsdk.h"
 #include "platform/app_host.h"
@@ -19,6 +21,7 @@
 #include "platform/display.h"
 #include "platform/dump.h"
 #include "platform/frame_hooks.h"
+#include "platform/frame_wake.h"
 #include "platform/input.h"
 #include "platform/input_file.h"
 #include "platform/keys.h"
@@ -471,6 +474,43 @@ std::unique_ptr<Window> OpenWindowWithDensity(const Options& options, std::optio
     return window;
 }
 
+// Wakes the window loop's event wait from any thread.
+void PostWakeEvent() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    if (type == static_cast<Uint32>(-1)) return;
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+}
+
+// Whether this frame had input that the next frame follows up (a touch or the mouse button,
+// whose release and end phases come a frame later, or the back key).
+bool HadInput() {
+    const PointerState mouse = Input::RawMouse();
+    return !Input::Touches().empty() || mouse.down || mouse.held || mouse.up || Input::BackKeyDown();
+}
+
+// Sleeps until the next frame is due: at `until` when given, or (idle, with no time asked
+// for) until an event comes. A pending event ends the wait early, once half a period passed
+// since the last frame.
+void WaitForFrame(std::chrono::steady_clock::time_point last, std::chrono::steady_clock::duration period,
+                  std::optional<std::chrono::steady_clock::time_point> until) {
+    using Clock = std::chrono::steady_clock;
+    for (auto now = Clock::now(); !until || now < *until; now = Clock::now()) {
+        const bool pending = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+        if (pending && now >= last + period / 2) break;
+        if (pending) {
+            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(last + period / 2 - now).count();
+            SDL_Delay(static_cast<Uint32>(ms));
+        } else if (until) {
+            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*until - now).count();
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<long long>(ms, INT_MAX)));
+        } else {
+            SDL_WaitEvent(nullptr);
+        }
+    }
+}
+
 int RunWindow(Window& window, std::optional<Density> density, const Options& options, const AppDefinition& app) {
     using Clock = std::chrono::steady_clock;
     Display::SetSize(window.Width(), window.Height());
@@ -483,22 +523,20 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
     if (!renderer) return Fail("cannot create a renderer for the window");
     scene.StartPending();
 
-    // 60 frames a second. Between frames the loop sleeps in the event wait, so an idle app
-    // costs next to nothing; an event wakes it early, but frames stay at least half a period
-    // apart. The scene is drawn only when something visible changed.
+    // Frames run 60 a second while something moves, is touched or asks for its next frame;
+    // otherwise the loop sleeps in the event wait until an event comes or the earliest time a
+    // timer asked for (FrameWake), so an idle window costs nothing. An event wakes it early,
+    // but frames stay at least half a period apart. The scene is drawn only when something
+    // visible changed.
+    FrameWake::SetNotifier(PostWakeEvent);
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
     auto last = Clock::now();
     auto next = last + period;
+    bool idle = false;
+    std::optional<Clock::time_point> due;
     unsigned long long presented = Node::ChangeCount() + 1;
     for (;;) {
-        for (auto now = Clock::now(); now < next; now = Clock::now()) {
-            const bool pending = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
-            if (pending && now >= last + period / 2) break;
-            const auto until = pending ? last + period / 2 : next;
-            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
-            if (pending) SDL_Delay(static_cast<Uint32>(ms));
-            else SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
-        }
+        WaitForFrame(last, period, idle ? due : std::optional<Clock::time_point>(next));
         const auto now = Clock::now();
         next = std::max(next + period, now);
         if (!window.PumpEvents()) break;
@@ -519,12 +557,24 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
             renderer->Resize(window.Width(), window.Height());
             presented = Node::ChangeCount() + 1;
         }
-        // Measured time, capped so that a stall (a dragged window, a debugger) is one long frame.
-        const double dt = std::min(std::chrono::duration<double>(now - last).count(), 0.25);
+        // Measured time. After an idle sleep that is the real time that passed (the timers
+        // count it, as if every frame had run); otherwise it is capped, so that a stall (a
+        // dragged window, a debugger) is one long frame.
+        const double elapsed = std::chrono::duration<double>(now - last).count();
+        const double dt = idle ? elapsed : std::min(elapsed, 0.25);
         last = now;
+        const unsigned long long changesBefore = Node::ChangeCount();
+        FrameWake::BeginFrame();
         Time::BeginFrame(static_cast<float>(dt));
         FrameHooks::RunFrameStart();
         scene.Frame();
+        idle = Node::ChangeCount() == changesBefore && !HadInput() && !FrameWake::FrameRequested();
+        // A due time is rounded up to the frame a 60-a-second loop would have run then, so
+        // the timers fire in the same frame as if no frame had been skipped. One far ahead (a
+        // reminder next month) is looked at again after a day.
+        due.reset();
+        if (const double in = std::min(FrameWake::DueIn(), 86400.0); std::isfinite(in))
+            due = now + period * static_cast<long long>(std::ceil(in / std::chrono::duration<double>(period).count() - 1e-9));
         if (Node::ChangeCount() != presented) {
             renderer->Render(scene);
             renderer->Present();
@@ -536,6 +586,7 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
         }
         if (Bridge::QuitRequested()) break;
     }
+    FrameWake::SetNotifier(nullptr);
     Prefs::Save();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/component.h"
+#include "platform/frame_wake.h"
 #include "platform/time.h"
 
 namespace ruler::platform {
@@ -103,22 +104,32 @@ void Scene::StartPending() {
     });
 }
 
+// The per-frame passes read the enabled state the scene keeps up to date (OnEnable ran and
+// OnDisable has not), which is "alive, enabled and active in the hierarchy" without walking
+// up the tree for every component every frame.
 void Scene::RunUpdate() {
     ForEachSnapshot([](Component* c) {
-        if (c->IsAlive() && c->started_ && c->IsActiveAndEnabled()) c->Update();
+        if (c->IsAlive() && c->started_ && c->enabledCalled_) c->Update();
     });
 }
 
 void Scene::RunLateUpdate() {
     ForEachSnapshot([](Component* c) {
-        if (c->IsAlive() && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
+        if (c->IsAlive() && c->started_ && c->enabledCalled_) c->LateUpdate();
     });
 }
 
 void Scene::AddRoutine(Component* owner, Routine routine) {
     // Like a call, a routine runs up to its first wait at once.
     if (!routine.Step(Time::RealtimeSinceStartup()) || !owner->IsAlive()) return;
+    RequestWake(routine);
     routines_.push_back({owner, owner->AliveToken(), std::move(routine)});
+}
+
+void Scene::RequestWake(const Routine& routine) {
+    const double wait = routine.ResumeAt() - Time::RealtimeSinceStartup();
+    if (wait > 0) FrameWake::RequestIn(wait);
+    else FrameWake::RequestFrame();
 }
 
 void Scene::StopRoutines(const Component* owner) {
@@ -144,6 +155,7 @@ void Scene::RunRoutines() {
         else routines_[i].owner = nullptr;
     }
     std::erase_if(routines_, [](const RunningRoutine& r) { return r.owner == nullptr; });
+    for (const RunningRoutine& r : routines_) RequestWake(r.routine);
 }
 
 void Scene::EndOfFrame() {

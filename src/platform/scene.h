@@ -76,6 +76,7 @@ private:
     template <class Visit>
     void ForEachSnapshot(Visit&& visit);
     void AddRoutine(Component* owner, Routine routine);
+    static void RequestWake(const Routine& routine);  // when the window loop must run it next
     void StopRoutines(const Component* owner);
 
     struct RunningRoutine {

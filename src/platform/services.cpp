@@ -10,6 +10,7 @@
 
 #include "platform/dump.h"
 #include "platform/frame_hooks.h"
+#include "platform/frame_wake.h"
 #include "platform/input_file.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -154,7 +155,10 @@ void ServicesPlatform::Pump() {
         for (auto it = s.pending.begin(); it != s.pending.end(); ++it)
             if (it->due <= now && (next == s.pending.end() || std::pair(it->due, it->seq) < std::pair(next->due, next->seq)))
                 next = it;
-        if (next == s.pending.end()) return;
+        if (next == s.pending.end()) {
+            for (const auto& p : s.pending) FrameWake::RequestIn(p.due - Now());  // a delayed step
+            return;
+        }
         std::function<void()> run = std::move(next->run);
         s.pending.erase(next);
         try {

@@ -5,7 +5,6 @@
 
 #include "locale/locale_component.h"
 #include "modes/main_controller.h"
-#include "platform/calls.h"
 #include "platform/node.h"
 #include "platform/text_field.h"
 #include "platform/widgets.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <unordered_map>
 
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -17,16 +18,24 @@ using platform::Prefs;
 namespace {
 constexpr std::string_view kIdPrefix = "savres_id";
 
-// The id of a kind key ("savres_id12m"): decimal digits without leading zeros that fit an int.
-std::optional<int> KindKeyId(std::string_view key) {
-    if (!key.starts_with(kIdPrefix) || !key.ends_with('m')) return std::nullopt;
-    const std::string_view digits = key.substr(kIdPrefix.size(), key.size() - kIdPrefix.size() - 1);
+// An id written as decimal digits without leading zeros that fit an int, or nullopt.
+std::optional<int> IdFromDigits(std::string_view digits) {
     if (digits.empty() || digits.front() < '0' || digits.front() > '9' || (digits.size() > 1 && digits.front() == '0'))
         return std::nullopt;
     int id = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
     if (ec != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
     return id;
+}
+
+// The id of a kind key ("savres_id" + id + "m") or of a text key ("savres_id" + id).
+std::optional<int> KindKeyId(std::string_view key) {
+    if (!key.starts_with(kIdPrefix) || !key.ends_with('m')) return std::nullopt;
+    return IdFromDigits(key.substr(kIdPrefix.size(), key.size() - kIdPrefix.size() - 1));
+}
+std::optional<int> TextKeyId(std::string_view key) {
+    if (!key.starts_with(kIdPrefix)) return std::nullopt;
+    return IdFromDigits(key.substr(kIdPrefix.size()));
 }
 }  // namespace
 
@@ -150,8 +159,7 @@ std::optional<int> SaveControllerScript::SaveRulerResultMode2(std::string_view n
 int SaveControllerScript::LoadRulerResultMode(int id) const { return Prefs::GetInt(KindKey(id), 0); }
 
 template <class Record>
-bool SaveControllerScript::Load(int id, Record& target) const {
-    const std::string text = Prefs::GetString(TextKey(id), "");
+bool SaveControllerScript::Read(int id, const std::string& text, Record& target) {
     if (text.empty()) return false;
     const RecordReading reading = ReadRecordJson(text);
     if (!reading.members) {
@@ -162,8 +170,18 @@ bool SaveControllerScript::Load(int id, Record& target) const {
     return true;
 }
 
-bool SaveControllerScript::LoadRulerResult(int id, RulerResult& target) const { return Load(id, target); }
-bool SaveControllerScript::LoadRulerResult(int id, RulerResultMode2& target) const { return Load(id, target); }
+bool SaveControllerScript::LoadRulerResult(int id, RulerResult& target) const {
+    return Read(id, Prefs::GetString(TextKey(id), ""), target);
+}
+bool SaveControllerScript::LoadRulerResult(int id, RulerResultMode2& target) const {
+    return Read(id, Prefs::GetString(TextKey(id), ""), target);
+}
+bool SaveControllerScript::ReadRulerResult(int id, const std::string& text, RulerResult& target) {
+    return Read(id, text, target);
+}
+bool SaveControllerScript::ReadRulerResult(int id, const std::string& text, RulerResultMode2& target) {
+    return Read(id, text, target);
+}
 
 std::vector<int> SaveControllerScript::StoredIds(int count) {
     std::vector<int> ids;
@@ -173,6 +191,24 @@ std::vector<int> SaveControllerScript::StoredIds(int count) {
     }
     std::sort(ids.begin(), ids.end(), std::greater<>());
     return ids;
+}
+
+std::vector<SaveControllerScript::StoredResult> SaveControllerScript::ReadStoredResults(int count) {
+    std::vector<StoredResult> results;
+    std::unordered_map<int, std::string> texts;
+    for (platform::PrefEntry& e : Prefs::All()) {
+        if (e.type == platform::PrefType::Int) {
+            const std::optional<int> id = KindKeyId(e.key);
+            if (id && *id < count)
+                results.push_back({*id, static_cast<int>(e.intValue), {}});  // as GetInt reads it
+        } else if (e.type == platform::PrefType::String) {
+            if (const std::optional<int> id = TextKeyId(e.key); id && *id < count) texts[*id] = std::move(e.stringValue);
+        }
+    }
+    std::sort(results.begin(), results.end(), [](const StoredResult& a, const StoredResult& b) { return a.id > b.id; });
+    for (StoredResult& r : results)
+        if (const auto it = texts.find(r.id); it != texts.end()) r.text = std::move(it->second);
+    return results;
 }
 
 int SaveControllerScript::StoredResultCount() {

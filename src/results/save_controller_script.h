@@ -53,6 +53,19 @@ public:
     // The stored counter; a negative one reads as absent (0).
     static int StoredCounter();
 
+    // Every id below `count` that has a kind key, highest first, with its kind and its text
+    // (empty when the text key is missing or holds no string), read in one pass over the store.
+    struct StoredResult {
+        int id = 0;
+        int kind = 0;
+        std::string text;
+    };
+    static std::vector<StoredResult> ReadStoredResults(int count);
+    // Overwrites the members present in `text`, the stored text of result id. False, leaving
+    // the target as it was, when the text is empty or is not a record (logged).
+    static bool ReadRulerResult(int id, const std::string& text, RulerResult& target);
+    static bool ReadRulerResult(int id, const std::string& text, RulerResultMode2& target);
+
     static std::string KindKey(int id);
     static std::string TextKey(int id);
 
@@ -74,7 +87,7 @@ private:
     bool Holds(int id) const;
     std::optional<int> Store(int kind, const std::string& text);
     template <class Record>
-    bool Load(int id, Record& target) const;
+    static bool Read(int id, const std::string& text, Record& target);
     bool counterRead_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "results/saved_results_page_script.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "locale/locales_api.h"
 #include "modes/main_controller.h"
@@ -23,6 +24,17 @@ using platform::Node;
 
 namespace {
 std::string Unit(bool isCm) { return LocalesAPI::GetValueFromKey(isCm ? "ruler.cm" : "ruler.inch"); }
+
+// The two unit texts, looked up once for a whole list.
+struct Units {
+    std::string cm = Unit(true), inch = Unit(false);
+    const std::string& operator()(bool isCm) const { return isCm ? cm : inch; }
+};
+std::string ValueTextWith(const Units& units, const RulerResult& r) { return r.value + " " + units(r.isCm) + "."; }
+std::string ValueTextWith(const Units& units, const RulerResultMode2& r) {
+    const std::string& unit = units(r.isCm);
+    return r.value + " " + unit + ". " + r.value2 + " " + unit + ". ";
+}
 
 void Unreadable(int id) {
     Log::Debug("[SavedResultsPageScript] result " + std::to_string(id) + " has no readable record; not shown");
@@ -61,14 +73,8 @@ SavedResultsPageScript::~SavedResultsPageScript() {
     if (inst == this) inst = nullptr;
 }
 
-std::string SavedResultsPageScript::ValueText(const RulerResult& r) {
-    return r.value + " " + Unit(r.isCm) + ".";
-}
-
-std::string SavedResultsPageScript::ValueText(const RulerResultMode2& r) {
-    const std::string unit = Unit(r.isCm);
-    return r.value + " " + unit + ". " + r.value2 + " " + unit + ". ";
-}
+std::string SavedResultsPageScript::ValueText(const RulerResult& r) { return ValueTextWith(Units{}, r); }
+std::string SavedResultsPageScript::ValueText(const RulerResultMode2& r) { return ValueTextWith(Units{}, r); }
 
 void SavedResultsPageScript::Open() {
     SavedResultsPageScript* page = inst;
@@ -84,8 +90,7 @@ void SavedResultsPageScript::Close() {
     OnClose();
 }
 
-ResultLayoutScript* SavedResultsPageScript::RowAt(std::size_t position) {
-    if (position < resultLayoutScripts.size()) return resultLayoutScripts[position].get();
+ResultLayoutScript* SavedResultsPageScript::MakeRow() {
     if (!resultLayoutTemplate || !scrollContentTr) return nullptr;
     Node* made = platform::Instantiate(resultLayoutTemplate, *scrollContentTr);
     ResultLayoutScript* row = made ? made->GetComponentInChildren<ResultLayoutScript>() : nullptr;
@@ -96,68 +101,57 @@ ResultLayoutScript* SavedResultsPageScript::RowAt(std::size_t position) {
     }
     row->rowTr = platform::Ref<Node>(made);
     row->page = platform::Ref<SavedResultsPageScript>(this);
-    resultLayoutScripts.emplace_back(row);
     return row;
+}
+
+// Every stored result in list order, read in one pass; records that cannot be read are left
+// out (and logged).
+void SavedResultsPageScript::ReadEntries() {
+    entries_.clear();
+    const int count = platform::Prefs::GetInt(SaveControllerScript::kCounterKey, 0);
+    Log::Debug("[SavedResultsPageScript] savres_c " + std::to_string(count));
+    std::vector<SaveControllerScript::StoredResult> stored = SaveControllerScript::ReadStoredResults(count);
+    entries_.reserve(stored.size());
+    const Units units;
+    for (SaveControllerScript::StoredResult& r : stored) {
+        if (r.kind == SaveControllerScript::kKindSingle) {
+            rulerResult = {};
+            if (!SaveControllerScript::ReadRulerResult(r.id, r.text, rulerResult)) {
+                Unreadable(r.id);
+                continue;
+            }
+            entries_.push_back({r.id, std::move(rulerResult.name), ValueTextWith(units, rulerResult)});
+        } else if (r.kind == SaveControllerScript::kKindPair) {
+            rulerResultMode2 = {};
+            if (!SaveControllerScript::ReadRulerResult(r.id, r.text, rulerResultMode2)) {
+                Unreadable(r.id);
+                continue;
+            }
+            entries_.push_back({r.id, std::move(rulerResultMode2.name), ValueTextWith(units, rulerResultMode2)});
+        } else {
+            Log::Debug("[SavedResultsPageScript] result " + std::to_string(r.id) + " has the unknown kind " +
+                       std::to_string(r.kind) + "; not shown");
+        }
+    }
 }
 
 void SavedResultsPageScript::OnOpen() {
     MainController* main = mainController ? mainController : MainController::inst;
     if (main) main->savewindowIsOpen = true;
-    const SaveControllerScript* store = saveControllerScript ? saveControllerScript : SaveControllerScript::inst;
-    const int count = platform::Prefs::GetInt(SaveControllerScript::kCounterKey, 0);
-    Log::Debug("[SavedResultsPageScript] savres_c " + std::to_string(count));
-
     // The rows are filled afresh, so a deletion asked for on one of them could now point at
     // a row that shows another result.
     DropPendingDeletion();
     // Rows destroyed behind the page's back leave the pool.
     std::erase_if(resultLayoutScripts, [](const platform::Ref<ResultLayoutScript>& r) { return !r; });
-
-    const std::string deleteText = LocalesAPI::GetValueFromKey("results.delete");
-    int position = 0;
-    if (store) {
-        const platform::Prefs::ReadBatch batch;  // two reads per result, one lock
-        for (const int id : SaveControllerScript::StoredIds(count)) {
-            const int kind = store->LoadRulerResultMode(id);
-            std::string name, value;
-            if (kind == SaveControllerScript::kKindSingle) {
-                rulerResult = {};
-                if (!store->LoadRulerResult(id, rulerResult)) {
-                    Unreadable(id);
-                    continue;
-                }
-                name = rulerResult.name;
-                value = ValueText(rulerResult);
-            } else if (kind == SaveControllerScript::kKindPair) {
-                rulerResultMode2 = {};
-                if (!store->LoadRulerResult(id, rulerResultMode2)) {
-                    Unreadable(id);
-                    continue;
-                }
-                name = rulerResultMode2.name;
-                value = ValueText(rulerResultMode2);
-            } else {
-                Log::Debug("[SavedResultsPageScript] result " + std::to_string(id) + " has the unknown kind " +
-                           std::to_string(kind) + "; not shown");
-                continue;
-            }
-            ResultLayoutScript* row = RowAt(static_cast<std::size_t>(position));
-            if (!row) break;
-            row->resultid = id;
-            SetLabel(row->uitextName, name);
-            SetLabel(row->uitextValue, value);
-            SetLabel(row->deleteLabel, deleteText);
-            ++position;
-        }
+    if (saveControllerScript || SaveControllerScript::inst) ReadEntries();
+    else entries_.clear();
+    // Every row shows its position afresh.
+    for (const auto& ref : resultLayoutScripts) ref->position = -1;
+    if (ScrollList* list = scrollList.get()) {
+        list->onScrolled = nullptr;  // bound once, by the layout below
+        list->ScrollTo(0);
     }
-    // Rows beyond the results shown now would show results that are gone: hide them.
-    for (std::size_t p = 0; p < resultLayoutScripts.size(); ++p) {
-        if (ResultLayoutScript* row = resultLayoutScripts[p].get())
-            if (Node* slot = row->rowTr.get()) slot->SetActive(static_cast<int>(p) < position);
-    }
-    shownRows_ = position;
     Layout();
-    if (ScrollList* list = scrollList.get()) list->ScrollTo(0);
 }
 
 void SavedResultsPageScript::OnClose() {
@@ -166,36 +160,108 @@ void SavedResultsPageScript::OnClose() {
     DropPendingDeletion();
 }
 
+void SavedResultsPageScript::Release() {
+    for (const auto& ref : resultLayoutScripts) {
+        if (Node* slot = ref->rowTr.get()) slot->Destroy();
+        else ref->GetNode()->Destroy();
+    }
+    resultLayoutScripts.clear();
+    entries_.clear();
+    entries_.shrink_to_fit();
+    shownRows_ = 0;
+    firstShownRow_ = 0;
+}
+
 void SavedResultsPageScript::RemoveRow(ResultLayoutScript& row) {
     const auto it = std::find_if(resultLayoutScripts.begin(), resultLayoutScripts.end(),
                                  [&](const platform::Ref<ResultLayoutScript>& r) { return r.get() == &row; });
     if (it == resultLayoutScripts.end()) return;
-    const bool wasShown = std::distance(resultLayoutScripts.begin(), it) < shownRows_;
     resultLayoutScripts.erase(it);
-    if (wasShown) --shownRows_;
+    if (row.position >= 0 && row.position < static_cast<int>(entries_.size()) &&
+        entries_[static_cast<std::size_t>(row.position)].id == row.resultid)
+        entries_.erase(entries_.begin() + row.position);
     if (Node* slot = row.rowTr.get()) slot->Destroy();
     else row.GetNode()->Destroy();
+    // The rows below it move up a place.
+    for (const auto& ref : resultLayoutScripts) ref->position = -1;
     Layout();
 }
 
-void SavedResultsPageScript::Place(ResultLayoutScript& row, int position) const {
+void SavedResultsPageScript::Show(ResultLayoutScript& row, int position, const std::string& deleteText) {
+    const Entry& entry = entries_[static_cast<std::size_t>(position)];
     Node* slot = row.rowTr.get();
-    if (!slot) return;
-    slot->SetName("resultRow" + std::to_string(position));
-    slot->SetAnchoredPosition({slot->AnchoredPosition().x, -rowHeight * static_cast<float>(position)});
-    if (row.GetNode() != slot) row.GetNode()->SetName("resultId" + std::to_string(row.resultid));
+    if (row.position != position || row.resultid != entry.id) {
+        row.position = position;
+        row.resultid = entry.id;
+        SetLabel(row.uitextName, entry.name);
+        SetLabel(row.uitextValue, entry.value);
+        SetLabel(row.deleteLabel, deleteText);
+        if (slot) {
+            slot->SetName("resultRow" + std::to_string(position));
+            slot->SetAnchoredPosition({slot->AnchoredPosition().x, -rowHeight * static_cast<float>(position)});
+        }
+        if (row.GetNode() != slot) row.GetNode()->SetName("resultId" + std::to_string(entry.id));
+    }
+    if (slot) slot->SetActive(true);
+}
+
+void SavedResultsPageScript::BindVisibleRows() {
+    const int total = static_cast<int>(entries_.size());
+    const ScrollList* list = scrollList.get();
+    const float offset = list ? list->Offset() : 0;
+    const float view = list && list->GetNode() ? list->GetNode()->RectSize().y : rowHeight * static_cast<float>(total);
+    const float step = rowHeight > 0 ? rowHeight : 1;
+    const int first = std::clamp(static_cast<int>(std::floor(offset / step)) - kMarginRows, 0, total);
+    const int last = std::clamp(static_cast<int>(std::ceil((offset + view) / step)) + kMarginRows, first, total);
+
+    // Rows that keep their position stay; the others are free for the positions that came in.
+    std::vector<ResultLayoutScript*> kept(static_cast<std::size_t>(last - first), nullptr);
+    std::vector<ResultLayoutScript*> free;
+    for (const auto& ref : resultLayoutScripts) {
+        ResultLayoutScript* row = ref.get();
+        const bool stays = row->position >= first && row->position < last && !kept[static_cast<std::size_t>(row->position - first)];
+        if (stays) kept[static_cast<std::size_t>(row->position - first)] = row;
+        else free.push_back(row);
+    }
+    const std::string deleteText = LocalesAPI::GetValueFromKey("results.delete");
+    std::vector<platform::Ref<ResultLayoutScript>> pool;
+    pool.reserve(kept.size());
+    for (int p = first; p < last; ++p) {
+        ResultLayoutScript* row = kept[static_cast<std::size_t>(p - first)];
+        if (!row && !free.empty()) {
+            row = free.back();
+            free.pop_back();
+        }
+        if (!row) row = MakeRow();
+        if (!row) break;
+        Show(*row, p, deleteText);
+        pool.emplace_back(row);
+    }
+    // Rows beyond what the view needs go: the pool never holds more than the screen shows.
+    for (ResultLayoutScript* row : free) {
+        if (Node* slot = row->rowTr.get()) slot->Destroy();
+        else row->GetNode()->Destroy();
+    }
+    resultLayoutScripts = std::move(pool);
+    firstShownRow_ = first;
+    shownRows_ = static_cast<int>(resultLayoutScripts.size());
 }
 
 void SavedResultsPageScript::Layout() {
-    for (int p = 0; p < shownRows_ && p < static_cast<int>(resultLayoutScripts.size()); ++p)
-        if (ResultLayoutScript* row = resultLayoutScripts[static_cast<std::size_t>(p)].get()) Place(*row, p);
-    if (Node* notice = emptyNotice.get()) notice->SetActive(shownRows_ == 0);
-    if (ScrollList* list = scrollList.get()) list->SetContentHeight(rowHeight * static_cast<float>(shownRows_));
+    if (Node* notice = emptyNotice.get()) notice->SetActive(entries_.empty());
+    if (ScrollList* list = scrollList.get()) {
+        list->onScrolled = [this] { BindVisibleRows(); };
+        list->SetContentHeight(rowHeight * static_cast<float>(entries_.size()));  // binds the rows
+    } else {
+        BindVisibleRows();
+    }
 }
 
 void SavedResultsPageScript::DumpState(platform::StateWriter& w) const {
     w.Field("shownRows", shownRows_);
     w.Field("poolSize", static_cast<int>(resultLayoutScripts.size()));
+    w.Field("firstShownRow", firstShownRow_);
+    w.Field("resultCount", ResultCount());
 }
 
 namespace {

@@ -1,8 +1,11 @@
 #pragma once
 // The saved-results page: every stored result, newest first, one row per result with its
-// name and its value text with the unit, in a scrolling list of pooled rows. Rows are made
-// from a template only when the pool is short and are reused on later openings; a row's
-// delete control asks the confirmation panel (DeleteResultPanelScript) first.
+// name and its value text with the unit, in a scrolling list. Opening reads every record
+// once; rows exist only for the list positions in view plus a margin, and are handed from
+// positions scrolled out of view to those scrolled in, so the page costs what the screen
+// shows, however many results there are. Rows are made from a template only when the pool is
+// short, and released when the page has closed. A row's delete control asks the confirmation
+// panel (DeleteResultPanelScript) first.
 #include <string>
 #include <vector>
 
@@ -25,8 +28,8 @@ class SaveControllerScript;
 class SavedResultsPageScript;
 class ScrollList;
 
-// One row. Its node is named "resultId" + id, inside a slot node named "resultRow" + its
-// position in the list, so a script can address a row either way.
+// One row. Its node is named "resultId" + id, inside a slot node named "resultRow" + the list
+// position it shows, so a script can address a row either way.
 class ResultLayoutScript : public platform::Component {
 public:
     const char* ClassName() const override { return "ResultLayoutScript"; }
@@ -44,6 +47,8 @@ public:
     // Set by the page: the node the template made (the row's slot) and the page itself.
     platform::Ref<platform::Node> rowTr;
     platform::Ref<SavedResultsPageScript> page;
+    // The list position the row shows; -1 while it shows none.
+    int position = -1;
 };
 
 class SavedResultsPageScript : public platform::Component {
@@ -63,15 +68,20 @@ public:
     void OnOpen();
     // The page closed: unblocks the modes and forgets a pending deletion.
     void OnClose();
-    // Takes a row out of the list for good (its result was deleted) and closes the gap.
+    // Takes a row's result out of the list for good (it was deleted) and closes the gap.
     void RemoveRow(ResultLayoutScript& row);
 
     // The value text of a row: "12.50 cm." or "80.00 cm. 120.50 cm. ".
     static std::string ValueText(const RulerResult& r);
     static std::string ValueText(const RulerResultMode2& r);
 
-    // Rows that show a result now (the pool may hold more, hidden).
+    // Rows that show a result now, in the pool's order: positions FirstShownRow() onwards.
     int ShownRows() const { return shownRows_; }
+    int FirstShownRow() const { return firstShownRow_; }
+    // Results in the list (shown or scrolled out of view).
+    int ResultCount() const { return static_cast<int>(entries_.size()); }
+    // List positions kept ready above and below the view.
+    static constexpr int kMarginRows = 2;
 
     // Scene wiring.
     modes::MainController* mainController = nullptr;
@@ -83,7 +93,7 @@ public:
     platform::Ref<ui::TranslitionController> transition;
     float rowHeight = 76;
 
-    // The pool of rows made so far, in list order.
+    // The pool of rows, in list order of the positions they show.
     std::vector<platform::Ref<ResultLayoutScript>> resultLayoutScripts;
     // Scratch records, reused for every load (cleared before each, so no row shows what
     // the previous one held).
@@ -92,12 +102,25 @@ public:
 
 protected:
     void Awake() override { inst = this; }
+    // The page has gone (its hide transition ended): its rows and records are let go.
+    void OnDisable() override { Release(); }
 
 private:
-    ResultLayoutScript* RowAt(std::size_t position);
-    void Place(ResultLayoutScript& row, int position) const;
+    struct Entry {
+        int id;
+        std::string name;
+        std::string value;
+    };
+    void ReadEntries();
+    ResultLayoutScript* MakeRow();
+    // Binds rows to the positions in view (plus the margin), reusing those that left it.
+    void BindVisibleRows();
+    void Show(ResultLayoutScript& row, int position, const std::string& deleteText);
     void Layout();
+    void Release();
+    std::vector<Entry> entries_;
     int shownRows_ = 0;
+    int firstShownRow_ = 0;
 };
 
 }  // namespace ruler::results

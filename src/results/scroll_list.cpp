@@ -39,6 +39,7 @@ void ScrollList::ScrollTo(float offset) {
 
 void ScrollList::Apply() {
     if (content) content->SetAnchoredPosition({content->AnchoredPosition().x, offset_});
+    if (onScrolled) onScrolled();
 }
 
 bool ScrollList::StartsHere(Vec2 p) const {

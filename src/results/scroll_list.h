@@ -4,6 +4,8 @@
 // vertical movement of a finger or the mouse that went down inside it. The offset stays
 // between 0 (top) and the content's overflow. A press that lands on something in front of
 // the list (a dialog) does not scroll it.
+#include <functional>
+
 #include "platform/component.h"
 #include "platform/geometry.h"
 
@@ -16,6 +18,9 @@ public:
 
     // Scene wiring.
     platform::Node* content = nullptr;
+    // Called whenever the offset was set (a drag, a jump, a new content height), so the owner
+    // can fill what came into view.
+    std::function<void()> onScrolled;
 
     // The content's height in the viewport's units; the offset is clamped to fit it.
     void SetContentHeight(float height);

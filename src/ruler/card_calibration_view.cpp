@@ -1,7 +1,6 @@
 #include "ruler/card_calibration_view.h"
 
 #include "locale/locale_component.h"
-#include "platform/calls.h"
 #include "platform/node.h"
 #include "platform/text_field.h"
 #include "platform/widgets.h"

@@ -1,6 +1,7 @@
 #include "ui/toast_view.h"
 
 #include "platform/bridge.h"
+#include "platform/frame_wake.h"
 #include "platform/node.h"
 #include "platform/time.h"
 
@@ -24,7 +25,10 @@ std::string ShownText(std::string text) {
 void ToastView::Update() {
     for (auto& t : platform::Bridge::TakePendingToasts()) queue_.push_back(std::move(t));
     const double now = platform::Time::RealtimeSinceStartup();
-    if (shownSince_ >= 0 && now - shownSince_ < kShowSeconds) return;
+    if (shownSince_ >= 0 && now - shownSince_ < kShowSeconds) {
+        platform::FrameWake::RequestIn(kShowSeconds - (now - shownSince_));
+        return;
+    }
     if (queue_.empty()) {
         if (shownSince_ >= 0 && background) background->GetNode()->SetActive(false);
         shownSince_ = -1;
@@ -34,6 +38,7 @@ void ToastView::Update() {
     queue_.pop_front();
     if (background) background->GetNode()->SetActive(true);
     shownSince_ = now;
+    platform::FrameWake::RequestIn(kShowSeconds);
 }
 
 }  // namespace ruler::ui

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/frame_wake.h"
 #include "platform/node.h"
 #include "platform/script_surface.h"
 #include "platform/state_writer.h"
@@ -67,9 +68,11 @@ void TranslitionStateController::OnEnable() {
 void TranslitionStateController::Update() {
     if (firstUpdates > 0) {
         firstUpdates -= 1;
+        platform::FrameWake::RequestFrame();
         return;
     }
     if (!isTranslitionActive) return;
+    platform::FrameWake::RequestFrame();
     translitionStatePrev = translitionState;
     // Each frame closes the fraction k of the remaining distance; a long frame cannot overshoot.
     const float k = std::min(platform::Time::UnscaledDeltaTime() * translitionSpeed, 1.0f);

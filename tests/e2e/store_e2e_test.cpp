@@ -272,7 +272,16 @@ TEST_F(StoreRun, ADamagedStoreIsSalvagedAndTold) {
     EXPECT_LT(kept.size(), kResults);
     EXPECT_FALSE(kept.contains(20));
     for (const auto& [id, stored] : kept) EXPECT_EQ(stored, name(id));
-    EXPECT_EQ(RowTexts(d).size(), kept.size());
+    // The page lists every result kept; its rows in view show the newest of them in order.
+    EXPECT_EQ(d["components"]["SavedResultsPageScript"]["resultCount"], kept.size());
+    const std::vector<std::string> rows = RowTexts(d);
+    ASSERT_FALSE(rows.empty());
+    auto newest = kept.rbegin();
+    for (const std::string& row : rows) {
+        ASSERT_NE(newest, kept.rend());
+        EXPECT_EQ(row, newest->second + "|1.00 cm.");
+        ++newest;
+    }
     EXPECT_EQ(d["storeNotice"], "Your data in " + File().string() +
                                     " was damaged and has been repaired. Saved results recovered: " +
                                     std::to_string(kept.size()) + ". The damaged copy is kept as " +

@@ -1,0 +1,155 @@
+// The saved-results page over 2,000 and 100,000 stored results: the first opening (reading
+// the store and making the rows, with the first frame drawn), one scroll step (a row's height,
+// drawn), an idle frame with the page open and one after it closed, beside the plain ruler's
+// idle frame for scale, and the reading of the store alone that any opening has to do. Idle frames run the scene's hooks only, as the window does when
+// nothing changed.
+#include <benchmark/benchmark.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+
+#include "app/main_scene.h"
+#include "locale/locales_api.h"
+#include "platform/display.h"
+#include "platform/input.h"
+#include "platform/prefs.h"
+#include "platform/renderer.h"
+#include "platform/scene.h"
+#include "platform/settings.h"
+#include "platform/time.h"
+#include "results/save_controller_script.h"
+#include "results/saved_results_page_script.h"
+#include "results/scroll_list.h"
+
+namespace {
+using namespace ruler;
+using results::SavedResultsPageScript;
+
+void Frame(platform::Scene& scene) {
+    platform::Time::BeginFrame(1.0f / 60);
+    scene.Frame();
+}
+void Frames(platform::Scene& scene, int n) {
+    for (int i = 0; i < n; ++i) Frame(scene);
+}
+
+// An in-memory store holding `count` results, half of them two-value ones (filled once per
+// count: filling 100,000 takes a while).
+void FillStore(int count) {
+    static int filled = -1;
+    if (filled == count) return;
+    platform::Prefs::OpenInMemory();
+    platform::Prefs::DeleteAll();
+    results::SaveControllerScript store;
+    const platform::Prefs::ReadBatch batch;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "Result number " + std::to_string(i);
+        if (i % 2) store.SaveRulerResultMode2(name, "12.50", "7.25", true);
+        else store.SaveRulerResult(name, "3.10", false);
+    }
+    filled = count;
+}
+
+std::unique_ptr<platform::Scene> MainScene() {
+    platform::Display::SetDensity(platform::Density{400, 402});
+    platform::Display::SetSize(1080, 2400);
+    platform::Display::SetUiScale(2.5f);
+    platform::Input::Reset();
+    platform::Settings::LoadFromText(R"({"TEST_skipStartScreens": true})");
+    locale::LocalesAPI::SetSystemLanguageOverride(10);
+    auto scene = std::make_unique<platform::Scene>(1080, 2400);
+    {
+        platform::Scene::BuildScope build(*scene);
+        app::BuildMainScene(*scene);
+    }
+    scene->StartPending();
+    Frames(*scene, 60);
+    return scene;
+}
+
+void BM_PlainRulerIdleFrame(benchmark::State& state) {
+    FillStore(0);
+    auto scene = MainScene();
+    for (auto _ : state) Frame(*scene);
+}
+
+void BM_PageOpen(benchmark::State& state) {
+    FillStore(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = MainScene();
+        auto renderer = platform::Renderer::CreateSoftware(1080, 2400);
+        renderer->Render(*scene);
+        state.ResumeTiming();
+        SavedResultsPageScript::Open();
+        Frame(*scene);
+        renderer->Render(*scene);
+        state.PauseTiming();
+        state.counters["rows"] = static_cast<double>(SavedResultsPageScript::inst->resultLayoutScripts.size());
+        scene.reset();
+        state.ResumeTiming();
+    }
+}
+
+// What opening has to read whatever it shows: every record from the store, parsed.
+void BM_ReadStoreOnly(benchmark::State& state) {
+    FillStore(static_cast<int>(state.range(0)));
+    results::RulerResult one;
+    results::RulerResultMode2 two;
+    for (auto _ : state) {
+        const auto stored = results::SaveControllerScript::ReadStoredResults(INT_MAX);
+        for (const auto& r : stored) {
+            if (r.kind == 1) results::SaveControllerScript::ReadRulerResult(r.id, r.text, one);
+            else results::SaveControllerScript::ReadRulerResult(r.id, r.text, two);
+        }
+        benchmark::DoNotOptimize(stored.data());
+    }
+}
+
+void BM_PageScrollStep(benchmark::State& state) {
+    FillStore(static_cast<int>(state.range(0)));
+    auto scene = MainScene();
+    auto renderer = platform::Renderer::CreateSoftware(1080, 2400);
+    SavedResultsPageScript::Open();
+    Frames(*scene, 60);
+    renderer->Render(*scene);
+    results::ScrollList* list = SavedResultsPageScript::inst->scrollList.get();
+    const float row = SavedResultsPageScript::inst->rowHeight;
+    float offset = 0;
+    for (auto _ : state) {
+        offset += row;
+        if (offset > list->MaxOffset()) offset = 0;
+        list->ScrollTo(offset);
+        Frame(*scene);
+        renderer->Render(*scene);
+    }
+}
+
+void BM_PageIdleFrame(benchmark::State& state) {
+    FillStore(static_cast<int>(state.range(0)));
+    auto scene = MainScene();
+    SavedResultsPageScript::Open();
+    Frames(*scene, 60);
+    for (auto _ : state) Frame(*scene);
+}
+
+void BM_AfterPageClosedIdleFrame(benchmark::State& state) {
+    FillStore(static_cast<int>(state.range(0)));
+    auto scene = MainScene();
+    SavedResultsPageScript::Open();
+    Frames(*scene, 60);
+    SavedResultsPageScript::inst->Close();
+    Frames(*scene, 120);
+    for (auto _ : state) Frame(*scene);
+}
+
+BENCHMARK(BM_PlainRulerIdleFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageOpen)->Arg(2000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadStoreOnly)->Arg(2000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageScrollStep)->Arg(2000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageIdleFrame)->Arg(2000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AfterPageClosedIdleFrame)->Arg(2000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+BENCHMARK_MAIN();
