@@ -62,12 +62,10 @@ void RateCustom::DumpState(platform::StateWriter& w) const {
     w.Field("firstUpdates", firstUpdates);
 }
 
-void RateCustom::WriteStatics(platform::StateWriter& w) { w.Field("isShowed", isShowed); }
-
 namespace {
 // What scripts reach by name (see platform/script_surface.h).
 const platform::ScriptSurface kRateCustomSurface = platform::ScriptSurface("RateCustom")
-    .Statics(&RateCustom::WriteStatics);
+    .Field("isShowed", &RateCustom::isShowed);
 }  // namespace
 
 }  // namespace ruler::app

@@ -28,7 +28,6 @@ public:
     // The prompt was shown in this run; never cleared.
     static inline bool isShowed = false;
 
-    static void WriteStatics(platform::StateWriter& w);
     static void ResetForTests() { isShowed = false; }
 
 protected:

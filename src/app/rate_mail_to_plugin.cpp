@@ -3,7 +3,6 @@
 #include "platform/bridge.h"
 #include "platform/log.h"
 #include "platform/script_surface.h"
-#include "platform/state_writer.h"
 
 namespace ruler::app {
 
@@ -19,7 +18,7 @@ namespace {
 // What scripts reach by name (see platform/script_surface.h).
 const platform::ScriptSurface kMailToPluginSurface = platform::ScriptSurface("MailToPlugin")
     .Op("TryToSend", &MailToPlugin::TryToSend)
-    .Statics([](platform::StateWriter& w) { w.Field("initialized", MailToPlugin::initialized); });
+    .Field("initialized", &MailToPlugin::initialized);
 }  // namespace
 
 }  // namespace ruler::app

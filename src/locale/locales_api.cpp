@@ -9,7 +9,6 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/script_surface.h"
-#include "platform/state_writer.h"
 
 namespace ruler::locale {
 namespace {
@@ -236,10 +235,8 @@ const platform::ScriptSurface kLocalesAPISurface = platform::ScriptSurface("Loca
     .Op("GetIdFromKey", &LocalesAPI::GetIdFromKey)
     .Op("GetValueFromId", &LocalesAPI::GetValueFromId)
     .Op("GetValueFromKey", &LocalesAPI::GetValueFromKey)
-    .Statics([](platform::StateWriter& w) {
-        w.Field("currentLocale", LocalesAPI::currentLocale);
-        w.Field("isLocaled", LocalesAPI::isLocaled);
-    });
+    .Field("currentLocale", &LocalesAPI::currentLocale)
+    .Field("isLocaled", &LocalesAPI::isLocaled);
 }  // namespace
 
 }  // namespace ruler::locale

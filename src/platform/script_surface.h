@@ -5,6 +5,8 @@
 //       .Op("SetMode", &MainController::SetMode)         // an instance operation
 //       .Op("UpdateRulerValues", &RulerCanvas::UpdateRulerValues)  // a static one
 //       .Statics(&MainController::WriteStatics);          // its "statics" dump section
+//   ... or, for static state that is a list of fields:
+//       .Field("interval", &RulerCanvas::interval).Field("isInch", &RulerCanvas::isInch)
 //
 // Each operation is registered under "Class.Operation" as it is declared. Its parameter
 // types come from the function type: the script's arguments are counted and converted here
@@ -13,15 +15,19 @@
 // name; a captureless lambda given with unary + adapts an operation that needs more.
 #include <charconv>
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/calls.h"
 #include "platform/component.h"
+#include "platform/state_writer.h"
 
 namespace ruler::platform {
 
@@ -149,9 +155,24 @@ public:
                         }));
         return *this;
     }
-    // The class's static state under "statics" in the dump.
+    // The class's static state under "statics" in the dump: a writer of its own, or the
+    // static fields declared one by one, written in declaration order.
     ScriptSurface& Statics(void (*write)(StateWriter&)) {
         StaticState::Register(className_, write);
+        return *this;
+    }
+    template <class T>
+    ScriptSurface& Field(const char* name, const T* field) {
+        if (!fields_) {
+            fields_ = std::make_shared<std::vector<std::function<void(StateWriter&)>>>();
+            StaticState::Register(className_, [fields = fields_](StateWriter& w) {
+                for (const auto& write : *fields) write(w);
+            });
+        }
+        fields_->push_back([name, field](StateWriter& w) {
+            if constexpr (std::is_same_v<T, std::string>) w.Field(name, std::string_view(*field));
+            else w.Field(name, *field);
+        });
         return *this;
     }
 
@@ -171,6 +192,7 @@ private:
     std::string Full(const char* name) const { return className_ + '.' + name; }
 
     std::string className_;
+    std::shared_ptr<std::vector<std::function<void(StateWriter&)>>> fields_;
 };
 
 }  // namespace ruler::platform

@@ -251,17 +251,6 @@ void RulerCanvas::SetLinesSprite(const std::shared_ptr<const platform::Sprite>& 
 void RulerCanvas::SetLinesSpriteCm() { SetLinesSprite(linesCm); }
 void RulerCanvas::SetLinesSpriteInch() { SetLinesSprite(linesInch); }
 
-void RulerCanvas::WriteStatics(platform::StateWriter& w) {
-    w.Field("interval", interval);
-    w.Field("correction", correction);
-    w.Field("isInch", isInch);
-    w.Field("isInchPrev", isInchPrev);
-    w.Field("dpi", dpi);
-    w.Field("dpc", dpc);
-    w.Field("horNumbersCount", horNumbersCount);
-    w.Field("vertNumbersCount", vertNumbersCount);
-}
-
 void RulerCanvas::DumpState(platform::StateWriter& w) const {
     w.Field("numbersTopCount", numbersTopCount);
     w.Field("numbersBottomCount", numbersBottomCount);
@@ -286,7 +275,14 @@ const platform::ScriptSurface kRulerCanvasSurface = platform::ScriptSurface("Rul
     .Op("SetLeftInterval", &RulerCanvas::SetLeftInterval)
     .Op("SetLinesSpriteCm", &RulerCanvas::SetLinesSpriteCm)
     .Op("SetLinesSpriteInch", &RulerCanvas::SetLinesSpriteInch)
-    .Statics(&RulerCanvas::WriteStatics);
+    .Field("interval", &RulerCanvas::interval)
+    .Field("correction", &RulerCanvas::correction)
+    .Field("isInch", &RulerCanvas::isInch)
+    .Field("isInchPrev", &RulerCanvas::isInchPrev)
+    .Field("dpi", &RulerCanvas::dpi)
+    .Field("dpc", &RulerCanvas::dpc)
+    .Field("horNumbersCount", &RulerCanvas::horNumbersCount)
+    .Field("vertNumbersCount", &RulerCanvas::vertNumbersCount);
 }  // namespace
 
 }  // namespace ruler::scale

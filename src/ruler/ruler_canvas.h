@@ -92,7 +92,6 @@ public:
     int numbersCountMax = 50;
 
     void DumpState(platform::StateWriter& w) const override;
-    static void WriteStatics(platform::StateWriter& w);
 
 protected:
     void Start() override;
