@@ -303,6 +303,7 @@ const platform::ScriptSurface kSimpleRepeatableAdSurface = platform::ScriptSurfa
         const auto& p = ADSAPI::simpleRepeatable;
         return p && p->TryToShow(ignoreTimer, nullptr);
     })
+    .Op("OnSecond", +[] { if (auto& p = ADSAPI::simpleRepeatable) p->OnSecond(); })
     .Op("Destroy", +[] { if (auto& p = ADSAPI::simpleRepeatable) p->Destroy(); });
 
 const platform::ScriptSurface kSimpleRewardedAdSurface = platform::ScriptSurface("SimpleRewardedAd")
@@ -315,6 +316,7 @@ const platform::ScriptSurface kSimpleRewardedAdSurface = platform::ScriptSurface
         const auto& p = ADSAPI::simpleRewarded;
         return p && p->TryToShow(ignoreTimer, nullptr, nullptr);
     })
+    .Op("OnSecond", +[] { if (auto& p = ADSAPI::simpleRewarded) p->OnSecond(); })
     .Op("Destroy", +[] { if (auto& p = ADSAPI::simpleRewarded) p->Destroy(); });
 
 const platform::ScriptSurface kSimpleSplashAdSurface = platform::ScriptSurface("SimpleSplashAd")
