@@ -1,18 +1,19 @@
 #pragma once
-// A class's script surface, declared once next to the class:
+// A class's script surface, declared once next to the class, at namespace scope in its
+// source file:
 //
-//   const platform::ScriptSurface kSurface = platform::ScriptSurface("MainController")
-//       .Op("SetMode", &MainController::SetMode)         // an instance operation
-//       .Op("UpdateRulerValues", &RulerCanvas::UpdateRulerValues)  // a static one
-//       .Statics(&MainController::WriteStatics);          // its "statics" dump section
-//   ... or, for static state that is a list of fields:
-//       .Field("interval", &RulerCanvas::interval).Field("isInch", &RulerCanvas::isInch)
+//   const platform::ScriptSurface kRulerCanvasSurface = platform::ScriptSurface("RulerCanvas")
+//       .Op("UpdateRulerView", &RulerCanvas::UpdateRulerView)        // a static operation
+//       .Op("SetTopNumbersCount", &RulerCanvas::SetTopNumbersCount)  // an instance one
+//       .Field("interval", &RulerCanvas::interval);                  // a field of its statics
 //
-// Each operation is registered under "Class.Operation" as it is declared. Its parameter
-// types come from the function type: the script's arguments are counted and converted here
-// (int, float, double, bool, string), and a result of one of those types (or an optional
-// one, shown only when present) is handed back to the runner. An instance operation acts on a component whose ClassName() is the surface's
-// name; a captureless lambda given with unary + adapts an operation that needs more.
+// Each operation is registered under "Class.Operation" as it is declared (at static
+// initialisation), so there is no list elsewhere to keep in step. Its parameter types come
+// from the function type: the script's arguments are counted and converted here (int,
+// float, double, bool, string), and a result of one of those types (or an optional one,
+// shown only when present) is handed back to the runner. An instance operation acts on a
+// component whose ClassName() is the surface's name. A captureless lambda given with unary
+// + adapts an operation whose parameters a script cannot give (a callback, say).
 #include <charconv>
 #include <cstddef>
 #include <functional>
