@@ -13,6 +13,7 @@
 
 #include "platform/clock.h"
 #include "platform/component.h"
+#include "platform/dump.h"
 #include "platform/script_surface.h"
 
 namespace ruler::platform {
@@ -261,6 +262,8 @@ public:
     static void Note(std::string_view tag, std::string_view m) { notes += "[" + std::string(tag) + "] " + std::string(m) + ';'; }
     std::string seen;
     static inline std::string notes;
+    static inline int count = 7;
+    static inline std::string label = "probe";
 };
 
 const ScriptSurface kProbeSurface = ScriptSurface("SurfaceProbe")
@@ -270,7 +273,9 @@ const ScriptSurface kProbeSurface = ScriptSurface("SurfaceProbe")
     .Op("Third", &SurfaceProbe::Third)
     .Op("Not", &SurfaceProbe::Not)
     .Op("Note", static_cast<void (*)(std::string_view)>(&SurfaceProbe::Note))
-    .Op("Note", static_cast<void (*)(std::string_view, std::string_view)>(&SurfaceProbe::Note));
+    .Op("Note", static_cast<void (*)(std::string_view, std::string_view)>(&SurfaceProbe::Note))
+    .Field("count", &SurfaceProbe::count)
+    .Field("label", &SurfaceProbe::label);
 
 std::optional<CallValue> Invoke(const char* name, std::vector<CallArg> args, Component* on = nullptr) {
     const Calls::Entry* e = Calls::Find(name);
@@ -308,6 +313,13 @@ TEST(ScriptSurface, ConvertsArgumentsAndHandsBackResults) {
     EXPECT_EQ(SurfaceProbe::notes, "a;[t] b;");
     EXPECT_EQ(CallResults::ValueText(CallValue(42.0)), "42");
     EXPECT_EQ(CallResults::ValueText(CallValue(std::string("say \"hi\""))), "\"say \\\"hi\\\"\"");
+}
+
+TEST(ScriptSurface, DeclaredStaticFieldsAreTheClassesStatics) {
+    JsonStateWriter w;
+    StaticState::WriteAll(w);
+    const std::string text = w.ToText();
+    EXPECT_NE(text.find(R"("SurfaceProbe": {"count": 7, "label": "probe"})"), std::string::npos) << text;
 }
 
 TEST(ScriptSurface, RefusesWrongArgumentsBeforeCalling) {
