@@ -1,9 +1,11 @@
 // Saved results: opening the page over 1,000 stored results (rows made on the first
-// opening, reused on later ones), with and without drawing it, and one save through the
-// window on a file store, its three commits and the sync included.
+// opening, reused on later ones), with and without drawing it, also with the counter far
+// ahead of them, finding the stored ids, and one save through the window on a file store,
+// its three commits and the sync included.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -106,6 +108,27 @@ void BM_OpenPagePooled(benchmark::State& state) {
     state.counters["pool"] = static_cast<double>(page->resultLayoutScripts.size());
 }
 
+// A counter near its largest value over the same results: the page and the ids it lists
+// come from what is stored, so this costs what BM_OpenPagePooled costs.
+void BM_OpenPageCounterFarAhead(benchmark::State& state) {
+    FillStore(kResults);
+    platform::Prefs::SetInt(results::SaveControllerScript::kCounterKey, INT_MAX - 1);
+    auto scene = MainScene();
+    auto* page = results::SavedResultsPageScript::inst;
+    results::SavedResultsPageScript::TryToOpen();
+    for (auto _ : state) {
+        page->OnClose();
+        page->OnOpen();
+        Frame(*scene);
+    }
+    state.counters["rows"] = page->ShownRows();
+}
+
+void BM_StoredIdsCounterFarAhead(benchmark::State& state) {
+    FillStore(kResults);
+    for (auto _ : state) benchmark::DoNotOptimize(results::SaveControllerScript::StoredIds(INT_MAX));
+}
+
 // One press of the window's save control: the record, three committed writes, the sync,
 // the toast.
 void BM_SaveResult(benchmark::State& state) {
@@ -122,6 +145,8 @@ void BM_SaveResult(benchmark::State& state) {
 BENCHMARK(BM_OpenPageFirstTime)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPageFirstTimeDrawn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPagePooled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPageCounterFarAhead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoredIdsCounterFarAhead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveResult)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

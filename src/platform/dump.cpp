@@ -14,6 +14,7 @@
 #include "platform/node.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
+#include "platform/text_layout.h"
 #include "platform/time.h"
 #include "platform/widgets.h"
 
@@ -430,6 +431,9 @@ std::string DumpText(const Scene& scene) {
         w.EndArray();
         w.EndObject();
     }
+    w.BeginObject("textLayout");
+    w.Field("laidOutUnits", static_cast<long long>(TextLayout::LaidOutUnits()));
+    w.EndObject();
     return w.ToText();
 }
 

@@ -10,12 +10,15 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/fonts.h"
 #include "platform/log.h"
 
 namespace ruler::platform {
 namespace {
+
+std::atomic<std::uint64_t> laidOutUnits{0};
 
 // Whether a line holds anything that may need reordering (right-to-left letters or marks).
 bool NeedsBidi(std::u16string_view s) {
@@ -78,7 +81,10 @@ std::string TextLayout::ToUtf8(std::u16string_view utf16) {
     return out;
 }
 
+std::uint64_t TextLayout::LaidOutUnits() { return laidOutUnits.load(std::memory_order_relaxed); }
+
 std::vector<TextRun> TextLayout::Runs(std::u16string_view line) {
+    laidOutUnits.fetch_add(line.size(), std::memory_order_relaxed);
     struct Piece {
         int32_t start, length;
         bool rtl;

@@ -49,6 +49,11 @@ public:
     // draws as fast as a screenful.
     SDL_Surface* Render(std::string_view utf8, int pixelSize, bool bold, int wrapWidth, HAlign align, SDL_Color color);
 
+    // Code units laid out so far by every TextLayout in the process. Measuring and drawing
+    // both go through Runs, which adds its line's length, so this is the amount of text
+    // that was shaped: what tests read to see that a huge text costs only what a block shows.
+    static std::uint64_t LaidOutUnits();
+
     static std::u16string ToUtf16(std::string_view utf8);
     static std::string ToUtf8(std::u16string_view utf16);
 

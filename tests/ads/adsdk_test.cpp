@@ -263,12 +263,13 @@ TEST_F(AdNetworkTest, RealTimeDeliversWithoutTheFrameLoop) {
     AdNetwork::Reset(ClockMode::RealTime, fast);
     std::atomic<bool> ready{false};
     AdNetwork::Initialize([&](const InitializationStatus&) { ready = true; });
-    for (int i = 0; i < 2000 && !ready; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Safety deadlines of 30 s for the worker threads, however loaded the machine.
+    for (int i = 0; i < 30000 && !ready; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(ready);
     auto ad = Interstitial::Create("unit");
     trace.Watch(*ad, "ad");
     ad->Load({});
-    for (int i = 0; i < 2000 && trace.Take().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 30000 && trace.Take().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ad->Show();
     AdNetwork::WaitUntilIdle();
     EXPECT_EQ(trace.Take(), std::vector<std::string>{"ad opening"});

@@ -322,8 +322,10 @@ protected:
                                << (bin_ / "address.part").string() << "' '" << (bin_ / "address").string() << "'\n";
         chmod(program.c_str(), 0755);
     }
+    // Waits for the mail program the app started, at most 30 s (a safety deadline: it
+    // usually takes milliseconds, but a loaded machine may be slow to start a shell).
     std::optional<std::string> ReceivedAddress() const {
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < 3000; ++i) {
             if (fs::exists(bin_ / "address")) {
                 std::ifstream in(bin_ / "address", std::ios::binary);
                 std::stringstream s;

@@ -8,10 +8,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 
 #include "e2e/e2e_support.h"
+#include "platform/text_layout.h"
 
 namespace {
 
@@ -196,20 +196,27 @@ int InkIn(const fs::path& png, const Json& rect) {
     return ink;
 }
 
-// A pasted megabyte as the name: saved whole, drawn in the field, shown in the toast and in
-// the list after a restart, all in far less time than laying out a megabyte would take.
+// A megabyte pasted into the focused name field: saved whole, drawn in the field, shown in
+// the toast and in the list after a restart, with only what a block can show laid out. The
+// field draws its text once and measures it twice to place the caret, each at most a block,
+// so each run lays out less than four blocks' worth of text, where the name alone is over
+// forty.
 TEST_F(BadInput, AMegabyteNameIsSavedWholeAndComesBackAfterARestart) {
     ASSERT_EQ(RunLater(KeepSomething(), {}, true).status, 0);
     std::string name;
     while (name.size() < (1u << 20)) name += "Desk é 日本 ";
-    const auto start = std::chrono::steady_clock::now();
+    const std::size_t nameUnits = ruler::platform::TextLayout::ToUtf16(name).size();
+    const auto laidOut = [](const Json& dump) { return dump["textLayout"]["laidOutUnits"].get<std::uint64_t>(); };
+    constexpr std::uint64_t kBound = 4 * ruler::platform::TextLayout::kMaxSurfaceSide;
     e2e::RunResult r = RunLater(Step({{"frames", 3}}) + Call("MainController.SetMode", {2}) + Step({{"wait", 1.5}}) +
-                                Press("mode2TrAdapt/buttonSave") + Type("inputField_Name", name) +
+                                Press("mode2TrAdapt/buttonSave") + Press("inputField_Name") +
+                                Type("inputField_Name", name) +
                                 Step({{"screenshot", "typed.png"}}) + Step({{"dump", "typed.json"}}) +
                                 Press("buttonSaveResult", 2) +
                                 Step({{"screenshot", "saved.png"}}));
     ASSERT_EQ(r.status, 0) << r.err.substr(0, 300);
     Json d = Dump();
+    EXPECT_LT(laidOut(d), kBound) << "typing and saving a name of " << nameUnits << " code units";
     const std::string value = d["components"]["Mode2Controller"]["currentValueString"];
     EXPECT_EQ(d["prefs"]["savres_c"]["value"], 2);
     const Json record = Json::parse(d["prefs"]["savres_id1"]["value"].get<std::string>());
@@ -221,15 +228,14 @@ TEST_F(BadInput, AMegabyteNameIsSavedWholeAndComesBackAfterARestart) {
 
     r = RunLater(Step({{"frames", 3}}) + Press("buttonSavedResults") + Step({{"screenshot", "listed.png"}}));
     ASSERT_EQ(r.status, 0) << r.err.substr(0, 300);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     d = Dump();
+    EXPECT_LT(laidOut(d), kBound) << "listing a name of " << nameUnits << " code units";
     const std::vector<std::string> rows = RowTexts(d);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_TRUE(rows[0] == name + "|" + value + " cm.") << "shown " << rows[0].size() << " bytes";
     EXPECT_EQ(rows[1], "kept|7.00 cm.");
     const Json field = Node(Dump("typed.json"), "CanvasUI/SaveWindow/saveWindowCard/inputField_Name/text");
     EXPECT_GT(InkIn(dir / "typed.png", field["rect"]), 200) << "the name is drawn in the field";
-    EXPECT_LT(seconds, 40) << "two short runs, even under a sanitizer";
 }
 
 // An installed copy: the binary under bin/ and the assets under share/ruler/assets, where it

@@ -348,7 +348,8 @@ TEST_F(TwoInstances, NoConfirmedSaveIsLost) {
     PastStartScreens();  // writes settings.json
     const int rounds = FromEnv("RULER_RACE_ROUNDS", 3);
     const int saves = FromEnv("RULER_RACE_SAVES", 40);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    // Ends the rounds early on a slow build, well inside ctest's five minutes per test.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
     int confirmed = 0, lost = 0, round = 0;
     for (; round < rounds && std::chrono::steady_clock::now() < deadline; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));

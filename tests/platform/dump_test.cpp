@@ -176,7 +176,7 @@ TEST_F(DumpTest, TopLevelKeysInOrderWithEmptySectionsPresent) {
     for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"frame", "time", "clock", "statics", "components", "prefs", "nodes",
                                               "toasts", "debugLog", "screenLog", "analytics", "notifications",
-                                              "openedUrls", "mails", "ads"}));
+                                              "openedUrls", "mails", "ads", "textLayout"}));
     EXPECT_EQ(j["frame"], 3);
     EXPECT_EQ(j["time"], 0.05);
     EXPECT_EQ(j["clock"], "2027-03-10T21:00:00");

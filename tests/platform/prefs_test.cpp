@@ -13,6 +13,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -456,9 +457,10 @@ TEST(PrefsDefaultDataDir, FollowsXdgThenHome) {
 // (reported on the pipe after Set returned) must be there when the store is reopened.
 TEST_F(PrefsTest, AcknowledgedWritesSurviveSigkill) {
     std::mt19937 rng(std::random_device{}());
+    // The deadline only ends the loop early on a slow build; every round that ran is checked.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-    int roundsWithWrites = 0;
-    for (int round = 0; round < 20 && std::chrono::steady_clock::now() < deadline; ++round) {
+    int round = 0, roundsWithWrites = 0;
+    for (; round < 20 && std::chrono::steady_clock::now() < deadline; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const fs::path dir = root_ / ("round" + std::to_string(round));
         int fds[2];
@@ -477,13 +479,19 @@ TEST_F(PrefsTest, AcknowledgedWritesSurviveSigkill) {
             }
         }
         close(fds[1]);
+        // One kill in four lands anywhere from the start; the others (the first among them)
+        // after the first acknowledgement, however slow the build is to open the store.
+        int acknowledged = 0, index = 0;
+        if (round % 4 != 3 && read(fds[0], &index, sizeof index) == static_cast<ssize_t>(sizeof index)) {
+            ASSERT_EQ(index, 0);
+            acknowledged = 1;
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(1000, 40000)(rng)));
         kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << "child exited early with " << WEXITSTATUS(status);
 
-        int acknowledged = 0, index = 0;
         while (read(fds[0], &index, sizeof index) == static_cast<ssize_t>(sizeof index)) {
             ASSERT_EQ(index, acknowledged);
             ++acknowledged;
@@ -502,6 +510,7 @@ TEST_F(PrefsTest, AcknowledgedWritesSurviveSigkill) {
         EXPECT_EQ(missing, 0) << "of " << acknowledged << " acknowledged writes";
         Prefs::Close();
     }
+    std::printf("[ rounds   ] %d of 20 in the time, %d with acknowledged writes\n", round, roundsWithWrites);
     EXPECT_GT(roundsWithWrites, 0);
 }
 

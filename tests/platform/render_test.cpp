@@ -14,6 +14,7 @@
 #include "platform/renderer.h"
 #include "platform/scene.h"
 #include "platform/text_layout.h"
+#include "platform/text_metrics.h"
 #include "platform/widgets.h"
 
 using namespace ruler::platform;
@@ -379,7 +380,9 @@ TEST(TextLayout, LinesBreakAtNewlinesAndWrapAtWordsOrIdeographs) {
 }
 
 // A pasted megabyte: drawn up to the largest block, one line or wrapped, without laying out
-// what cannot show (which took seconds and gigabytes per label).
+// what cannot show (which took seconds and gigabytes per label). One line shapes at most a
+// block's width of code units; wrapped, each shown line is measured a few times while its
+// breaks are found, still a small part of the text.
 TEST(TextLayout, LongTextIsCutToTheLargestBlockAndStillDraws) {
     FontLibrary fonts;
     TextLayout layout(fonts);
@@ -397,18 +400,27 @@ TEST(TextLayout, LongTextIsCutToTheLargestBlockAndStillDraws) {
         {"wrapped", words, 300},
     };
     for (const Case& c : cases) {
+        const std::uint64_t before = TextLayout::LaidOutUnits();
         SDL_Surface* s = layout.Render(c.text, 20, false, c.wrap, HAlign::Left, {0, 0, 0, 255});
+        const std::uint64_t laidOut = TextLayout::LaidOutUnits() - before;
         ASSERT_NE(s, nullptr) << c.name;
         if (c.wrap) {
             EXPECT_LE(s->w, c.wrap) << c.name;
             EXPECT_EQ(s->h, kMax) << c.name;
+            EXPECT_LT(laidOut, TextLayout::ToUtf16(c.text).size() / 4) << c.name;
         } else {
             EXPECT_EQ(s->w, kMax) << c.name;
             EXPECT_LT(s->h, 100) << c.name;
+            EXPECT_LE(laidOut, static_cast<std::uint64_t>(kMax)) << c.name;
         }
         SDL_FreeSurface(s);
     }
     EXPECT_EQ(layout.Lines(words, 20, false, 300, 3).size(), 3u);
+    // A field's caret is placed by measuring its text: as far as the block shows, no further.
+    const std::uint64_t before = TextLayout::LaidOutUnits();
+    EXPECT_EQ(MeasureTextWidth(words, 20, false), kMax);
+    EXPECT_LE(TextLayout::LaidOutUnits() - before, static_cast<std::uint64_t>(kMax));
+    EXPECT_EQ(MeasureTextWidth("measure", 20, false), layout.Measure(u"measure", 20, false));
     EXPECT_EQ(layout.Lines("a\nb\nc\nd", 20, false, 0, 2), (std::vector<std::u16string>{u"a", u"b"}));
 }
 

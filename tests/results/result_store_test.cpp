@@ -2,7 +2,6 @@
 // each result, loads that overwrite only what the text holds, and the counter's limits.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <climits>
 #include <functional>
 #include <string>
@@ -243,9 +242,9 @@ TEST_F(ResultStore, StoredIdsFollowWhatIsStoredNotTheCounter) {
     EXPECT_EQ(SaveControllerScript::StoredIds(12), (std::vector<int>{10, 3, 0}));
     EXPECT_TRUE(SaveControllerScript::StoredIds(0).empty());
     EXPECT_TRUE(SaveControllerScript::StoredIds(-5).empty());
-    const auto start = std::chrono::steady_clock::now();
+    // From the stored keys, not a walk down from the counter (which would never end here);
+    // its speed is a case in bench/results_bench.cpp.
     EXPECT_EQ(SaveControllerScript::StoredIds(INT_MAX), (std::vector<int>{12, 10, 3, 0}));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // reused, no stale row after deletions or unreadable records, deletion through the
 // confirmation panel with its pending state cleared at every exit, scrolling, and the page
 // being modal over the plain ruler.
-#include <chrono>
 
 #include "results_fixture.h"
 #include "results/scroll_list.h"
@@ -285,9 +284,9 @@ TEST_F(SavedResultsPageTest, ACounterFarAheadOfTheResultsOpensAtOnce) {
     store->SaveRulerResult("late", "1", true);
     Prefs::SetInt("savres_id5m", 1);
     Prefs::SetString("savres_id5", R"({"name":"early","value":"2","isCm":true})");
-    const auto start = std::chrono::steady_clock::now();
+    // The rows come from the stored keys, not from a walk down from the counter (which would
+    // never end here); the opening's speed is a case in bench/results_bench.cpp.
     Open();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_EQ(Rows(), (std::vector<Row>{{INT_MAX - 1, "late", "1 cm."}, {5, "early", "2 cm."}}));
 }
 
