@@ -115,7 +115,7 @@ void BM_OpenPageCounterFarAhead(benchmark::State& state) {
     platform::Prefs::SetInt(results::SaveControllerScript::kCounterKey, INT_MAX - 1);
     auto scene = MainScene();
     auto* page = results::SavedResultsPageScript::inst;
-    results::SavedResultsPageScript::TryToOpen();
+    results::SavedResultsPageScript::Open();
     for (auto _ : state) {
         page->OnClose();
         page->OnOpen();
