@@ -13,7 +13,6 @@ class Rate;
 class RateCustom : public platform::Component {
 public:
     const char* ClassName() const override { return "RateCustom"; }
-    void DumpState(platform::StateWriter& w) const override;
 
     // Preferences keys; both hold a full stop followed by a space.
     static constexpr const char* kIsRatedKey = "rate. isRated";

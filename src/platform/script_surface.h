@@ -7,6 +7,9 @@
 //       .Op("SetTopNumbersCount", &RulerCanvas::SetTopNumbersCount)  // an instance one
 //       .Field("interval", &RulerCanvas::interval);                  // a field of its statics
 //
+// A member field (`.Field("resultid", &ResultLayoutScript::resultid)`) is a field of each
+// instance's state under "components" in the dump.
+//
 // Each operation is registered under "Class.Operation" as it is declared (at static
 // initialisation), so there is no list elsewhere to keep in step. Its parameter types come
 // from the function type: the script's arguments are counted and converted here (int,
@@ -162,6 +165,15 @@ public:
         StaticState::Register(className_, write);
         return *this;
     }
+    // A field of the component's state in the dump (a class that writes its own DumpState
+    // declares none).
+    template <class C, class T>
+    ScriptSurface& Field(const char* name, T C::*field) {
+        ComponentFields::Add(className_, [name, field](const Component& c, StateWriter& w) {
+            if (const C* self = dynamic_cast<const C*>(&c)) WriteField(w, name, self->*field);
+        });
+        return *this;
+    }
     template <class T>
     ScriptSurface& Field(const char* name, const T* field) {
         if (!fields_) {
@@ -170,14 +182,16 @@ public:
                 for (const auto& write : *fields) write(w);
             });
         }
-        fields_->push_back([name, field](StateWriter& w) {
-            if constexpr (std::is_same_v<T, std::string>) w.Field(name, std::string_view(*field));
-            else w.Field(name, *field);
-        });
+        fields_->push_back([name, field](StateWriter& w) { WriteField(w, name, *field); });
         return *this;
     }
 
 private:
+    template <class T>
+    static void WriteField(StateWriter& w, const char* name, const T& value) {
+        if constexpr (std::is_same_v<T, std::string>) w.Field(name, std::string_view(value));
+        else w.Field(name, value);
+    }
     template <class C, class R, class... A, class F>
     ScriptSurface& Instance(const char* name, F call) {
         const std::string className = className_;

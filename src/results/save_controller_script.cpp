@@ -226,16 +226,13 @@ int SaveControllerScript::StoredResultCount() {
     }));
 }
 
-void SaveControllerScript::DumpState(platform::StateWriter& w) const {
-    w.Field("savedResultCount", savedResultCount);
-}
-
 namespace {
 // What scripts reach by name (see platform/script_surface.h).
 const platform::ScriptSurface kSaveControllerScriptSurface = platform::ScriptSurface("SaveControllerScript")
     .Op("SaveRulerResult", &SaveControllerScript::SaveRulerResult)
     .Op("SaveRulerResultMode2", &SaveControllerScript::SaveRulerResultMode2)
-    .Op("LoadRulerResultMode", &SaveControllerScript::LoadRulerResultMode);
+    .Op("LoadRulerResultMode", &SaveControllerScript::LoadRulerResultMode)
+    .Field("savedResultCount", &SaveControllerScript::savedResultCount);
 }  // namespace
 
 }  // namespace ruler::results

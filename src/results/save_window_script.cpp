@@ -129,11 +129,6 @@ void SaveWindowScript::SaveRefused() const {
         ShowResultToast(mainController, LocalesAPI::GetValueFromKey("store.saveRefused"));
 }
 
-void SaveWindowScript::DumpState(platform::StateWriter& w) const {
-    w.Field("savemode", savemode);
-    w.Field("isValueInch", isValueInch);
-}
-
 namespace {
 // What scripts reach by name (see platform/script_surface.h).
 const platform::ScriptSurface kSaveWindowScriptSurface = platform::ScriptSurface("SaveWindowScript")
@@ -141,7 +136,9 @@ const platform::ScriptSurface kSaveWindowScriptSurface = platform::ScriptSurface
     .Op("Close", &SaveWindowScript::Close)
     .Op("WindowOpened", &SaveWindowScript::WindowOpened)
     .Op("WindowClosed", &SaveWindowScript::WindowClosed)
-    .Op("SaveResult", &SaveWindowScript::SaveResult);
+    .Op("SaveResult", &SaveWindowScript::SaveResult)
+    .Field("savemode", &SaveWindowScript::savemode)
+    .Field("isValueInch", &SaveWindowScript::isValueInch);
 }  // namespace
 
 }  // namespace ruler::results

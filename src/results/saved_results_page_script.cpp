@@ -65,8 +65,6 @@ void ResultLayoutScript::DeleteResult() {
     if (panel) panel->Show();
 }
 
-void ResultLayoutScript::DumpState(platform::StateWriter& w) const { w.Field("resultid", resultid); }
-
 // --- SavedResultsPageScript ---------------------------------------------------------------
 
 SavedResultsPageScript::~SavedResultsPageScript() {
@@ -273,7 +271,8 @@ const platform::ScriptSurface kSavedResultsPageScriptSurface = platform::ScriptS
     .Op("Close", &SavedResultsPageScript::Close);
 
 const platform::ScriptSurface kResultLayoutScriptSurface = platform::ScriptSurface("ResultLayoutScript")
-    .Op("DeleteResult", &ResultLayoutScript::DeleteResult);
+    .Op("DeleteResult", &ResultLayoutScript::DeleteResult)
+    .Field("resultid", &ResultLayoutScript::resultid);
 }  // namespace
 
 }  // namespace ruler::results

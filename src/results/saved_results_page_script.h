@@ -33,7 +33,6 @@ class ScrollList;
 class ResultLayoutScript : public platform::Component {
 public:
     const char* ClassName() const override { return "ResultLayoutScript"; }
-    void DumpState(platform::StateWriter& w) const override;
 
     // Makes this row's result the pending deletion and shows the confirmation panel.
     void DeleteResult();

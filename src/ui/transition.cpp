@@ -99,16 +99,6 @@ void TranslitionStateController::Update() {
     else if (end == End::Deactivate) GetNode()->SetActive(false);
 }
 
-void TranslitionStateController::DumpState(platform::StateWriter& w) const {
-    w.Field("translitionState", translitionState);
-    w.Field("translitionSpeed", translitionSpeed);
-    w.Field("translitionStateDelta", translitionStateDelta);
-    w.Field("isTranslitionActive", isTranslitionActive);
-    w.Field("isTranslitionIsShow", isTranslitionIsShow);
-    w.Field("isTranslitionIsClose", isTranslitionIsClose);
-    w.Field("firstUpdates", firstUpdates);
-}
-
 }  // namespace detail
 
 void TranslitionControllerHub::ApplyDelta(float delta) {
@@ -138,7 +128,14 @@ platform::ScriptSurface TransitionSurface(const char* className) {
                          .Op("Show", &TranslitionController::Show)
                          .Op("Hide", &TranslitionController::Hide)
                          .Op("Close", &TranslitionController::Close)
-                         .Op("SetStateImmediately", &TranslitionController::SetStateImmediately));
+                         .Op("SetStateImmediately", &TranslitionController::SetStateImmediately)
+                         .Field("translitionState", &detail::TranslitionStateController::translitionState)
+                         .Field("translitionSpeed", &detail::TranslitionStateController::translitionSpeed)
+                         .Field("translitionStateDelta", &detail::TranslitionStateController::translitionStateDelta)
+                         .Field("isTranslitionActive", &detail::TranslitionStateController::isTranslitionActive)
+                         .Field("isTranslitionIsShow", &detail::TranslitionStateController::isTranslitionIsShow)
+                         .Field("isTranslitionIsClose", &detail::TranslitionStateController::isTranslitionIsClose)
+                         .Field("firstUpdates", &detail::TranslitionStateController::firstUpdates));
 }
 const platform::ScriptSurface kSimpleSurface = TransitionSurface("TranslitionControllerSimple");
 const platform::ScriptSurface kHubSurface = TransitionSurface("TranslitionControllerHub");

@@ -73,7 +73,6 @@ public:
     void Show() override;
     void Hide() override;
     void Close() override;
-    void DumpState(platform::StateWriter& w) const override;
 
 protected:
     void OnEnable() override;

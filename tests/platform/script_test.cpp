@@ -275,7 +275,8 @@ const ScriptSurface kProbeSurface = ScriptSurface("SurfaceProbe")
     .Op("Note", static_cast<void (*)(std::string_view)>(&SurfaceProbe::Note))
     .Op("Note", static_cast<void (*)(std::string_view, std::string_view)>(&SurfaceProbe::Note))
     .Field("count", &SurfaceProbe::count)
-    .Field("label", &SurfaceProbe::label);
+    .Field("label", &SurfaceProbe::label)
+    .Field("seen", &SurfaceProbe::seen);
 
 std::optional<CallValue> Invoke(const char* name, std::vector<CallArg> args, Component* on = nullptr) {
     const Calls::Entry* e = Calls::Find(name);
@@ -315,11 +316,18 @@ TEST(ScriptSurface, ConvertsArgumentsAndHandsBackResults) {
     EXPECT_EQ(CallResults::ValueText(CallValue(std::string("say \"hi\""))), "\"say \\\"hi\\\"\"");
 }
 
-TEST(ScriptSurface, DeclaredStaticFieldsAreTheClassesStatics) {
-    JsonStateWriter w;
-    StaticState::WriteAll(w);
-    const std::string text = w.ToText();
+// Static fields are the class's statics; member fields each instance's state.
+TEST(ScriptSurface, DeclaredFieldsAreWhatTheDumpShows) {
+    JsonStateWriter statics;
+    StaticState::WriteAll(statics);
+    const std::string text = statics.ToText();
     EXPECT_NE(text.find(R"("SurfaceProbe": {"count": 7, "label": "probe"})"), std::string::npos) << text;
+
+    SurfaceProbe probe;
+    probe.seen = "a \"quoted\" text";
+    JsonStateWriter state;
+    probe.DumpState(state);
+    EXPECT_EQ(state.ToText(), "{\"seen\": \"a \\\"quoted\\\" text\"}\n");
 }
 
 TEST(ScriptSurface, RefusesWrongArgumentsBeforeCalling) {
