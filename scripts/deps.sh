@@ -8,7 +8,7 @@ RULER_PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libsqlite3-dev libicu-dev nlohmann-json3-dev
   libgtest-dev libbenchmark-dev
-  fonts-dejavu-core fonts-noto-core fonts-noto-cjk
+  fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   xvfb xauth libnotify-dev
   dunst dbus-daemon dbus-bin xdotool jq
 )

@@ -6,6 +6,8 @@
 #include "ads/ads_harness.h"
 #include "app/app_harness.h"
 #include "app/app_onboarding.h"
+#include "app/desktop_keys.h"
+#include "app/home_layout.h"
 #include "app/onboarding_views.h"
 #include "app/shell_pages.h"
 #include "app/store_notice.h"
@@ -23,6 +25,7 @@
 #include "results/results_pages.h"
 #include "ruler/button_inch_cm_script.h"
 #include "ruler/card_calibration_view.h"
+#include "ruler/density_page.h"
 #include "ruler/mode0_controller.h"
 #include "ruler/ruler_canvas.h"
 #include "ruler/screen_density.h"
@@ -131,6 +134,8 @@ void BuildMainScene(platform::Scene& scene) {
 
     // The locale tables load first: every later start may look texts up.
     root.CreateChild("Locales")->AddComponent<locale::LocalesCustom>();
+    // The keyboard is answered before any page sees this frame's keys.
+    root.CreateChild("Keyboard")->AddComponent<DesktopKeys>();
 
     // Start-up: its creation hook configures and starts the ads and the services, before
     // any start hook runs. Its build flags are the build's settings.
@@ -179,18 +184,14 @@ void BuildMainScene(platform::Scene& scene) {
         const bool bottom = parent.Name().find("Bottom") != std::string::npos;
         return NumberTemplate(Palette::ink, bottom ? StripSide::Bottom : StripSide::Top)(parent);
     };
-    auto* hint = ui::MakeLabel(*rulerView, "densityHint", ui::kCenter, {0, 0}, {screen.x * 0.8f, 300}, "", 28,
-                               Palette::ink);
-    hint->SetWrap(true);
-    hint->GetNode()->SetActive(false);
-    rc->densityHint = hint;
 
     // Scaled interface view.
     Node* canvasUI = root.CreateChild("CanvasUI");
     canvasUI->MakeCanvas(platform::Display::UiScale());
     main->canvasUI = canvasUI;
 
-    // The plain ruler's controls: mode buttons as a grid in the middle.
+    // The plain ruler's controls: mode buttons as a grid in the middle (HomeLayout fits
+    // them between the strips).
     Node* adapt = ui::MakeNode(*canvasUI, "mode1AdaptPanel", ui::kStretch, {0, 0}, {0, 0});
     main->mode1AdaptPanel = adapt;
     Node* grid = ui::MakeNode(*adapt, "modeButtons", ui::kCenter, {0, 20}, {300, 330});
@@ -205,6 +206,8 @@ void BuildMainScene(platform::Scene& scene) {
                    {"buttonTwoAxis", ui::IconKind::TwoAxis, "Two axes", "ruler.button.twoAxes", 4},
                    {"buttonLevel", ui::IconKind::Level, "Level", "ruler.button.level", 5},
                    {"buttonCalibration", ui::IconKind::Calibrate, "Calibrate", "ruler.button.calibrate", 0}};
+    auto* layout = adapt->AddComponent<HomeLayout>();
+    layout->grid = grid;
     for (int i = 0; i < 5; ++i) {
         const float col = (i % 2 == 0 ? -1.0f : 1.0f) * 68.0f;
         const float row = 110.0f - 110.0f * static_cast<float>(i / 2);
@@ -215,12 +218,14 @@ void BuildMainScene(platform::Scene& scene) {
                                               if (MainController::inst) MainController::inst->SetMode(mode);
                                           });
         LocalizeButtonLabel(button, buttons[i].key);
+        layout->modeButtons.push_back(button->GetNode());
     }
     // The unit switch above the grid; it starts in the centimetre state.
     {
         auto* image = ui::MakeImage(*grid, "unitSwitch", {{0.5f, 1}, {0.5f, 1}, {0.5f, 0}}, {0, 14}, {160, 44},
                                     Palette::accent);
         Node* sw = image->GetNode();
+        layout->unitSwitch = sw;
         auto* unit = sw->AddComponent<scale::ButtonInchCmScript>();
         unit->image = image;
         unit->buttonSprite = scale::ButtonInchCmScript::MakeSwitchArtwork(false);
@@ -243,10 +248,13 @@ void BuildMainScene(platform::Scene& scene) {
         inchButton->OnClick.Subscribe<&scale::ButtonInchCmScript::OnButtonInchClick>(unit);
     }
     // Settings and saved results at the sides.
-    ui::MakeRoundButton(*adapt, "buttonSettings", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}}, {-14, 20}, 56,
-                        ui::IconKind::Settings, [] { OpenSettingsPage(); });
-    ui::MakeRoundButton(*adapt, "buttonSavedResults", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {14, 20}, 56,
-                        ui::IconKind::SavedResults, results::OpenSavedResultsPage);
+    layout->buttonSettings = ui::MakeRoundButton(*adapt, "buttonSettings", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}},
+                                                 {-14, 20}, 56, ui::IconKind::Settings, [] { OpenSettingsPage(); })
+                                 ->GetNode();
+    layout->buttonSavedResults =
+        ui::MakeRoundButton(*adapt, "buttonSavedResults", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {14, 20}, 56,
+                            ui::IconKind::SavedResults, results::OpenSavedResultsPage)
+            ->GetNode();
 
     for (auto [field, name] : {std::pair{&main->mode0TrAdapt, "mode0TrAdapt"}, {&main->mode2TrAdapt, "mode2TrAdapt"},
                                {&main->mode3TrAdapt, "mode3TrAdapt"}, {&main->mode4TrAdapt, "mode4TrAdapt"},
@@ -255,6 +263,8 @@ void BuildMainScene(platform::Scene& scene) {
     modes::PopulateModeViews(*main, screen);
     results::BuildResultsPages(*main, *canvasUI);
     BuildShellPages(*main, *canvasUI);
+    // Over the plain ruler while the density is unknown; the introduction comes over it.
+    scale::BuildDensityPage(*canvasUI);
     scale::BuildCardCalibrationPage(*canvasUI);
 
     // Over the main view: the first-run introduction, and the splash screen over that.

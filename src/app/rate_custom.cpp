@@ -3,9 +3,11 @@
 #include "app/app.h"
 #include "app/rate.h"
 #include "app/rate_dialog.h"
+#include "modes/main_controller.h"
 #include "platform/frame_wake.h"
 #include "platform/prefs.h"
 #include "platform/state_writer.h"
+#include "platform/text_field.h"
 #include "platform/time.h"
 #include "platform/script_surface.h"
 
@@ -34,6 +36,13 @@ void RateCustom::Update() {
     const int limit = isFirstShow ? App::rateTimeToFirstShow : App::rateTimeToShow;
     if (currentTimeToShow < static_cast<float>(limit)) {
         platform::FrameWake::RequestIn(static_cast<double>(limit) - currentTimeToShow);
+        return;
+    }
+    // Never over a save window, the saved results or a field being typed in: the prompt
+    // waits until they close, looking again twice a second.
+    const modes::MainController* main = modes::MainController::inst;
+    if ((main && main->savewindowIsOpen) || platform::TextField::Focused()) {
+        platform::FrameWake::RequestIn(0.5);
         return;
     }
     isTimerEnabled = false;

@@ -2,11 +2,11 @@
 
 #include "app/rate_custom.h"
 #include "app/rate_dialog.h"
-#include "app/rate_input_field.h"
 #include "app/rate_mail_to_plugin.h"
 #include "platform/bridge.h"
 #include "platform/node.h"
 #include "platform/prefs.h"
+#include "platform/scheme_handler.h"
 #include "platform/settings.h"
 #include "platform/state_writer.h"
 #include "ui/transition.h"
@@ -52,7 +52,11 @@ void RateDialogCustom::PressRate() {
     if (isClosed) return;
     platform::Prefs::SetInt(RateCustom::kIsRatedKey, 1);
     if (rate == 5) {
-        platform::Bridge::OpenUrl(kStoreLinkPrefix + platform::Settings::GetString("storePackageId", ""));
+        // A desktop without a store program gets the store's web page instead.
+        const std::string id = platform::Settings::GetString("storePackageId", "");
+        const bool hasStore = platform::HasSchemeHandler("market");
+        platform::Bridge::OpenUrl(hasStore ? kStoreLinkPrefix + id
+                                           : platform::Settings::GetString("storeWebPage", kStoreWebPage) + id);
         Close();
         return;
     }

@@ -8,6 +8,7 @@
 
 #include "platform/component.h"
 #include "platform/object.h"
+#include "platform/text_field.h"
 
 namespace ruler::ui {
 class TranslitionController;
@@ -15,7 +16,6 @@ class TranslitionController;
 
 namespace ruler::app {
 
-class FeedbackInputField;
 class RateDialog;
 
 class RateDialogCustom : public platform::Component {
@@ -31,9 +31,11 @@ public:
     std::vector<platform::Ref<platform::Node>> smiles;  // faces by star count, 0 to 5
     platform::Ref<platform::Node> rateButtonText1;      // caption for fewer than five stars
     platform::Ref<platform::Node> rateButtonText2;      // caption for five stars
-    platform::Ref<FeedbackInputField> helpUsInputField;
+    platform::Ref<platform::TextField> helpUsInputField;
 
     static constexpr const char* kStoreLinkPrefix = "market://details?id=";
+    // The store's web page for the package id that follows (the "storeWebPage" setting).
+    static constexpr const char* kStoreWebPage = "https://example.org/store/details?id=";
 
     void PressYes();
     void PressNo();

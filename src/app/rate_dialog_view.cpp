@@ -6,9 +6,9 @@
 #include "app/rate_artwork.h"
 #include "app/rate_dialog.h"
 #include "app/rate_dialog_custom.h"
-#include "app/rate_input_field.h"
 #include "locale/locale_component.h"
 #include "platform/node.h"
+#include "platform/text_field.h"
 #include "ui/palette.h"
 #include "ui/transition.h"
 #include "ui/ui_factory.h"
@@ -146,7 +146,13 @@ Node* BuildDialog(Node& parent) {
                                              Palette::cardBorder, 10);
         Node& fieldNode = *box->GetNode();
         ui::MakeImage(fieldNode, "fill", ui::kStretch, {0, 0}, {-3, -3}, Palette::white, 9)->SetRaycastTarget(false);
-        auto* field = fieldNode.AddComponent<FeedbackInputField>();
+        fieldNode.SetMask(true);  // a long text is cut at the box
+        fieldNode.AddComponent<platform::Button>();  // a press focuses the field
+        auto* field = fieldNode.AddComponent<platform::TextField>();
+        field->multiLine = true;
+        field->frame = Ref<platform::Image>(box);
+        field->frameColor = Palette::cardBorder;
+        field->frameFocusedColor = Palette::accent;
         platform::Label* text = ui::MakeLabel(fieldNode, "text", ui::kStretch, {0, 0}, {-20, -16}, "", 16, Palette::ink,
                                               platform::TextAlign::TopLeft);
         text->SetWrap(true);
@@ -154,7 +160,7 @@ Node* BuildDialog(Node& parent) {
                                                "rate.feedbackPlaceholder", 16, Palette::inkSoft);
         hint->SetAlign(platform::TextAlign::TopLeft);
         field->textComponent = text;
-        field->placeholder = hint->GetNode();
+        field->placeholder = hint;
         custom->helpUsInputField = field;
         LocalizeCaption(ui::MakeTextButton(page, "buttonSend", ui::kCenter, {0, -130}, {240, 48}, "",
                                            Press(custom, &RateDialogCustom::PressSend)),

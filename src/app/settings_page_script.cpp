@@ -20,8 +20,9 @@ void SettingsPageScript::Close() {
 }
 
 void SettingsPageScript::SettingButtonPress(int button) {
-    if (button != kNextLanguage) return;
-    locale::LocalesAPI::SetNextLocale();
+    if (button == kNextLanguage) locale::LocalesAPI::SetNextLocale();
+    else if (button == kPreviousLanguage) locale::LocalesAPI::SetPrevLocale();
+    else return;
     ShowLocaleName();
     NotifsController::ResheduleNotifs();
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The settings page: shows the current language's name and steps to the next language
+// The settings page: shows the current language's name and steps to the next (or back to
+// the previous) language
 // (the whole interface follows, and the reminders are rescheduled in the new language).
 // Opening and closing give the repeatable interstitial its chance; the back key closes it.
 // The component sits on the page's root node; the opening control makes the page visible.
@@ -18,6 +19,7 @@ public:
 
     // Button numbers of SettingButtonPress.
     static constexpr int kNextLanguage = 0;
+    static constexpr int kPreviousLanguage = 1;
 
     void OnOpen();
     void Close();

@@ -104,10 +104,17 @@ SettingsPageScript* BuildSettingsPage(Node& canvasUI, RateCustom* rateCustom) {
                             platform::TextAlign::Left),
               "settings.language");
     script->currentLocaleValue = ui::MakeLabel(card, "currentLocaleValue", {{0, 0}, {1, 0}, {0, 0}}, {18, 12},
-                                               {-80, 40}, "", 22, Palette::ink, platform::TextAlign::Left);
+                                               {-140, 40}, "", 22, Palette::ink, platform::TextAlign::Left);
     ui::MakeLabel(card, "next", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}}, {-18, 0}, {40, 60}, "\u203A", 40, Palette::accent);
     card.AddComponent<platform::Button>()->Bind([target] {
         if (SettingsPageScript* s = target.get()) s->SettingButtonPress(SettingsPageScript::kNextLanguage);
+    });
+    // The way back is one tap too: its own control on the card, in front of the card's.
+    platform::Image* back = ui::MakeImage(card, "buttonPreviousLanguage", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}}, {-66, 0},
+                                          {48, 64}, {0, 0, 0, 0});
+    ui::MakeLabel(*back->GetNode(), "previous", ui::kStretch, {0, 0}, {0, 0}, "\u2039", 40, Palette::accent);
+    back->GetNode()->AddComponent<platform::Button>()->Bind([target] {
+        if (SettingsPageScript* s = target.get()) s->SettingButtonPress(SettingsPageScript::kPreviousLanguage);
     });
 
     // Asking for a rating from here does not count as the once-per-run prompt.

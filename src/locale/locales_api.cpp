@@ -147,7 +147,13 @@ void LocalesAPI::ClearSystemLanguageOverride() { LanguageOverride().reset(); }
 
 int LocalesAPI::SystemLanguage() {
     if (LanguageOverride()) return *LanguageOverride();
-    return LanguageCodeFromEnvironment(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+    const std::vector<int> wanted =
+        LanguagePreferences(std::getenv("LANGUAGE"), std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+    // The most wanted language the app has a values file for, else the most wanted one.
+    for (const int code : wanted)
+        for (const std::string& values : localesAssets)
+            if (LanguageCodeOfValuesFile(values) == code) return code;
+    return wanted.front();
 }
 
 void LocalesAPI::SetAssets(std::optional<std::string> keysText, std::vector<std::string> valuesTexts) {

@@ -77,4 +77,32 @@ int LanguageCodeFromEnvironment(const char* lcAll, const char* lcMessages, const
     return kLanguageUndetermined;
 }
 
+std::vector<int> LanguagePreferences(const char* language, const char* lcAll, const char* lcMessages,
+                                     const char* lang) {
+    std::string_view messages;
+    for (const char* value : {lcAll, lcMessages, lang})
+        if (value != nullptr && *value != '\0') {
+            messages = value;
+            break;
+        }
+    const std::string_view bare = messages.substr(0, messages.find_first_of(".@"));
+    std::vector<int> codes;
+    auto add = [&](std::string_view entry) {
+        const int code = LanguageCodeFromPosixLocale(entry);
+        if (code != kLanguageUndetermined && std::find(codes.begin(), codes.end(), code) == codes.end())
+            codes.push_back(code);
+    };
+    if (language != nullptr && !messages.empty() && bare != "C" && bare != "POSIX") {
+        std::string_view list = language;
+        while (!list.empty()) {
+            const std::size_t colon = list.find(':');
+            add(list.substr(0, colon));
+            list = colon == std::string_view::npos ? std::string_view{} : list.substr(colon + 1);
+        }
+    }
+    if (!messages.empty()) add(messages);
+    if (codes.empty()) codes.push_back(kLanguageUndetermined);
+    return codes;
+}
+
 }  // namespace ruler::locale

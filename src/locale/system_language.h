@@ -2,6 +2,7 @@
 // The desktop's language as one of the 43 language codes the locale files are marked with
 // (0 Afrikaans ... 40 Chinese (Simplified), 41 Chinese (Traditional), 42 not determined).
 #include <string_view>
+#include <vector>
 
 namespace ruler::locale {
 
@@ -14,5 +15,12 @@ int LanguageCodeFromPosixLocale(std::string_view locale);
 // The locale that governs messages, the POSIX way: the first non-empty of LC_ALL,
 // LC_MESSAGES and LANG (null counts as unset), mapped as above.
 int LanguageCodeFromEnvironment(const char* lcAll, const char* lcMessages, const char* lang);
+
+// The languages the desktop asks for, most wanted first, as desktop programs read them:
+// GNU LANGUAGE, a colon-separated list ("de_AT:de:en"), unless the messages locale above is
+// "C" or "POSIX" (then LANGUAGE is ignored); then the messages locale itself. Entries that
+// map to no language are skipped; nothing known gives the one code 42.
+std::vector<int> LanguagePreferences(const char* language, const char* lcAll, const char* lcMessages,
+                                     const char* lang);
 
 }  // namespace ruler::locale

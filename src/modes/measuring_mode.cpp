@@ -58,10 +58,32 @@ void MeasuringMode::HandleDragInput() {
     }
 }
 
+Vec2 MeasuringMode::KeyNudge() const {
+    const MainController* main = mainController ? mainController : MainController::inst;
+    if (main && main->savewindowIsOpen) return {};
+    return ArrowKeyNudge();
+}
+
+Vec2 ArrowKeyNudge() {
+    Vec2 nudge;
+    for (const platform::KeyPress& k : Input::KeysDown()) {
+        if (k.mods != platform::kModNone && k.mods != platform::kModShift) continue;
+        const float step = k.mods == platform::kModShift ? 10.0f : 1.0f;
+        if (k.name == "Right") nudge.x += step;
+        else if (k.name == "Left") nudge.x -= step;
+        else if (k.name == "Up") nudge.y += step;
+        else if (k.name == "Down") nudge.y -= step;
+    }
+    return nudge;
+}
+
 void MeasuringMode::FitContainerToScreen() {
-    if (panelMaskContain)
-        panelMaskContain->SetSizeDelta(
-            {static_cast<float>(platform::Display::Width()), static_cast<float>(platform::Display::Height())});
+    if (!panelMaskContain) return;
+    const Vec2 screen{static_cast<float>(platform::Display::Width()), static_cast<float>(platform::Display::Height())};
+    if (panelMaskContain->SizeDelta() == screen) return;
+    panelMaskContain->SetSizeDelta(screen);
+    // The white strips inside moved with the container: put them back on their dark copies.
+    if (RulerCanvas* ruler = RulerCanvas::inst) ruler->AlignWhiteStrips();
 }
 
 void MeasuringMode::DumpDragState(platform::StateWriter& w) const {

@@ -39,8 +39,12 @@ public:
 protected:
     // This frame's pointer steps, then each touch's, calling DragStart and Drag.
     void HandleDragInput();
+    // This frame's arrow-key nudge of the dragged edge in screen pixels (y up): one pixel a
+    // press, ten with Shift; none while a dialog page is open.
+    platform::Vec2 KeyNudge() const;
     // Keeps the white copies' container as large as the screen (which a window may resize),
-    // so copies anchored in it sit where the dark ones do.
+    // so copies anchored in it sit where the dark ones do, and the white strips it holds
+    // back on their dark copies after a resize.
     void FitContainerToScreen();
     virtual void DragStart(platform::Vec2 position) = 0;
     virtual void Drag(platform::Vec2 position) = 0;
@@ -50,6 +54,10 @@ protected:
     // Formats the value labels (each mode keeps its own buffer).
     FixedNumberText numberText;
 };
+
+// The arrow keys pressed this frame as a movement in screen pixels (y up): one pixel a
+// press, ten with Shift.
+platform::Vec2 ArrowKeyNudge();
 
 // A vector as a two-element array, the way the dump writes positions.
 void WriteVec2(platform::StateWriter& w, const char* name, platform::Vec2 v);

@@ -44,6 +44,10 @@ void Mode2Controller::LateUpdate() {
         }
     }
     HandleDragInput();
+    if (const float nudge = KeyNudge().x; nudge != 0) {
+        isStartAnim = false;
+        panelXTo += nudge;
+    }
     UpdateSpan(true);
 }
 

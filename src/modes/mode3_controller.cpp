@@ -66,6 +66,14 @@ void Mode3Controller::LateUpdate() {
         }
     }
     HandleDragInput();
+    if (const float nudge = KeyNudge().x; nudge != 0) {
+        isStartAnimTo = isStartAnimFrom = false;
+        (dragSide == 1 ? panelXTo : panelXFrom) += nudge;
+        if (panelXFrom > panelXTo) {
+            std::swap(panelXFrom, panelXTo);
+            dragSide = 1 - dragSide;
+        }
+    }
     UpdateSpan(false);
 }
 

@@ -110,6 +110,19 @@ void Mode4Controller::LateUpdate() {
         }
     }
     HandleDragInput();
+    if (const Vec2 nudge = KeyNudge(); nudge.x != 0 || nudge.y != 0) {
+        isStartAnimTo = isStartAnimFrom = false;
+        (dragSideX == 0 ? panelFrom.x : panelTo.x) += nudge.x;
+        (dragSideY == 0 ? panelFrom.y : panelTo.y) -= nudge.y;  // top-down here
+        if (panelFrom.x > panelTo.x) {
+            std::swap(panelFrom.x, panelTo.x);
+            dragSideX = 1 - dragSideX;
+        }
+        if (panelFrom.y > panelTo.y) {
+            std::swap(panelFrom.y, panelTo.y);
+            dragSideY = 1 - dragSideY;
+        }
+    }
     if (SqrLength(panelFrom - panelFromPrev) < kUnmovedSqr && SqrLength(panelTo - panelToPrev) < kUnmovedSqr) return;
 
     const float w = static_cast<float>(Display::Width());

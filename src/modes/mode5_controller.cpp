@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "locale/locale_component.h"
+#include "modes/keyboard_tilt.h"
 #include "modes/measuring_mode.h"
 #include "platform/input.h"
 #include "platform/node.h"
@@ -28,6 +30,10 @@ void Mode5Controller::ModeStarted() {
     FixedNumberText::Learn();
     isXShown = false;
     isYShown = false;
+    if (hint) {
+        hint->key = Input::HasAccelerometer() ? "level.hint" : "level.keysHint";
+        hint->DoLocale();
+    }
 }
 
 float Mode5Controller::SignedAngleFromUp(Vec2 p) {
@@ -41,6 +47,10 @@ float Mode5Controller::SignedAngleFromUp(Vec2 p) {
 }
 
 void Mode5Controller::Update() {
+    // Without a sensor the arrow keys tilt the simulated phone and Space lays it flat.
+    if (!Input::HasAccelerometer())
+        for (const platform::KeyPress& k : Input::KeysDown())
+            if (k.mods == platform::kModNone) ApplyKeyboardTilt(k.name);
     xtarget = Input::Acceleration().x * kPixelsPerUnit;
     x = x + (xtarget - x) * kSmoothing;
     ytarget = Input::Acceleration().y * kPixelsPerUnit;

@@ -6,6 +6,10 @@
 #include "modes/mode_controller.h"
 #include "platform/widgets.h"
 
+namespace ruler::locale {
+class LocaleComponent;
+}
+
 namespace ruler::modes {
 
 class Mode5Controller : public ModeController {
@@ -27,6 +31,8 @@ public:
     platform::Node* linesTr = nullptr;
     platform::Label* xText = nullptr;
     platform::Label* yText = nullptr;
+    // The hint under the level: lay the phone flat, or, without a tilt sensor, the keys.
+    locale::LocaleComponent* hint = nullptr;
 
     float xtarget = 0;
     float x = 0;

@@ -11,6 +11,7 @@
 #include "modes/mode_controllers.h"
 #include "platform/display.h"
 #include "results/save_window_script.h"
+#include "ruler/below_top_strip.h"
 #include "ruler/card_calibration_view.h"
 #include "ruler/mode0_controller.h"
 #include "ruler/ruler_canvas.h"
@@ -81,8 +82,9 @@ Panel MakeRectPanel(Node& modeTr, const std::string& containName, Vec2 screen) {
 }
 
 // The close control in the top-right corner of a mode's interface layer.
-void CloseButton(Node& adapt, std::function<void()> onClose) {
-    ui::MakeRoundButton(adapt, "buttonClose", ui::kTopRight, {-8, -8}, 44, ui::IconKind::Close, std::move(onClose));
+platform::Button* CloseButton(Node& adapt, std::function<void()> onClose) {
+    return ui::MakeRoundButton(adapt, "buttonClose", ui::kTopRight, {-8, -8}, 44, ui::IconKind::Close,
+                               std::move(onClose));
 }
 void CloseMode() {
     if (MainController::inst) MainController::inst->CloseMode();
@@ -238,6 +240,7 @@ void BuildLevel(Node& modeTr, Node& adapt, Mode5Controller& mode) {
                                Palette::inkSoft);
     hint->SetWrap(true);
     Localize(hint, "level.hint");
+    mode.hint = hint->GetNode()->GetComponent<locale::LocaleComponent>();
 }
 
 // The measuring layers draw over the dark number strips: a shaded panel covers the dark
@@ -273,14 +276,18 @@ void PopulateModeViews(MainController& main, Vec2 screen) {
     BuildSpanMode(main, *main.mode3Tr, *mode3, "mode3PanelMaskContain", screen, main.mode3PanelMaskContain);
     BuildTwoAxisMode(main, *main.mode4Tr, *mode4, screen);
     BuildLevel(*main.mode5Tr, *main.mode5TrAdapt, *mode5);
-    for (Node* adapt : {main.mode2TrAdapt, main.mode3TrAdapt, main.mode4TrAdapt, main.mode5TrAdapt})
-        CloseButton(*adapt, CloseMode);
+    // The level shows no top strip; the measuring modes keep their controls below its numbers.
+    CloseButton(*main.mode5TrAdapt, CloseMode);
+    for (Node* adapt : {main.mode2TrAdapt, main.mode3TrAdapt, main.mode4TrAdapt})
+        CloseButton(*adapt, CloseMode)->GetNode()->AddComponent<scale::BelowTopStrip>();
     // Beside the close control, the save control opens the save window: one value in the
     // segment and two-edge modes, width and height in the two-axis mode.
     for (const auto& [adapt, values] :
          {std::pair{main.mode2TrAdapt, 1}, {main.mode3TrAdapt, 1}, {main.mode4TrAdapt, 2}})
         ui::MakeRoundButton(*adapt, "buttonSave", ui::kTopRight, {-60, -8}, 44, ui::IconKind::Save,
-                            [mode = values] { results::SaveWindowScript::Open(mode); });
+                            [mode = values] { results::SaveWindowScript::Open(mode); })
+            ->GetNode()
+            ->AddComponent<scale::BelowTopStrip>();
     LayerOverDarkStrips(main);
 }
 

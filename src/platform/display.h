@@ -15,6 +15,16 @@ struct Density {
     float ydpi = 0;
 };
 
+// Densities a real screen can have. Below or above them a ruler or a button would be a
+// dot or larger than any screen: a command line asking for one is refused, and a window
+// system reporting one is taken as reporting none.
+constexpr float kMinPlausibleDpi = 20;
+constexpr float kMaxPlausibleDpi = 2000;
+constexpr bool IsPlausible(Density d) {
+    return d.xdpi >= kMinPlausibleDpi && d.xdpi <= kMaxPlausibleDpi && d.ydpi >= kMinPlausibleDpi &&
+           d.ydpi <= kMaxPlausibleDpi;
+}
+
 // Where a reported density came from: the window system, the --dpi option, or nowhere.
 enum class DensityOrigin { System, Option, None };
 
@@ -42,7 +52,8 @@ public:
     }
     // Counts every density or monitor report; a reader that saw another count re-reads.
     static unsigned long long Changes() { return changes_; }
-    // Interface canvas scale: interface units to pixels (density / 160 unless overridden).
+    // Interface canvas scale: interface units to pixels (density / 160 headless, density / 96
+    // or the desktop's own scale in a window, unless overridden).
     static float UiScale() { return uiScale_; }
     static void SetUiScale(float s) { uiScale_ = s; }
     // Screen size in pixels (the window's drawable size, or the headless screen).

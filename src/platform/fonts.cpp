@@ -35,6 +35,8 @@ std::vector<FontFace> FontLibrary::DefaultFaces() {
     const std::vector<std::pair<char32_t, char32_t>> arabic = {
         {0x0600, 0x06FF}, {0x0750, 0x077F}, {0x08A0, 0x08FF}, {0xFB50, 0xFDFF}, {0xFE70, 0xFEFF}};
     const std::vector<std::pair<char32_t, char32_t>> hebrew = {{0x0590, 0x05FF}, {0xFB1D, 0xFB4F}};
+    const std::vector<std::pair<char32_t, char32_t>> emoji = {{0x1F1E6, 0x1F1FF}, {0x1F300, 0x1F5FF}, {0x1F600, 0x1F64F},
+                                                              {0x1F680, 0x1F6FF}, {0x1F900, 0x1F9FF}, {0x1FA70, 0x1FAFF}};
     return {
         MakeFace("DejaVuSans.ttf", "DejaVuSans-Bold.ttf"),
         MakeFace("NotoSans-Regular.ttf", "NotoSans-Bold.ttf"),
@@ -60,6 +62,8 @@ std::vector<FontFace> FontLibrary::DefaultFaces() {
         MakeFace("NotoSansSymbols-Regular.ttf", "NotoSansSymbols-Bold.ttf"),
         MakeFace("NotoSansSymbols2-Regular.ttf", ""),
         MakeFace("NotoSansMath-Regular.ttf", ""),
+        // Colour emoji, preferred for the emoji blocks so names and toasts show them as drawn.
+        MakeFace("NotoColorEmoji.ttf", "", emoji),
     };
 }
 
@@ -123,6 +127,13 @@ bool FontLibrary::Covers(int face, char32_t c) {
     if (face < 0 || face >= FaceCount()) return false;
     TTF_Font* probe = Probe(face);
     return probe && TTF_GlyphIsProvided32(probe, c) != 0;
+}
+
+bool FontLibrary::IsPreferred(char32_t c) const {
+    for (const Face& f : faces_)
+        for (auto [lo, hi] : f.wanted.preferredFor)
+            if (c >= lo && c <= hi) return true;
+    return false;
 }
 
 int FontLibrary::FaceFor(char32_t c) {

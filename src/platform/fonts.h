@@ -45,6 +45,9 @@ public:
     bool Covers(int face, char32_t c);
     // The face that draws `c` (see above), or -1 when no face has it.
     int FaceFor(char32_t c);
+    // Whether some face is preferred for `c` (emoji, say): such a character keeps its own
+    // face even where it is neutral in direction and script.
+    bool IsPreferred(char32_t c) const;
 
     // The face opened at a pixel size, bold or not; nullptr when its file is unusable.
     // Fonts stay open in a small cache keyed by (face, bold, size).

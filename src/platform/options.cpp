@@ -25,8 +25,9 @@ struct OptionInfo {
 constexpr OptionInfo kOptions[] = {
     {"--headless", "", "no window; virtual clock; fixed frame time (default 1/60 s)"},
     {"--screen", "WxH", "screen size in pixels (headless default 1080x2400)"},
-    {"--dpi", "X[xY]", "reported density (default: from the system; headless 400x402)"},
-    {"--ui-scale", "S", "interface canvas scale factor (default: density / 160, unrounded)"},
+    {"--dpi", "X[xY]", "reported density, 20 to 2000 (default: from the system; headless 400x402)"},
+    {"--ui-scale", "S", "interface canvas scale factor (default: in a window the desktop's own scale\n"
+                        "                        (Xft.dpi / 96, GDK_SCALE) or else density / 96; headless density / 160)"},
     {"--data-dir", "DIR", "where prefs, analytics and notifications live (created if missing)"},
     {"--lang", "CODE", "the system language code (0..42) that a first run chooses from"},
     {"--clock", "ISO8601", "local wall-clock time at start, e.g. 2027-03-10T21:00:00 (zone from TZ)"},
@@ -35,6 +36,7 @@ constexpr OptionInfo kOptions[] = {
     {"--remote-config", "FILE", "remote configuration values and behaviour"},
     {"--script", "FILE", "JSON Lines of steps, run headless; the run ends after the last step"},
     {"--dump", "FILE", "write the state at the end, as JSON"},
+    {"--exit-dump", "FILE", "in a window: write the state as JSON when the window closes"},
     {"--shots", "DIR", "where screenshot and dump steps write (default: the current directory)"},
     {"--tour", "DIR", "headless walk through every screen, one PNG each"},
     {"--list-calls", "", "list every operation a script can call, one a line, and exit"},
@@ -79,19 +81,17 @@ bool ParseScreen(std::string_view v, Options& o, std::string& error) {
 }
 
 bool ParseDpi(std::string_view v, Options& o, std::string& error) {
-    constexpr float kMaxDpi = 10000;
     const std::size_t x = v.find('x');
     Density d;
     const bool ok = x == std::string_view::npos
-                        ? ParsePositiveFloat(v, kMaxDpi, d.xdpi)
-                        : ParsePositiveFloat(v.substr(0, x), kMaxDpi, d.xdpi) &&
-                              ParsePositiveFloat(v.substr(x + 1), kMaxDpi, d.ydpi);
-    if (!ok) {
-        error = "--dpi expects X or XxY dots per inch (positive, at most 10000), e.g. 400x402, got \"" +
-                std::string(v) + "\"";
+                        ? ParseWhole(v, d.xdpi)
+                        : ParseWhole(v.substr(0, x), d.xdpi) && ParseWhole(v.substr(x + 1), d.ydpi);
+    if (x == std::string_view::npos) d.ydpi = d.xdpi;
+    if (!ok || !IsPlausible(d)) {
+        error = "--dpi expects X or XxY dots per inch, each from 20 to 2000, e.g. 400x402, got \"" + std::string(v) +
+                "\"";
         return false;
     }
-    if (x == std::string_view::npos) d.ydpi = d.xdpi;
     o.dpi = d;
     return true;
 }
@@ -139,6 +139,7 @@ bool ApplyValue(std::string_view name, std::string_view v, Options& o, std::stri
                           : name == "--remote-config" ? &o.remoteConfigPath
                           : name == "--script"        ? &o.scriptPath
                           : name == "--dump"          ? &o.dumpPath
+                          : name == "--exit-dump"     ? &o.exitDumpPath
                           : name == "--shots"         ? &o.shotsDir
                           : name == "--export-results" ? &o.exportResultsPath
                                                       : &o.tourDir;
@@ -206,6 +207,15 @@ std::string OptionsHelp() {
         else left += "  ";
         text += left + std::string(o.help) + "\n";
     }
+    text +=
+        "\nKeys in the window:\n"
+        "  Escape                back: leaves a measuring mode, closes the open page, dialog or ad\n"
+        "  Left Right Up Down    move the dragged edge one pixel (with Shift ten); in calibration\n"
+        "                        the factor; in the level without a tilt sensor, tilt (Space: flat)\n"
+        "  Enter, Tab            in the save window: save, next field (Shift+Tab: previous)\n"
+        "  Ctrl+A Ctrl+C Ctrl+V  in a text field: select all, copy, paste (Home, End, Delete too)\n"
+        "  F11                   full screen\n"
+        "  Ctrl+Q                quit (saving first)\n";
     char limits[400];
     std::snprintf(limits, sizeof limits,
                   "\nLimits: a file given to --script, --settings, --ads or --remote-config larger than\n"

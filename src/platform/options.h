@@ -29,6 +29,7 @@ struct Options {
     std::string remoteConfigPath;
     std::string scriptPath;
     std::string dumpPath;
+    std::string exitDumpPath;       // a window run writes the state here when it ends
     std::string shotsDir;           // empty: the current directory
     std::string tourDir;
     std::string exportResultsPath;  // --export-results: a file, or "-" for standard output

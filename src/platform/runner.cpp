@@ -18,6 +18,7 @@
 #include "platform/bridge.h"
 #include "platform/calls.h"
 #include "platform/clock.h"
+#include "platform/desktop_scale.h"
 #include "platform/display.h"
 #include "platform/dump.h"
 #include "platform/frame_hooks.h"
@@ -47,8 +48,12 @@ namespace fs = std::filesystem;
 
 constexpr Density kHeadlessDensity{400, 402};
 constexpr const char* kHeadlessMonitor = "headless";
-constexpr int kWindowWidth = 432;  // a phone's shape at a size that fits a desktop screen
-constexpr int kWindowHeight = 960;
+// The first window: a phone's shape, tall enough for the whole home page at the interface
+// scale, never larger than the usable part of its screen.
+constexpr float kWindowUnitsWide = 400;
+constexpr float kWindowUnitsTall = 720;
+constexpr int kFallbackWindowWidth = 400;  // when the screen's size is unknown
+constexpr int kFallbackWindowHeight = 720;
 
 template <class... F>
 struct Overloaded : F... {
@@ -277,6 +282,14 @@ private:
         Input::SetAcceleration(s.value);
         return true;
     }
+    // The screen changes size as a window's does, then one frame runs.
+    bool Do(const step::Resize& s, std::string&) {
+        Display::SetSize(s.width, s.height);
+        scene_.SetScreenSize(s.width, s.height);
+        renderer_.reset();  // screenshots take the new size
+        IdleFrames(1);
+        return true;
+    }
     bool Do(const step::Clock& s, std::string& error) { return WallClock::Jump(s.iso, error); }
     bool Do(const step::Ads& s, std::string& error) {
         const auto& handler = ScriptHooks::GetAdsHandler();
@@ -382,17 +395,27 @@ bool StartAdNetwork(const Options& options, bool headless, std::string& error) {
     return true;
 }
 
-void ApplyDensity(std::optional<Density> density, const Options& options) {
+// The interface scale. Headless runs are the phone: density / 160. A window follows the
+// desktop: the desktop's own scale where one is set, else density / 96 (96 dpi is scale 1).
+// --ui-scale wins over both. Without any density the interface keeps unit scale.
+float UiScaleFor(std::optional<Density> density, const Options& options, bool window) {
+    if (options.uiScale) return *options.uiScale;
+    if (window)
+        if (const std::optional<float> desktop = DesktopScale()) return *desktop;
+    const float base = window ? 96.0f : 160.0f;
+    return density ? (density->xdpi + density->ydpi) / 2 / base : 1.0f;
+}
+
+void ApplyDensity(std::optional<Density> density, const Options& options, bool window = false) {
     Display::SetDensity(density, !density ? DensityOrigin::None
                                  : options.dpi ? DensityOrigin::Option
                                                : DensityOrigin::System);
-    // Without any density the interface keeps unit scale (as at 160 dpi).
-    const float mean = density ? (density->xdpi + density->ydpi) / 2 : 160.0f;
-    Display::SetUiScale(options.uiScale ? *options.uiScale : mean / 160.0f);
+    Display::SetUiScale(UiScaleFor(density, options, window));
 }
 
 int RunScript(const Options& options, const AppDefinition& app, const std::vector<ScriptStep>& steps) {
     Bridge::SetRecordOnly(true);  // headless: addresses and mails go to the dump, not to programs
+    Input::SetHasAccelerometer(true);  // the phone's sensor: the script's accel steps
     Display::SetSize(options.screenWidth, options.screenHeight);
     Display::SetMonitor({kHeadlessMonitor, options.screenWidth, options.screenHeight});
     ApplyDensity(options.dpi ? options.dpi : std::optional<Density>(kHeadlessDensity), options);
@@ -418,6 +441,7 @@ int RunScript(const Options& options, const AppDefinition& app, const std::vecto
 
 int RunTour(const Options& options, const AppDefinition& app, const fs::path& dir) {
     Bridge::SetRecordOnly(true);
+    Input::SetHasAccelerometer(true);
     Display::SetSize(options.screenWidth, options.screenHeight);
     Display::SetMonitor({kHeadlessMonitor, options.screenWidth, options.screenHeight});
     ApplyDensity(options.dpi ? options.dpi : std::optional<Density>(kHeadlessDensity), options);
@@ -446,9 +470,32 @@ int RunTour(const Options& options, const AppDefinition& app, const fs::path& di
 }
 
 std::unique_ptr<Window> OpenWindow(const Options& options) {
-    const int w = options.screenGiven ? options.screenWidth : kWindowWidth;
-    const int h = options.screenGiven ? options.screenHeight : kWindowHeight;
-    return Window::Open(w, h, "Ruler");
+    if (options.screenGiven) return Window::Open(options.screenWidth, options.screenHeight, "Ruler");
+    return Window::Open(kFallbackWindowWidth, kFallbackWindowHeight, "Ruler", true);
+}
+
+// Sizes a window opened without --screen from the screen it opened on, and shows it.
+void SizeFirstWindow(Window& window, std::optional<Density> density, const Options& options) {
+    if (options.screenGiven) return;
+    const float scale = UiScaleFor(density, options, true);
+    int w = static_cast<int>(std::lround(kWindowUnitsWide * scale));
+    int h = static_cast<int>(std::lround(kWindowUnitsTall * scale));
+    if (const auto usable = window.UsableScreenSize()) {
+        // Leave room for the window's frame and title; keep the phone's shape when cut down.
+        const int maxW = usable->first * 95 / 100, maxH = usable->second * 92 / 100;
+        if (h > maxH) {
+            w = std::max(1, w * maxH / h);
+            h = maxH;
+        }
+        w = std::min(w, maxW);
+    }
+    // SDL sizes windows in window units: on a high-density (Wayland, macOS) screen these are
+    // larger than pixels.
+    const float pixelsPerUnit = window.Width() > 0 && kFallbackWindowWidth > 0
+                                    ? static_cast<float>(window.Width()) / static_cast<float>(kFallbackWindowWidth)
+                                    : 1.0f;
+    window.SizeAndShow(static_cast<int>(static_cast<float>(w) / pixelsPerUnit),
+                       static_cast<int>(static_cast<float>(h) / pixelsPerUnit));
 }
 
 // Opens the window and reads the density. Some X servers report nonsense through XRandR;
@@ -458,10 +505,14 @@ std::unique_ptr<Window> OpenWindowWithDensity(const Options& options, std::optio
     std::unique_ptr<Window> window = OpenWindow(options);
     if (!window || options.dpi) {
         density = options.dpi;
+        if (window) SizeFirstWindow(*window, density, options);
         return window;
     }
     density = window->QueryDensity();
-    if (density) return window;
+    if (density) {
+        SizeFirstWindow(*window, density, options);
+        return window;
+    }
     window.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_XRANDR, "0", SDL_HINT_OVERRIDE);
@@ -471,6 +522,7 @@ std::unique_ptr<Window> OpenWindowWithDensity(const Options& options, std::optio
         window = OpenWindow(options);
     }
     if (window) density = window->QueryDensity();
+    if (window) SizeFirstWindow(*window, density, options);
     return window;
 }
 
@@ -516,7 +568,7 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
     Display::SetSize(window.Width(), window.Height());
     int displayIndex = SDL_GetWindowDisplayIndex(window.Handle());
     Display::SetMonitor(window.QueryMonitor());
-    ApplyDensity(density, options);
+    ApplyDensity(density, options, true);
     Scene scene(window.Width(), window.Height());
     BuildScene(scene, app);
     std::unique_ptr<Renderer> renderer = Renderer::CreateForWindow(window.Handle());
@@ -588,6 +640,8 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
     }
     FrameWake::SetNotifier(nullptr);
     Prefs::Save();
+    std::string error;
+    if (!options.exitDumpPath.empty() && !WriteDump(scene, options.exitDumpPath, error)) return Fail(error);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/keys.h"
+#include "platform/options.h"
 
 namespace ruler::platform {
 namespace {
@@ -218,6 +219,11 @@ StepAction ParseStep(const Json& line, double& frameTime) {
         if (!v.is_array() || v.size() != 3) Fail("accel must be [x, y, z]");
         return step::Accel{{static_cast<float>(Number(v[0], "accel x")), static_cast<float>(Number(v[1], "accel y")),
                             static_cast<float>(Number(v[2], "accel z"))}};
+    }
+    if (key == "resize") {
+        if (!v.is_array() || v.size() != 2) Fail("resize must be [width, height] in pixels");
+        return step::Resize{static_cast<int>(Integer(v[0], "resize width", 1, kMaxScreenSide)),
+                            static_cast<int>(Integer(v[1], "resize height", 1, kMaxScreenSide))};
     }
     if (key == "clock") {
         const std::string iso = String(v, "clock");

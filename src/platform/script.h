@@ -42,6 +42,7 @@ struct DisplayChange {                                  // {"display":{"dpi":[X,
 };
 struct Key { KeyPress key; };                           // {"key":"shift+Right"}: 1 frame
 struct Accel { Vec3 value; };                           // {"accel":[X,Y,Z]}
+struct Resize { int width = 0; int height = 0; };       // {"resize":[W,H]}: 1 frame, as a window resize
 struct Clock { std::string iso; };                      // {"clock":"ISO8601"}
 struct Ads { std::string json; };                       // {"ads":{...}}: the object's JSON text
 struct Screenshot { std::string file; };                // {"screenshot":"FILE.png"}
@@ -49,7 +50,8 @@ struct Dump { std::string file; };                      // {"dump":"FILE.json"}
 }  // namespace step
 
 using StepAction = std::variant<step::Frames, step::Wait, step::FrameTime, step::Touches, step::Drag, step::Pointer,
-                                step::Press, step::Call, step::Type, step::BackKey, step::Key, step::DisplayChange, step::Accel, step::Clock,
+                                step::Press, step::Call, step::Type, step::BackKey, step::Key, step::DisplayChange, step::Accel,
+                                step::Resize, step::Clock,
                                 step::Ads, step::Screenshot, step::Dump>;
 
 struct ScriptStep {

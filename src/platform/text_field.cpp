@@ -157,6 +157,7 @@ bool TextField::HandleKey(const KeyPress& key) {
             Refresh();
         } else if (k == "Backspace") DeleteBackward();
         else if (k == "Delete") DeleteForward();
+        else if ((k == "Return" || k == "Keypad Enter") && multiLine) InsertText("\n");
         else if (k == "Return" || k == "Keypad Enter") {
             Submit();
             return false;
@@ -171,7 +172,7 @@ bool TextField::HandleKey(const KeyPress& key) {
         if (IsAllSelected()) Clipboard::SetText(text_);
         if (k == "X" && IsAllSelected()) DeleteBackward();
     } else if (k == "V") {
-        InsertText(OneLine(Clipboard::GetText()));
+        InsertText(multiLine ? Clipboard::GetText() : OneLine(Clipboard::GetText()));
     } else {
         return false;
     }
@@ -222,15 +223,33 @@ void TextField::PlaceCaret() {
         bar->SetRaycastTarget(false);
         caretImage_ = Ref<Image>(bar);
     }
+    const float height = static_cast<float>(label->FontSize()) * 1.2f;
+    Node* n = bar->GetNode();
+    n->SetActive(true);
+    Color c = label->GetColor();
+    if (multiLine) {
+        // Top-left text in lines: the caret's line and its place in it.
+        const int wrap = label->Wrap() ? std::max(1, static_cast<int>(std::lround(local.w * scale))) : 0;
+        const std::size_t at = IsAllSelected() ? shown_.size() : caret_ + composition_.size();
+        const CaretSpot spot = LocateCaret(shown_, at, pixelSize, label->Bold(), wrap);
+        const float lineH = static_cast<float>(LineHeight(pixelSize, label->Bold())) / scale;
+        const float line = static_cast<float>(spot.line);
+        if (IsAllSelected()) {
+            // A band over every line down to the last.
+            c = {frameFocusedColor.r, frameFocusedColor.g, frameFocusedColor.b, 0.3f};
+            n->SetLayout({0, 1}, {0, 1}, {0, 1}, {0, 0}, {local.w, lineH * (line + 1)});
+        } else {
+            const float width = std::max(1.0f, std::round(scale * 1.5f)) / scale;
+            n->SetLayout({0, 1}, {0, 1}, {0.5f, 1}, {static_cast<float>(spot.x) / scale, -lineH * line}, {width, lineH});
+        }
+        bar->SetColor(c);
+        return;
+    }
     const std::string before = shown_.substr(0, caret_ + composition_.size());
     const float whole = static_cast<float>(MeasureTextWidth(shown_, pixelSize, label->Bold())) / scale;
     const float upto = static_cast<float>(MeasureTextWidth(before, pixelSize, label->Bold())) / scale;
     const int align = static_cast<int>(label->Align()) % 3;  // 0 left, 1 centre, 2 right
     const float start = align == 0 ? 0 : align == 1 ? (local.w - whole) / 2 : local.w - whole;
-    const float height = static_cast<float>(label->FontSize()) * 1.2f;
-    Node* n = bar->GetNode();
-    n->SetActive(true);
-    Color c = label->GetColor();
     if (IsAllSelected()) {
         c = {frameFocusedColor.r, frameFocusedColor.g, frameFocusedColor.b, 0.3f};
         n->SetLayout({0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {start, 0}, {std::max(whole, 1 / scale), height});

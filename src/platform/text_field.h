@@ -33,6 +33,9 @@ public:
     Ref<Image> frame;
     Color frameColor{0.85f, 0.84f, 0.80f, 1};
     Color frameFocusedColor{0.086f, 0.467f, 0.839f, 1};
+    // A box of several lines (a message): Enter starts a new line instead of ending the edit,
+    // and pasted line breaks stay. Its label should wrap and be aligned top-left.
+    bool multiLine = false;
 
     const std::string& GetText() const { return text_; }
     // Sets the text as a program does: no events, any composition dropped.

@@ -123,7 +123,8 @@ std::vector<TextRun> TextLayout::Runs(std::u16string_view line) {
             if (FontLibrary::IsInvisibleFormat(static_cast<char32_t>(c))) continue;
             UErrorCode err = U_ZERO_ERROR;
             const UScriptCode script = uscript_getScript(c, &err);
-            chars.push_back({c, IsStrong(script) ? fonts_.FaceFor(static_cast<char32_t>(c)) : -2, script});
+            const bool ownFace = IsStrong(script) || fonts_.IsPreferred(static_cast<char32_t>(c));
+            chars.push_back({c, ownFace ? fonts_.FaceFor(static_cast<char32_t>(c)) : -2, script});
         }
         // The face of the next letter that has one, from each position on (-1: none), found
         // in one pass so a long run of neutrals costs no more than its length.
@@ -133,6 +134,12 @@ std::vector<TextRun> TextLayout::Runs(std::u16string_view line) {
             Char& ch = chars[i];
             if (ch.face != -2) continue;
             const auto c = static_cast<char32_t>(ch.c);
+            // Emoji faces draw spaces and digits their own way: a neutral after one takes
+            // the face it would have on its own.
+            if (i > 0 && fonts_.IsPreferred(static_cast<char32_t>(chars[i - 1].c))) {
+                ch.face = fonts_.FaceFor(c);
+                continue;
+            }
             if (i > 0 && fonts_.Covers(chars[i - 1].face, c)) {
                 ch.face = chars[i - 1].face;
                 continue;
@@ -165,12 +172,37 @@ std::vector<TextRun> TextLayout::Runs(std::u16string_view line) {
     return runs;
 }
 
+namespace {
+// Bitmap faces (colour emoji) come in one size whatever is asked for; their glyphs are
+// scaled to the line. Outline faces are never taller than 1.6 times their size.
+float BitmapScale(TTF_Font* font, int pixelSize) {
+    const int height = TTF_FontHeight(font);
+    if (pixelSize <= 0 || static_cast<float>(height) <= 1.6f * static_cast<float>(pixelSize)) return 1.0f;
+    return 1.17f * static_cast<float>(pixelSize) / static_cast<float>(height);
+}
+
+// The run's surface at `scale` (smoothly), the original freed; itself when 1.
+SDL_Surface* Scaled(SDL_Surface* s, float scale) {
+    if (scale == 1.0f || !s) return s;
+    const int w = std::max(1, static_cast<int>(static_cast<float>(s->w) * scale + 0.5f));
+    const int h = std::max(1, static_cast<int>(static_cast<float>(s->h) * scale + 0.5f));
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, s->format->format);
+    if (out && SDL_SoftStretchLinear(s, nullptr, out, nullptr) != 0) {
+        SDL_FreeSurface(out);
+        out = nullptr;
+    }
+    SDL_FreeSurface(s);
+    return out;
+}
+}  // namespace
+
 int TextLayout::Measure(std::u16string_view line, int pixelSize, bool bold) {
     int total = 0;
     for (const TextRun& run : Runs(line)) {
         TTF_Font* font = Prepare(fonts_, run, bold, pixelSize);
         int w = 0, h = 0;
-        if (font && !run.utf8.empty() && TTF_SizeUTF8(font, run.utf8.c_str(), &w, &h) == 0) total += w;
+        if (font && !run.utf8.empty() && TTF_SizeUTF8(font, run.utf8.c_str(), &w, &h) == 0)
+            total += static_cast<int>(static_cast<float>(w) * BitmapScale(font, pixelSize) + 0.5f);
     }
     return total;
 }
@@ -273,20 +305,22 @@ SDL_Surface* TextLayout::Render(std::string_view utf8, int pixelSize, bool bold,
             // A run of more bytes than the pixels left may cross the block's edge: only the
             // glyphs up to it (and the one across) are drawn. The count is of glyphs, so a
             // ligature before the edge cuts a little early, where nothing shows anyway.
-            const int room = kMaxSurfaceSide - line.width;
+            const float scale = BitmapScale(font, pixelSize);
+            const int room = static_cast<int>(static_cast<float>(kMaxSurfaceSide - line.width) / scale);
             if (run.utf8.size() > static_cast<std::size_t>(room)) {
                 int w = 0, h = 0, extent = 0, count = 0;
                 if (TTF_SizeUTF8(font, run.utf8.c_str(), &w, &h) == 0 && w > room &&
                     TTF_MeasureUTF8(font, run.utf8.c_str(), room, &extent, &count) == 0)
                     run.utf8.resize(PrefixBytes(run.utf8, count + 1));
             }
-            SDL_Surface* s = TTF_RenderUTF8_Blended(font, run.utf8.c_str(), color);
+            SDL_Surface* s = Scaled(TTF_RenderUTF8_Blended(font, run.utf8.c_str(), color), scale);
             if (!s) continue;
-            line.pieces.push_back({s, TTF_FontAscent(font)});
+            auto scaled = [scale](int v) { return static_cast<int>(static_cast<float>(v) * scale + 0.5f); };
+            line.pieces.push_back({s, scaled(TTF_FontAscent(font))});
             line.width += s->w;
-            line.ascent = std::max(line.ascent, TTF_FontAscent(font));
-            descent = std::max(descent, -TTF_FontDescent(font));
-            line.advance = std::max(line.advance, TTF_FontLineSkip(font));
+            line.ascent = std::max(line.ascent, scaled(TTF_FontAscent(font)));
+            descent = std::max(descent, scaled(-TTF_FontDescent(font)));
+            line.advance = std::max(line.advance, scaled(TTF_FontLineSkip(font)));
         }
         line.advance = std::max(line.advance, line.ascent + descent);
         width = std::max(width, line.width);

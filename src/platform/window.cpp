@@ -90,7 +90,7 @@ Window::~Window() {
     }
 }
 
-std::unique_ptr<Window> Window::Open(int width, int height, const char* title) {
+std::unique_ptr<Window> Window::Open(int width, int height, const char* title, bool hidden) {
     // Fingers and the mouse are separate inputs here; the app does its own emulation.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -115,7 +115,8 @@ std::unique_ptr<Window> Window::Open(int width, int height, const char* title) {
         return nullptr;
     }
     SDL_Window* handle = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                              (hidden ? SDL_WINDOW_HIDDEN : 0));
     if (!handle) {
         Log::Debug(std::string("No window: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -154,8 +155,27 @@ std::optional<Density> Window::QueryDensity() const {
     const int display = SDL_GetWindowDisplayIndex(window_);
     float diagonal = 0, horizontal = 0, vertical = 0;
     if (display < 0 || SDL_GetDisplayDPI(display, &diagonal, &horizontal, &vertical) != 0) return std::nullopt;
-    if (!(horizontal > 0) || !(vertical > 0)) return std::nullopt;
-    return Density{horizontal, vertical};
+    const Density d{horizontal, vertical};
+    if (!IsPlausible(d)) return std::nullopt;
+    return d;
+}
+
+std::optional<std::pair<int, int>> Window::UsableScreenSize() const {
+    if (!window_) return std::nullopt;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_Rect usable{};
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        return std::nullopt;
+    return std::pair{usable.w, usable.h};
+}
+
+void Window::SizeAndShow(int width, int height) {
+    if (!window_) return;
+    SDL_SetWindowSize(window_, std::max(1, width), std::max(1, height));
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    SDL_ShowWindow(window_);
+    ReadSizes();
 }
 
 Monitor Window::QueryMonitor() const {

@@ -23,8 +23,14 @@ namespace ruler::platform {
 class Window {
 public:
     ~Window();
-    // Opens a resizable window; nullptr (and a log line) when there is no display.
-    static std::unique_ptr<Window> Open(int width, int height, const char* title);
+    // Opens a resizable window; nullptr (and a log line) when there is no display. A
+    // `hidden` window shows once SizeAndShow places it.
+    static std::unique_ptr<Window> Open(int width, int height, const char* title, bool hidden = false);
+    // The part of the window's screen that windows may use (without panels), in pixels.
+    std::optional<std::pair<int, int>> UsableScreenSize() const;
+    // Resizes the window to `width` x `height` window units, centres it on its screen and
+    // shows it.
+    void SizeAndShow(int width, int height);
     // A window object with no system window behind it, of the given size in pixels: the
     // input mapping alone, for feeding synthetic events in tests.
     static std::unique_ptr<Window> CreateDetached(int width, int height);
@@ -38,7 +44,8 @@ public:
     bool WasResized() { return std::exchange(resized_, false); }
     SDL_Window* Handle() const { return window_; }
 
-    // The density that the window system reports for the window's display, if any. On X11
+    // The density that the window system reports for the window's display, if any (a value
+    // no screen can have counts as none, see IsPlausible). On X11
     // the answer depends on SDL_VIDEO_X11_XRANDR as it stood at SDL_Init (the runner sets
     // it to "0" before opening when asked); this reads whatever that setting gives.
     std::optional<Density> QueryDensity() const;

@@ -1,9 +1,13 @@
 #include "results/save_window_script.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "locale/locale_component.h"
 #include "locale/locales_api.h"
 #include "modes/main_controller.h"
 #include "modes/mode_controllers.h"
+#include "platform/input.h"
 #include "platform/node.h"
 #include "platform/prefs.h"
 #include "platform/state_writer.h"
@@ -120,6 +124,24 @@ void SaveWindowScript::SaveResult() {
         const auto& r = store->rulerResult;
         ShowResultToast(mainController, Saved() + ": " + r.name + " " + r.value);
     }
+}
+
+void SaveWindowScript::Update() {
+    using platform::Input;
+    if (Input::GetKeyDown("Return") || Input::GetKeyDown("Keypad Enter")) SaveResult();
+    if (Input::GetKeyDown("Tab")) FocusNextField(1);
+    if (Input::GetKeyDown("Tab", platform::kModShift)) FocusNextField(-1);
+}
+
+void SaveWindowScript::FocusNextField(int direction) {
+    std::vector<platform::TextField*> fields;
+    for (const auto* ref : {&inputField_Name, &inputField_Value1, &inputField_Value2})
+        if (platform::TextField* f = ref->get(); f && f->GetNode()->ActiveInHierarchy()) fields.push_back(f);
+    if (fields.empty()) return;
+    const auto at = std::find(fields.begin(), fields.end(), platform::TextField::Focused());
+    const int n = static_cast<int>(fields.size());
+    const int from = at == fields.end() ? (direction > 0 ? -1 : 0) : static_cast<int>(at - fields.begin());
+    fields[static_cast<std::size_t>(((from + direction) % n + n) % n)]->Focus();
 }
 
 void SaveWindowScript::SaveRefused() const {

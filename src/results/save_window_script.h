@@ -71,9 +71,13 @@ public:
 
 protected:
     void Awake() override { inst = this; }
+    // Keyboard: Enter saves as the save control does; Tab and Shift+Tab move the focus
+    // between the name and value fields, top to bottom.
+    void Update() override;
 
 private:
     void FillUnits(bool inch);
+    void FocusNextField(int direction);
     void SaveRefused() const;
     bool filled_ = false;
 };

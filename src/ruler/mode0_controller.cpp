@@ -4,6 +4,7 @@
 
 #include "locale/locales_api.h"
 #include "modes/main_controller.h"
+#include "modes/measuring_mode.h"
 #include "platform/bridge.h"
 #include "platform/display.h"
 #include "platform/input.h"
@@ -54,6 +55,13 @@ void Mode0Controller::LateUpdate() {
     if (CardCalibrationPage::IsOpen()) {  // its drags are the card's
         isScroll = false;
         return;
+    }
+    // Left and Right step the factor as a one-pixel drag would (ten with Shift).
+    if (const float nudge = modes::ArrowKeyNudge().x; nudge != 0) {
+        const float dragStart = startx;  // a drag in progress keeps its own start
+        startx = 0;
+        DragStep(nudge);
+        startx = dragStart;
     }
     const platform::PointerState pointer = Input::Pointer();
     if (pointer.down && IsInDragZone(pointer.position)) {

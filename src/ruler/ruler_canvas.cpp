@@ -61,11 +61,6 @@ void RulerCanvas::Start() {
     AlignWhiteStrips();
     UpdateRulerValues();
     UpdateRulerView();
-    if (dpi == 0 && densityHint) {
-        densityHint->SetText("The display density is unknown, so the ruler cannot be drawn to scale. "
-                             "Start the app with --dpi X (dots per inch), for example --dpi 96.");
-        densityHint->GetNode()->SetActive(true);
-    }
 }
 
 void RulerCanvas::AlignWhiteStrips() {
@@ -83,7 +78,6 @@ void RulerCanvas::FollowDisplay() {
     dpc = ScreenDPIUtils::GetDPI() / 2.54f;
     UpdateRulerValues();
     UpdateRulerView();
-    if (inst && inst->densityHint && dpi > 0) inst->densityHint->GetNode()->SetActive(false);
 }
 
 void RulerCanvas::Update() {
@@ -197,6 +191,12 @@ void PlaceSegments(const std::vector<Node*>& white, const std::vector<Node*>& da
 }
 }  // namespace
 
+float RulerCanvas::StripDepth() {
+    // Ticks are 20 px; a number's centre sits 15 px + b in, and its line is about 1.2 b tall.
+    const float b = std::isfinite(LabelBase()) ? std::max(LabelBase(), 0.0f) : 0.0f;
+    return std::max(20.0f, 15.0f + b + 0.6f * static_cast<float>(FontSizeFor(b)));
+}
+
 void RulerCanvas::PlaceLabels(const std::vector<Number>& white, const std::vector<Number>& dark, int count, float v,
                               Vec2 (*position)(int i, float v, float b)) {
     if (count <= 0) return;
@@ -251,6 +251,18 @@ void RulerCanvas::SetLinesSprite(const std::shared_ptr<const platform::Sprite>& 
 void RulerCanvas::SetLinesSpriteCm() { SetLinesSprite(linesCm); }
 void RulerCanvas::SetLinesSpriteInch() { SetLinesSprite(linesInch); }
 
+void RulerCanvas::WriteStatics(platform::StateWriter& w) {
+    w.Field("interval", interval);
+    w.Field("correction", correction);
+    w.Field("isInch", isInch);
+    w.Field("isInchPrev", isInchPrev);
+    w.Field("dpi", dpi);
+    w.Field("dpc", dpc);
+    w.Field("horNumbersCount", horNumbersCount);
+    w.Field("vertNumbersCount", vertNumbersCount);
+    w.Field("stripDepth", StripDepth());
+}
+
 void RulerCanvas::DumpState(platform::StateWriter& w) const {
     w.Field("numbersTopCount", numbersTopCount);
     w.Field("numbersBottomCount", numbersBottomCount);
@@ -275,14 +287,7 @@ const platform::ScriptSurface kRulerCanvasSurface = platform::ScriptSurface("Rul
     .Op("SetLeftInterval", &RulerCanvas::SetLeftInterval)
     .Op("SetLinesSpriteCm", &RulerCanvas::SetLinesSpriteCm)
     .Op("SetLinesSpriteInch", &RulerCanvas::SetLinesSpriteInch)
-    .Field("interval", &RulerCanvas::interval)
-    .Field("correction", &RulerCanvas::correction)
-    .Field("isInch", &RulerCanvas::isInch)
-    .Field("isInchPrev", &RulerCanvas::isInchPrev)
-    .Field("dpi", &RulerCanvas::dpi)
-    .Field("dpc", &RulerCanvas::dpc)
-    .Field("horNumbersCount", &RulerCanvas::horNumbersCount)
-    .Field("vertNumbersCount", &RulerCanvas::vertNumbersCount);
+    .Statics(&RulerCanvas::WriteStatics);
 }  // namespace
 
 }  // namespace ruler::scale

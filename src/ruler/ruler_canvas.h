@@ -51,6 +51,9 @@ public:
     // Font size of the labels: two thirds of a calibrated centimetre, within what text
     // rendering accepts.
     static int FontSizeFor(float labelBase);
+    // How far the top strip (and, mirrored, the bottom one) reaches into the screen, in
+    // pixels: its ticks and the whole height of its numbers. Controls stay clear of it.
+    static float StripDepth();
     // Resets the static state to its defaults (tests and a fresh scene).
     static void ResetStatics();
     // Reads a stored calibration factor: absent, not finite or below the floor reads as 1.
@@ -81,8 +84,6 @@ public:
     platform::Node* numbersBottomDarkParent = nullptr;
     platform::Node* numbersLeftWhiteParent = nullptr;
     platform::Node* numbersLeftDarkParent = nullptr;
-    // Shown once when the display density could not be read (how to set it).
-    platform::Label* densityHint = nullptr;
 
     std::vector<Number> numbersTopWhite, numbersTopDark, numbersBottomWhite, numbersBottomDark, numbersLeftWhite,
         numbersLeftDark;
@@ -92,6 +93,7 @@ public:
     int numbersCountMax = 50;
 
     void DumpState(platform::StateWriter& w) const override;
+    static void WriteStatics(platform::StateWriter& w);
 
 protected:
     void Start() override;

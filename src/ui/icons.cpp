@@ -1,5 +1,6 @@
 #include "ui/icons.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -14,107 +15,205 @@ using platform::Painter;
 using platform::Rect;
 using platform::Vec2;
 
-// Draws in a unit square (0..1 both ways) mapped onto the node's rectangle.
+constexpr float kPi = 3.14159265f;
+
+// One part of an icon in the unit square (0..1 both ways, y up). Strokes and bars are never
+// thinner than one screen pixel, whatever the icon's size, so every part shows.
+struct Part {
+    enum Kind { Bar, Stroke, Ring, Polygon } kind;
+    std::vector<Vec2> points;  // Bar: corner, size; Stroke: from, to; Ring: centre; Polygon: convex, any order
+    float width = 0;           // Stroke: its width; Ring: radius
+    float thickness = 0;       // Ring: its thickness (the radius for a disc)
+};
+
+Part Bar(float x, float y, float w, float h) { return {Part::Bar, {{x, y}, {w, h}}}; }
+Part Stroke(Vec2 a, Vec2 b, float w) { return {Part::Stroke, {a, b}, w}; }
+Part Ring(Vec2 c, float r, float th) { return {Part::Ring, {c}, r, th}; }
+Part Polygon(std::vector<Vec2> pts) { return {Part::Polygon, std::move(pts)}; }
+
+std::vector<Part> Parts(IconKind kind) {
+    constexpr float line = 0.07f;
+    std::vector<Part> p;
+    switch (kind) {
+        case IconKind::Calibrate:  // a double arrow over a scale
+            p.push_back(Bar(0.15f, 0.62f, 0.7f, line));
+            p.push_back(Polygon({{0.05f, 0.655f}, {0.2f, 0.76f}, {0.2f, 0.55f}}));
+            p.push_back(Polygon({{0.95f, 0.655f}, {0.8f, 0.76f}, {0.8f, 0.55f}}));
+            p.push_back(Bar(0.1f, 0.25f, 0.8f, line));
+            for (int i = 0; i <= 4; ++i)
+                p.push_back(Bar(0.1f + 0.2f * static_cast<float>(i) - 0.02f, 0.25f, 0.04f, i % 2 ? 0.12f : 0.2f));
+            break;
+        case IconKind::Segment:  // a filled span from the left edge
+            p.push_back(Bar(0.05f, 0.2f, line, 0.6f));
+            p.push_back(Bar(0.05f, 0.4f, 0.6f, 0.2f));
+            p.push_back(Bar(0.65f, 0.2f, line, 0.6f));
+            break;
+        case IconKind::TwoEdge:  // a span between two edges
+            p.push_back(Bar(0.2f, 0.2f, line, 0.6f));
+            p.push_back(Bar(0.73f, 0.2f, line, 0.6f));
+            p.push_back(Bar(0.2f, 0.47f, 0.6f, line));
+            p.push_back(Polygon({{0.27f, 0.505f}, {0.38f, 0.6f}, {0.38f, 0.41f}}));
+            p.push_back(Polygon({{0.73f, 0.505f}, {0.62f, 0.6f}, {0.62f, 0.41f}}));
+            break;
+        case IconKind::TwoAxis:  // a rectangle with width and height marks
+            p.push_back(Bar(0.12f, 0.12f, line, 0.76f));
+            p.push_back(Bar(0.12f, 0.81f, 0.76f, line));
+            p.push_back(Bar(0.3f, 0.12f, 0.58f, 0.5f));
+            break;
+        case IconKind::Level:  // a tube with a bubble
+            p.push_back(Bar(0.08f, 0.35f, 0.84f, line));
+            p.push_back(Bar(0.08f, 0.58f, 0.84f, line));
+            p.push_back(Bar(0.08f, 0.35f, line, 0.3f));
+            p.push_back(Bar(0.85f, 0.35f, line, 0.3f));
+            p.push_back(Ring({0.5f, 0.5f}, 0.09f, 0.09f));
+            break;
+        case IconKind::Settings:  // a gear
+            p.push_back(Ring({0.5f, 0.5f}, 0.3f, 0.1f));
+            for (int i = 0; i < 8; ++i) {
+                const float a = kPi * static_cast<float>(i) / 4;
+                const Vec2 d{std::cos(a), std::sin(a)};
+                const Vec2 n{-d.y, d.x};
+                const Vec2 a0 = Vec2{0.5f, 0.5f} + d * 0.27f, a1 = Vec2{0.5f, 0.5f} + d * 0.42f;
+                p.push_back(Polygon({a0 + n * 0.06f, a1 + n * 0.05f, a1 - n * 0.05f, a0 - n * 0.06f}));
+            }
+            break;
+        case IconKind::SavedResults:  // a list
+            for (int i = 0; i < 3; ++i) {
+                const float y = 0.22f * static_cast<float>(i);
+                p.push_back(Bar(0.15f, 0.25f + y, 0.1f, 0.1f));
+                p.push_back(Bar(0.32f, 0.265f + y, 0.55f, line));
+            }
+            break;
+        case IconKind::Close:  // a cross
+            p.push_back(Stroke({0.225f, 0.225f}, {0.775f, 0.775f}, 0.075f));
+            p.push_back(Stroke({0.775f, 0.225f}, {0.225f, 0.775f}, 0.075f));
+            break;
+        case IconKind::Save:  // a tick mark
+            p.push_back(Stroke({0.19f, 0.47f}, {0.42f, 0.3f}, 0.085f));
+            p.push_back(Stroke({0.42f, 0.3f}, {0.85f, 0.82f}, 0.085f));
+            break;
+        case IconKind::Reset:  // a circular arrow
+            p.push_back(Ring({0.5f, 0.5f}, 0.32f, 0.08f));
+            p.push_back(Polygon({{0.62f, 0.9f}, {0.62f, 0.74f}, {0.78f, 0.82f}}));
+            break;
+    }
+    return p;
+}
+
+float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+
+// Whether `u` (unit square) lies in the part; `pixel` is one screen pixel in unit lengths.
+bool Inside(const Part& part, Vec2 u, float pixel) {
+    switch (part.kind) {
+        case Part::Bar: {
+            const Vec2 at = part.points[0], size = part.points[1];
+            const float w = std::max(size.x, pixel), h = std::max(size.y, pixel);
+            const float x = at.x + (size.x - w) / 2, y = at.y + (size.y - h) / 2;
+            return u.x >= x && u.x < x + w && u.y >= y && u.y < y + h;
+        }
+        case Part::Stroke: {
+            const Vec2 a = part.points[0], ab = part.points[1] - a, au = u - a;
+            const float len2 = ab.x * ab.x + ab.y * ab.y;
+            const float t = len2 > 0 ? std::clamp((au.x * ab.x + au.y * ab.y) / len2, 0.0f, 1.0f) : 0.0f;
+            const Vec2 off = au - ab * t;
+            const float half = std::max(part.width, pixel) / 2;
+            return off.x * off.x + off.y * off.y <= half * half;
+        }
+        case Part::Ring: {
+            const Vec2 d = u - part.points[0];
+            const float r = std::sqrt(d.x * d.x + d.y * d.y);
+            return r <= part.width && r >= part.width - std::max(part.thickness, pixel);
+        }
+        case Part::Polygon: {
+            const auto& pts = part.points;
+            int sign = 0;
+            for (std::size_t i = 0; i < pts.size(); ++i) {
+                const float c = Cross(pts[(i + 1) % pts.size()] - pts[i], u - pts[i]);
+                const int s = c > 0 ? 1 : c < 0 ? -1 : 0;
+                if (s != 0 && sign != 0 && s != sign) return false;
+                if (s != 0) sign = s;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+// Draws each icon anti-aliased at its real pixel size: the coverage of every pixel, from
+// 4 x 4 samples, is kept for the size and position last drawn and painted as runs of equal
+// coverage.
 class IconSprite : public platform::Sprite {
 public:
-    explicit IconSprite(IconKind kind) : Sprite("icon"), kind_(kind) {}
+    explicit IconSprite(IconKind kind) : Sprite("icon"), parts_(Parts(kind)) {}
 
     void Draw(Painter& p, const Affine& t, Rect r, Color c) const override {
         const float s = std::min(r.w, r.h);
+        if (!(s > 0)) return;
         const Affine unit = t.Then({s, 0, 0, s, r.x + (r.w - s) * 0.5f, r.y + (r.h - s) * 0.5f});
-        const float line = 0.07f;
-        auto bar = [&](float x, float y, float w, float h) { p.FillRect(unit, {x, y, w, h}, c); };
-        auto tri = [&](Vec2 a, Vec2 b, Vec2 d) {
-            const Vec2 pts[3] = {a, b, d};
-            p.FillPolygon(unit, pts, 3, c);
-        };
-        auto ring = [&](Vec2 ctr, float rad, float th) {
-            std::vector<Vec2> tris;
-            const int n = 32;
-            for (int i = 0; i < n; ++i) {
-                const double a0 = 2 * 3.14159265 * i / n, a1 = 2 * 3.14159265 * (i + 1) / n;
-                const Vec2 o0{ctr.x + rad * float(std::cos(a0)), ctr.y + rad * float(std::sin(a0))};
-                const Vec2 o1{ctr.x + rad * float(std::cos(a1)), ctr.y + rad * float(std::sin(a1))};
-                const float ri = rad - th;
-                const Vec2 i0{ctr.x + ri * float(std::cos(a0)), ctr.y + ri * float(std::sin(a0))};
-                const Vec2 i1{ctr.x + ri * float(std::cos(a1)), ctr.y + ri * float(std::sin(a1))};
-                for (Vec2 v : {o0, o1, i1, o0, i1, i0}) tris.push_back(unit.Apply(v));
-            }
-            p.FillTriangles(tris.data(), tris.size(), c);
-        };
-        switch (kind_) {
-            case IconKind::Calibrate:  // a double arrow over a scale
-                bar(0.15f, 0.62f, 0.7f, line);
-                tri({0.05f, 0.655f}, {0.2f, 0.76f}, {0.2f, 0.55f});
-                tri({0.95f, 0.655f}, {0.8f, 0.76f}, {0.8f, 0.55f});
-                bar(0.1f, 0.25f, 0.8f, line);
-                for (int i = 0; i <= 4; ++i) bar(0.1f + 0.2f * i - 0.02f, 0.25f, 0.04f, i % 2 ? 0.12f : 0.2f);
-                break;
-            case IconKind::Segment:  // a filled span from the left edge
-                bar(0.05f, 0.2f, line, 0.6f);
-                bar(0.05f, 0.4f, 0.6f, 0.2f);
-                bar(0.65f, 0.2f, line, 0.6f);
-                break;
-            case IconKind::TwoEdge:  // a span between two edges
-                bar(0.2f, 0.2f, line, 0.6f);
-                bar(0.73f, 0.2f, line, 0.6f);
-                bar(0.2f, 0.47f, 0.6f, line);
-                tri({0.27f, 0.505f}, {0.38f, 0.6f}, {0.38f, 0.41f});
-                tri({0.73f, 0.505f}, {0.62f, 0.6f}, {0.62f, 0.41f});
-                break;
-            case IconKind::TwoAxis:  // a rectangle with width and height marks
-                bar(0.12f, 0.12f, line, 0.76f);
-                bar(0.12f, 0.81f, 0.76f, line);
-                bar(0.3f, 0.12f, 0.58f, 0.5f);
-                break;
-            case IconKind::Level:  // a tube with a bubble
-                bar(0.08f, 0.35f, 0.84f, line);
-                bar(0.08f, 0.58f, 0.84f, line);
-                bar(0.08f, 0.35f, line, 0.3f);
-                bar(0.85f, 0.35f, line, 0.3f);
-                ring({0.5f, 0.5f}, 0.09f, 0.09f);
-                break;
-            case IconKind::Settings:  // a gear
-                ring({0.5f, 0.5f}, 0.3f, 0.1f);
-                for (int i = 0; i < 8; ++i) {
-                    const float a = 3.14159265f * i / 4;
-                    const Vec2 d{std::cos(a), std::sin(a)};
-                    const Vec2 n{-d.y, d.x};
-                    const Vec2 a0 = Vec2{0.5f, 0.5f} + d * 0.27f, a1 = Vec2{0.5f, 0.5f} + d * 0.42f;
-                    const Vec2 q[4] = {a0 + n * 0.06f, a1 + n * 0.05f, a1 - n * 0.05f, a0 - n * 0.06f};
-                    p.FillPolygon(unit, q, 4, c);
+        const Vec2 corners[4] = {unit.Apply({0, 0}), unit.Apply({1, 0}), unit.Apply({0, 1}), unit.Apply({1, 1})};
+        float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+        for (const Vec2& k : corners) {
+            x0 = std::min(x0, k.x), x1 = std::max(x1, k.x), y0 = std::min(y0, k.y), y1 = std::max(y1, k.y);
+        }
+        const int px0 = static_cast<int>(std::floor(x0)), py0 = static_cast<int>(std::floor(y0));
+        const int w = static_cast<int>(std::ceil(x1)) - px0, h = static_cast<int>(std::ceil(y1)) - py0;
+        if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return;
+        Rasterise(unit, px0, py0, w, h);
+        for (int y = 0; y < h; ++y) {
+            const unsigned char* row = &coverage_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w)];
+            for (int x = 0; x < w;) {
+                int end = x + 1;
+                while (end < w && row[end] == row[x]) ++end;
+                if (row[x] > 0) {
+                    Color part = c;
+                    part.a *= static_cast<float>(row[x]) / 16.0f;
+                    p.FillScreenRect({static_cast<float>(px0 + x), static_cast<float>(py0 + y),
+                                      static_cast<float>(end - x), 1},
+                                     part);
                 }
-                break;
-            case IconKind::SavedResults:  // a list
-                for (int i = 0; i < 3; ++i) {
-                    bar(0.15f, 0.25f + 0.22f * i, 0.1f, 0.1f);
-                    bar(0.32f, 0.265f + 0.22f * i, 0.55f, line);
-                }
-                break;
-            case IconKind::Close: {  // a cross
-                const Vec2 q1[4] = {{0.2f, 0.25f}, {0.25f, 0.2f}, {0.8f, 0.75f}, {0.75f, 0.8f}};
-                const Vec2 q2[4] = {{0.75f, 0.2f}, {0.8f, 0.25f}, {0.25f, 0.8f}, {0.2f, 0.75f}};
-                p.FillPolygon(unit, q1, 4, c);
-                p.FillPolygon(unit, q2, 4, c);
-                break;
+                x = end;
             }
-            case IconKind::Save:  // a tick mark
-            {
-                const Vec2 q1[4] = {{0.15f, 0.5f}, {0.22f, 0.43f}, {0.45f, 0.66f - 0.3f}, {0.4f, 0.28f}};
-                const Vec2 q2[4] = {{0.4f, 0.28f}, {0.45f, 0.36f}, {0.88f, 0.79f}, {0.81f, 0.86f}};
-                p.FillPolygon(unit, q1, 4, c);
-                p.FillPolygon(unit, q2, 4, c);
-                break;
-            }
-            case IconKind::Reset:  // a circular arrow
-                ring({0.5f, 0.5f}, 0.32f, 0.08f);
-                tri({0.62f, 0.9f}, {0.62f, 0.74f}, {0.78f, 0.82f});
-                break;
         }
     }
 
 private:
-    IconKind kind_;
+    void Rasterise(const Affine& unit, int px0, int py0, int w, int h) const {
+        const Affine key{unit.a, unit.b, unit.c, unit.d, unit.tx, unit.ty};
+        if (w == cachedW_ && h == cachedH_ && px0 == cachedX_ && py0 == cachedY_ && SameAffine(key, cachedUnit_))
+            return;
+        cachedW_ = w, cachedH_ = h, cachedX_ = px0, cachedY_ = py0, cachedUnit_ = key;
+        coverage_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+        const Affine toUnit = unit.Inverse();
+        // One screen pixel in unit lengths, along the icon's shorter side.
+        const float pixel = 1.0f / std::max(1e-6f, std::min(std::hypot(unit.a, unit.b), std::hypot(unit.c, unit.d)));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                int covered = 0;
+                for (int sy = 0; sy < 4; ++sy)
+                    for (int sx = 0; sx < 4; ++sx) {
+                        const Vec2 screen{static_cast<float>(px0 + x) + (static_cast<float>(sx) + 0.5f) / 4,
+                                          static_cast<float>(py0 + y) + (static_cast<float>(sy) + 0.5f) / 4};
+                        const Vec2 u = toUnit.Apply(screen);
+                        if (u.x < -0.1f || u.x > 1.1f || u.y < -0.1f || u.y > 1.1f) continue;
+                        for (const Part& part : parts_)
+                            if (Inside(part, u, pixel)) {
+                                ++covered;
+                                break;
+                            }
+                    }
+                coverage_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
+                    static_cast<unsigned char>(covered);
+            }
+    }
+    static bool SameAffine(const Affine& a, const Affine& b) {
+        return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+    }
+
+    std::vector<Part> parts_;
+    // The last raster (main thread only, like all drawing).
+    mutable std::vector<unsigned char> coverage_;
+    mutable int cachedW_ = -1, cachedH_ = -1, cachedX_ = 0, cachedY_ = 0;
+    mutable Affine cachedUnit_;
 };
 
 }  // namespace

@@ -22,7 +22,7 @@
 #include "app/rate_custom.h"
 #include "app/rate_dialog.h"
 #include "app/rate_dialog_custom.h"
-#include "app/rate_input_field.h"
+#include "platform/text_field.h"
 #include "app/rate_mail_to_plugin.h"
 #include "app/shell_pages.h"
 #include "platform/bridge.h"
@@ -375,6 +375,27 @@ TEST_F(MailProgramTest, AMailProgramThatCannotStartIsLoggedAndTheDialogStillClos
     EXPECT_TRUE(Logged("[MailToPlugin] the mail program could not be started"));
     EXPECT_TRUE(d->IsClosed());
     EXPECT_EQ(closedCount, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Five stars on a desktop with no store program open the store's web page.
+TEST_F(MailProgramTest, FiveStarsOpenTheStoresWebPageWithoutAStoreProgram) {
+    const fs::path mime = bin_ / "xdg-mime";
+    std::ofstream(mime) << "#!/bin/sh\nexit 0\n";  // no default handler for any scheme
+    chmod(mime.c_str(), 0755);
+    const fs::path open = bin_ / "xdg-open";
+    std::ofstream(open) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << (bin_ / "address.part").string() << "'\n/bin/mv '"
+                        << (bin_ / "address.part").string() << "' '" << (bin_ / "address").string() << "'\n";
+    chmod(open.c_str(), 0755);
+    platform::Settings::LoadFromText(R"({"storePackageId": "org.example.ruler"})");
+    RateDialogCustom* d = ShowNow();
+    d->PressYes();
+    d->PressStar(5);
+    d->PressRate();
+    EXPECT_EQ(ReceivedAddress(), std::optional<std::string>("https://example.org/store/details?id=org.example.ruler"));
 }
 
 }  // namespace

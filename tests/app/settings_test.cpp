@@ -147,7 +147,7 @@ TEST_F(SettingsPageTest, TheLanguageControlStepsThroughEveryLanguageAndBack) {
     EXPECT_EQ(static_cast<int>(names.size()), count);
 
     const auto scheduled = platform::Notify::All().size();
-    for (int other : {1, -1, 7}) page->SettingButtonPress(other);
+    for (int other : {2, -1, 7}) page->SettingButtonPress(other);
     EXPECT_EQ(LocalesAPI::currentLocale, 0);
     EXPECT_EQ(platform::Notify::All().size(), scheduled);
 }
@@ -179,4 +179,20 @@ TEST_F(SettingsPageTest, RateUsOpensOneRatingDialogAtATimeWithoutUsingTheRunsPro
     EXPECT_FALSE(platform::Prefs::HasKey(app::RateCustom::kIsFirstShowKey));
 }
 
+}  // namespace
+
+namespace {
+// The previous-language control undoes the next-language card in one tap, and steps back
+// from the first language to the last.
+TEST_F(SettingsPageTest, PreviousLanguageStepsBack) {
+    Open();
+    const std::string first = ShownName();
+    Click("buttonNextLanguage");
+    ASSERT_NE(ShownName(), first);
+    Click("buttonPreviousLanguage");
+    EXPECT_EQ(ShownName(), first);
+    EXPECT_EQ(LocalesAPI::currentLocale, 0);
+    Click("buttonPreviousLanguage");
+    EXPECT_EQ(LocalesAPI::currentLocale, static_cast<int>(LocalesAPI::localesAssets.size()) - 1);
+}
 }  // namespace

@@ -30,6 +30,17 @@ inline std::string Quote(const std::string& s) {
     return q + "'";
 }
 
+// A command prefix that runs its command holding the display's lock: tests that open
+// windows take turns, since windows side by side on one display take each other's focus
+// and clicks.
+inline std::string OneWindowAtATime() {
+    std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    for (char& c : display)
+        if (c == '/' || c == ':') c = '_';
+    return "timeout 300 flock " + Quote((fs::temp_directory_path() / ("ruler-window" + display + ".lock")).string()) +
+           " ";
+}
+
 struct RunResult {
     int status = -1;
     std::string err;

@@ -258,6 +258,10 @@ TEST_F(Harness, BadInputStopsWithOneLineAndStatusTwo) {
     const Case cases[] = {
         {{"--frobnicate"}, nullptr, "unknown option --frobnicate"},
         {{"--headless", "--dpi", "abc"}, nullptr, "--dpi"},
+        // Densities no screen has: a blank screen or every control off it.
+        {{"--headless", "--dpi", "1"}, nullptr, "from 20 to 2000"},
+        {{"--headless", "--dpi", "5000"}, nullptr, "from 20 to 2000"},
+        {{"--headless", "--dpi", "96x19.5"}, nullptr, "from 20 to 2000"},
         {{"--headless", "--screen", "0x0"}, nullptr, "--screen 0x0"},
         {{"--headless", "--screen", "-3x100"}, nullptr, "--screen"},
         {{"--headless", "--screen", "16385x100"}, nullptr, "--screen"},

@@ -20,10 +20,13 @@ TEST_F(LocaleRun, FirstRunFollowsTheDesktopLanguageAndLaterRunsKeepIt) {
         std::string env;
         std::string label;
     } cases[] = {
-        {{}, "TZ=UTC LANG=de_DE.UTF-8 LC_ALL= LC_MESSAGES=", "Strecke"},
-        {{"--lang", "22"}, "TZ=UTC LANG=de_DE.UTF-8 LC_ALL=", "線分"},  // --lang wins
-        {{}, "TZ=UTC LANG=C LC_ALL=", "Segment"},
-        {{}, "TZ=UTC LANG=xx_YY LC_ALL=", "Segment"},  // no table for it: English
+        {{}, "TZ=UTC LANGUAGE= LANG=de_DE.UTF-8 LC_ALL= LC_MESSAGES=", "Strecke"},
+        {{"--lang", "22"}, "TZ=UTC LANGUAGE= LANG=de_DE.UTF-8 LC_ALL=", "線分"},  // --lang wins
+        {{}, "TZ=UTC LANGUAGE= LANG=C LC_ALL=", "Segment"},
+        {{}, "TZ=UTC LANGUAGE= LANG=xx_YY LC_ALL=", "Segment"},  // no table for it: English
+        // GNU LANGUAGE first: the first listed language with a table.
+        {{}, "TZ=UTC LANGUAGE=nl:de:fr LANG=en_US.UTF-8 LC_ALL=", "Strecke"},
+        {{}, "TZ=UTC LANGUAGE=de LANG=C LC_ALL=", "Segment"},  // ignored under C
     };
     for (const auto& c : cases) {
         ASSERT_EQ(Run("{\"frames\": 1}\n", c.args, true, c.env).status, 0) << c.env;

@@ -286,7 +286,8 @@ TEST_F(ShellE2E, ADueReminderReachesTheDesktopsNotificationServer) {
         << "sleep 0.5\n"
         << "{ dunstctl count displayed; dunstctl count history; } > counts.txt 2>&1\n"
         << "kill $server $monitor\n";
-    const std::string cmd = "cd " + Quote(dir.string()) + " && TZ=UTC LANG=C dbus-run-session -- sh session.sh >session.txt 2>&1";
+    const std::string cmd = "cd " + Quote(dir.string()) + " && TZ=UTC LANG=C " + e2e::OneWindowAtATime() +
+                            "dbus-run-session -- sh session.sh >session.txt 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()) == -1, false);
     const std::string monitor = ReadText(dir / "monitor.txt");
     EXPECT_NE(monitor.find("string \"" + en.at("notif1") + "\""), std::string::npos) << monitor;

@@ -127,5 +127,24 @@ TEST(SystemLanguage, EnvironmentPrecedenceIsLcAllThenLcMessagesThenLang) {
     EXPECT_EQ(LanguageCodeFromEnvironment(nullptr, nullptr, nullptr), 42);
 }
 
+// GNU LANGUAGE comes first, as a list, unless the messages locale is C or POSIX.
+TEST(SystemLanguage, LanguageListComesBeforeTheMessagesLocale) {
+    struct Case {
+        const char *language, *lcAll, *lcMessages, *lang;
+        std::vector<int> codes;
+    } cases[] = {
+        {"de_AT:fr", nullptr, nullptr, "en_US.UTF-8", {15, 14, 10}},
+        {"eo:ja::de", nullptr, nullptr, "en_US.UTF-8", {22, 15, 10}},  // unknown and empty entries skipped
+        {"fr:en", "en_GB.UTF-8", nullptr, nullptr, {14, 10}},         // listed once
+        {"de", nullptr, nullptr, "C.UTF-8", {42}},                     // ignored under C
+        {"de", "POSIX", nullptr, "fr_FR", {42}},
+        {"de", nullptr, nullptr, nullptr, {42}},                       // no locale at all is C
+        {"", nullptr, nullptr, "ru_RU", {30}},
+        {nullptr, nullptr, "pl_PL", "ru_RU", {27}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LanguagePreferences(c.language, c.lcAll, c.lcMessages, c.lang), c.codes) << (c.language ? c.language : "-");
+}
+
 }  // namespace
 }  // namespace ruler::locale

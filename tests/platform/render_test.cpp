@@ -466,3 +466,26 @@ TEST(Renderer, SoftwareNeedsAPositiveSize) {
 }
 
 }  // namespace
+
+namespace {
+// Emoji come from the colour emoji face, scaled to the line, between the text's own glyphs.
+TEST_F(RenderTest, EmojiDrawInColourAtTheTextsSize) {
+    if (FontLibrary().FaceFor(U'\U0001F355') < 0) GTEST_SKIP() << "no emoji font installed";
+    Text(scene_.Root(), {0, 0, kW, kH}, "a\U0001F355b", 20);
+    const auto px = Draw();
+    int coloured = 0;
+    int top = -1, bottom = kH;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const auto p = px.At(x, y);
+            const int spread = std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]});
+            if (spread > 60) {
+                ++coloured;
+                top = std::max(top, y);
+                bottom = std::min(bottom, y);
+            }
+        }
+    EXPECT_GT(coloured, 20);  // not a box, not a black glyph
+    EXPECT_LE(top - bottom, 30) << "an emoji about as tall as 20 px text, not the face's own 109 px";
+}
+}  // namespace

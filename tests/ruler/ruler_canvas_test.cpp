@@ -10,6 +10,10 @@
 #include "platform/display.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
+#include "platform/prefs.h"
+#include "platform/text_field.h"
+#include "platform/time.h"
+#include "ruler/density_page.h"
 #include "ruler/ruler_canvas.h"
 
 using namespace ruler;
@@ -134,14 +138,45 @@ TEST_F(RulerFixture, StoredValuesAreReadAndUnusableFactorsReadAsOne) {
     }
 }
 
-TEST_F(RulerFixture, UnknownDensityDrawsNoLabelsAndSaysHowToSetIt) {
+// Without a density the ruler draws no labels and the density page asks for one; a typed
+// density is checked, used at once and kept for the next start.
+TEST_F(RulerFixture, UnknownDensityAsksForOneAndKeepsTheAnswer) {
     platform::Display::SetDensity(std::nullopt);
     Start();
     EXPECT_EQ(RulerCanvas::interval, 0);
     EXPECT_LT(RulerCanvas::horNumbersCount, 0);
     EXPECT_EQ(RulerCanvas::inst->numbersTopCount, 0);
-    ASSERT_TRUE(RulerCanvas::inst->densityHint->GetNode()->ActiveInHierarchy());
-    EXPECT_NE(RulerCanvas::inst->densityHint->GetText().find("--dpi"), std::string::npos);
+    auto frame = [&] {
+        platform::Time::BeginFrame(1 / 60.0f);
+        scene->Frame();
+    };
+    frame();
+    platform::Node* page = scene->FindNode("densityPage");
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->ActiveInHierarchy());
+    // The other way out: calibrating against a card.
+    platform::Node* card = page->FindDescendant("buttonCardCalibration");
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->ActiveInHierarchy());
+    auto* script = scene->FindNode("DensityPage")->GetComponent<scale::DensityPageScript>();
+    platform::TextField* field = script->densityField.get();
+    for (const char* bad : {"", "abc", "5", "5000", "96dpi", "1e9"}) {
+        field->SetTextAsTyped(bad);
+        EXPECT_FALSE(script->Apply()) << bad;
+        EXPECT_TRUE(scene->FindNode("densityRefused")->ActiveInHierarchy()) << bad;
+    }
+    EXPECT_FALSE(platform::Prefs::HasKey("typedDpiX"));
+    field->SetTextAsTyped("96,5");
+    EXPECT_TRUE(script->Apply());
+    frame();
+    EXPECT_FALSE(page->ActiveInHierarchy());
+    EXPECT_FLOAT_EQ(RulerCanvas::dpi, 96.5f);
+    EXPECT_GT(RulerCanvas::inst->numbersTopCount, 0);
+
+    Start();  // a later run: still no density from the system, the typed one is used
+    frame();
+    EXPECT_FLOAT_EQ(RulerCanvas::dpi, 96.5f);
+    EXPECT_FALSE(scene->FindNode("densityPage")->ActiveInHierarchy());
 }
 
 TEST_F(RulerFixture, AResizedScreenIsRelaidOnTheNextFrame) {

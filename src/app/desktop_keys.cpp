@@ -1,0 +1,82 @@
+#include "app/desktop_keys.h"
+
+#include "app/rate_dialog_custom.h"
+#include "modes/main_controller.h"
+#include "platform/adsdk.h"
+#include "platform/bridge.h"
+#include "platform/input.h"
+#include "platform/node.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+#include "platform/window.h"
+#include "results/delete_result_panel_script.h"
+#include "results/save_window_script.h"
+#include "results/saved_results_page_script.h"
+#include "ui/transition.h"
+
+namespace ruler::app {
+namespace {
+using platform::Input;
+
+// A page is open while it is shown and not on its way out.
+bool IsOpen(const platform::Component* page, const ui::TranslitionController* transition) {
+    if (!page || !page->IsAlive() || !page->IsActiveAndEnabled()) return false;
+    const auto* state = dynamic_cast<const ui::detail::TranslitionStateController*>(transition);
+    return !(state && state->isTranslitionActive && state->isTranslitionIsClose);
+}
+bool AnyOpen(platform::Scene& scene, const char* className) {
+    for (const platform::Component* c : scene.ComponentsByClass(className))
+        if (c->IsActiveAndEnabled()) return true;
+    return false;
+}
+}  // namespace
+
+void DesktopKeys::Update() {
+    if (platform::adsdk::AdNetwork::IsFullScreenAdOpen()) {
+        // The close control shows for as long as the ad is open; Escape is that control.
+        if (Input::TakeBackKey()) platform::adsdk::AdNetwork::CloseOpenAd();
+        Input::SetKeys({});
+        return;
+    }
+    if (Input::GetKeyDown("Q", platform::kModCtrl)) {
+        platform::Prefs::Save();
+        platform::Bridge::Quit();
+    }
+    if (Input::GetKeyDown("F11")) platform::Window::RequestFullscreenToggle();
+    if (Input::BackKeyDown() && Back()) {
+        Input::TakeBackKey();
+        Input::SetKeys({});
+    }
+}
+
+bool DesktopKeys::Back() {
+    platform::Scene* scene = GetScene();
+    if (!scene) return false;
+    for (platform::Component* c : scene->ComponentsByClass("RateDialogCustom")) {
+            auto* dialog = static_cast<RateDialogCustom*>(c);
+        if (!dialog->IsClosed() && dialog->IsActiveAndEnabled()) {
+            dialog->PressClose();
+            return true;
+        }
+    }
+    if (auto* confirm = results::DeleteResultPanelScript::inst; IsOpen(confirm, confirm ? confirm->transition.get() : nullptr)) {
+        confirm->Cancel();
+        return true;
+    }
+    if (auto* page = results::SavedResultsPageScript::inst; IsOpen(page, page ? page->transition.get() : nullptr)) {
+        page->Close();
+        return true;
+    }
+    if (auto* window = results::SaveWindowScript::inst; IsOpen(window, window ? window->transition.get() : nullptr)) {
+        window->Close();
+        return true;
+    }
+    modes::MainController* main = modes::MainController::inst;
+    if (main && !main->savewindowIsOpen && main->currentMode != 1 && main->currentMode != -1 && !AnyOpen(*scene, "SettingsPageScript")) {
+        main->CloseMode();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace ruler::app

@@ -1,0 +1,175 @@
+// End to end: the keyboard through the script's key step, as a desktop window delivers it.
+// Escape leaves each page, arrow keys nudge the dragged edge and the calibration factor, and
+// text fields edit at their caret.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+
+namespace {
+using Json = nlohmann::json;
+using e2e::Call;
+using e2e::Press;
+using e2e::Step;
+using e2e::Type;
+
+std::string Key(const std::string& name, int settle = 40) { return Step({{"key", name}}) + Step({{"frames", settle}}); }
+std::string Keys(std::initializer_list<const char*> names) {
+    std::string s;
+    for (const char* n : names) s += Step({{"key", n}});
+    return s + Step({{"frames", 2}});
+}
+std::string SetMode(int mode) { return Call("MainController.SetMode", {mode}) + Step({{"wait", 2.0}}); }
+
+class KeyboardE2e : public e2e::AppRun {
+protected:
+    Json RunOk(const std::string& script, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = PastStartScreens();
+        args.insert(args.end(), extra.begin(), extra.end());
+        const e2e::RunResult r = Run(script, args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return Dump();
+    }
+    // Whether a node whose path ends with `suffix` is active in the hierarchy.
+    static bool Active(const Json& d, const std::string& suffix) {
+        for (const Json& n : d["nodes"])
+            if (n["path"].get<std::string>().ends_with(suffix) && n["activeInHierarchy"].get<bool>()) return true;
+        return false;
+    }
+    static const Json& Main(const Json& d) { return d["statics"]["MainController"]; }
+    static std::string FieldText(const Json& d, const std::string& suffix) {
+        for (const Json& n : d["nodes"])
+            if (n["path"].get<std::string>().ends_with(suffix) && n.contains("text")) return n["text"];
+        return "<none>";
+    }
+};
+
+TEST_F(KeyboardE2e, EscapeLeavesTheTopmostPageOnly) {
+    // A saved result, so the delete confirmation has a row to ask about.
+    const std::string saveOne = SetMode(2) + Press("buttonSave") + Type("inputField_Name", "Desk") +
+                                Press("buttonSaveResult") + Press("buttonCloseSaveWindow");
+    ASSERT_EQ(Run(saveOne, PastStartScreens()).status, 0);
+
+    // Each measuring mode goes back to the plain ruler.
+    for (int mode : {0, 2, 3, 4, 5}) {
+        const Json d = RunOk(SetMode(mode) + Key("Escape"));
+        EXPECT_EQ(Main(d)["currentMode"], 1) << "mode " << mode;
+    }
+    // The save window closes and leaves the mode open; a second Escape leaves the mode.
+    Json d = RunOk(SetMode(2) + Press("buttonSave") + Key("Escape") + Step({{"dump", "one.json"}}) + Key("Escape"));
+    const Json one = Dump("one.json");
+    EXPECT_EQ(Main(one)["savewindowIsOpen"], false);
+    EXPECT_EQ(Main(one)["currentMode"], 2);
+    EXPECT_EQ(Main(d)["currentMode"], 1);
+
+    // The delete confirmation closes over the saved-results page; then the page closes.
+    d = RunOk(Press("buttonSavedResults") + Press("buttonDelete") + Step({{"dump", "asked.json"}}) + Key("Escape") +
+              Step({{"dump", "one.json"}}) + Key("Escape"));
+    EXPECT_TRUE(Active(Dump("asked.json"), "/deleteResultCard"));
+    EXPECT_FALSE(Active(Dump("one.json"), "/deleteResultCard"));
+    EXPECT_EQ(Dump("one.json")["prefs"].contains("savres_id0"), true);  // nothing deleted
+    EXPECT_EQ(Main(Dump("one.json"))["savewindowIsOpen"], true);      // the page is still up
+    EXPECT_EQ(Main(d)["savewindowIsOpen"], false);
+
+    // Settings and the rating dialog.
+    d = RunOk(Press("buttonSettings") + Key("Escape"));
+    EXPECT_FALSE(Active(d, "CanvasUI/SettingsPage"));
+    EXPECT_EQ(Main(d)["currentMode"], 1);
+    d = RunOk(Call("Rate.ShowDialog") + Step({{"wait", 1.0}}) + Key("Escape", 90));
+    EXPECT_EQ(d["components"]["RateDialogCustom"].is_null() || d["components"]["RateDialogCustom"]["isClosed"] == true,
+              true);
+    EXPECT_EQ(d["prefs"].contains("rate. isRated"), false);
+}
+
+TEST_F(KeyboardE2e, EscapeClosesAnOpenAd) {
+    ASSERT_EQ(Run(Call("OnboardingControlScript.Hide"), {}, true).status, 0);  // a later start shows an ad
+    std::ofstream(dir / "ads.json") << R"({"initDelay": 0, "loadDelay": 1.45, "closeAfter": null})";
+    ASSERT_EQ(Run(Step({{"wait", 2.1}}) + Step({{"dump", "open.json"}}) + Key("Escape"), {"--ads", "ads.json"}).status,
+              0);
+    EXPECT_FALSE(Dump("open.json")["ads"]["network"]["openAd"].is_null());
+    EXPECT_TRUE(Dump()["ads"]["network"]["openAd"].is_null());
+}
+
+TEST_F(KeyboardE2e, ArrowKeysNudgeTheDraggedEdgeAndTheFactor) {
+    Json d = RunOk(SetMode(2) + Step({{"dump", "start.json"}}) + Keys({"Right", "shift+Right", "Left", "Left"}));
+    const float start = Dump("start.json")["components"]["Mode2Controller"]["panelXTo"];
+    EXPECT_FLOAT_EQ(d["components"]["Mode2Controller"]["panelXTo"].get<float>(), start + 9);
+
+    // Two axes: Left/Right move one vertical edge, Up/Down one horizontal edge (top-down y).
+    d = RunOk(SetMode(4) + Step({{"dump", "start.json"}}) + Keys({"shift+Left", "Up"}));
+    const Json s4 = Dump("start.json")["components"]["Mode4Controller"];
+    const Json e4 = d["components"]["Mode4Controller"];
+    EXPECT_FLOAT_EQ(e4["panelFrom"][0].get<float>(), s4["panelFrom"][0].get<float>() - 10);
+    EXPECT_FLOAT_EQ(e4["panelFrom"][1].get<float>(), s4["panelFrom"][1].get<float>() - 1);
+
+    // Calibration: a press is a one-pixel drag (0.0001), Shift ten.
+    d = RunOk(SetMode(0) + Keys({"Right", "shift+Right"}));
+    EXPECT_NEAR(d["statics"]["RulerCanvas"]["correction"].get<double>(), 1.0011, 1e-6);
+
+    // Keys do nothing to the span while the save window is open.
+    d = RunOk(SetMode(2) + Press("buttonSave") + Step({{"dump", "start.json"}}) + Keys({"Right"}));
+    EXPECT_EQ(d["components"]["Mode2Controller"]["panelXTo"], Dump("start.json")["components"]["Mode2Controller"]["panelXTo"]);
+}
+
+TEST_F(KeyboardE2e, TextFieldsEditAtTheCaretAndTheSaveWindowAnswersEnterAndTab) {
+    const std::string open = SetMode(2) + Press("buttonSave") + Press("inputField_Name", 2);
+    struct Case {
+        std::vector<const char*> keys;
+        const char* text;
+    } cases[] = {
+        {{"a", "b", "c"}, "abc"},
+        {{"a", "b", "c", "Left", "Left", "Backspace", "x"}, "xbc"},
+        {{"a", "b", "c", "Home", "Delete", "End", "shift+d"}, "bcD"},
+        {{"a", "b", "ctrl+a", "Backspace", "z"}, "z"},
+        {{"a", "b", "ctrl+a", "ctrl+c", "Delete", "ctrl+v", "ctrl+v"}, "abab"},
+        {{"a", "b", "ctrl+a", "x"}, "x"},
+        {{"Space", "Left", "Left", "Right", "Right", "Right", "q"}, " q"},
+    };
+    for (const Case& c : cases) {
+        std::string script = open;
+        for (const char* k : c.keys) script += Step({{"key", k}});
+        const Json d = RunOk(script + Step({{"frames", 2}}));
+        EXPECT_EQ(FieldText(d, "inputField_Name/text"), c.text) << c.keys.size() << " keys for " << c.text;
+    }
+
+    // Tab moves to the value field (which the mode filled); Enter there saves the result.
+    const Json d = RunOk(open + Keys({"shift+n", "Tab"}) + Step({{"dump", "tab.json"}}) + Key("Return"));
+    const Json tab = Dump("tab.json");
+    EXPECT_EQ(tab["components"]["TextField"][1]["isFocused"], true) << tab["components"]["TextField"].dump();
+    EXPECT_EQ(d["prefs"]["savres_c"]["value"], 1);
+    ASSERT_FALSE(e2e::ToastTexts(d).empty());
+    EXPECT_NE(e2e::ToastTexts(d).back().find(": N "), std::string::npos) << e2e::ToastTexts(d).back();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KeyboardE2e, FeedbackFieldTakesTypedKeysAndTheMailCarriesThem) {
+    const Json d = RunOk(Call("Rate.ShowDialog") + Step({{"wait", 1.0}}) + e2e::Press("buttonNo") +
+                         e2e::Press("helpUsInputField", 2) +
+                         Keys({"shift+h", "i", "Return", "o", "k", "Left", "Left", "Backspace", "x"}) +
+                         Step({{"dump", "typed.json"}}) + e2e::Press("buttonSend"));
+    const Json typed = Dump("typed.json");
+    std::string focused;
+    for (const Json& f : typed["components"]["TextField"])
+        if (f["isFocused"] == true) focused = f["text"];
+    EXPECT_EQ(focused, "Hixok");
+    ASSERT_EQ(d["mails"].size(), 1u);
+    EXPECT_EQ(d["mails"][0]["body"].get<std::string>().rfind("Hixok \n", 0), 0u) << d["mails"][0]["body"];
+}
+
+TEST_F(KeyboardE2e, RatingPromptWaitsForAnOpenSaveWindow) {
+    std::ofstream(dir / "remote.json") << R"({"values": {"rate_timeToFirstShow": 4}})";
+    const Json d = RunOk(SetMode(2) + e2e::Press("buttonSave") + Step({{"wait", 8.0}}) + Step({{"dump", "open.json"}}) +
+                             e2e::Press("buttonCloseSaveWindow") + Step({{"wait", 1.0}}),
+                         {"--remote-config", "remote.json"});
+    EXPECT_EQ(Dump("open.json")["components"]["Rate"]["hasDialog"], false);
+    EXPECT_EQ(d["components"]["Rate"]["hasDialog"], true);
+}
+
+}  // namespace
