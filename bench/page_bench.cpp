@@ -1,10 +1,13 @@
 // The saved-results page over 2,000 and 100,000 stored results: the first opening (reading
 // the store and making the rows, with the first frame drawn), one scroll step (a row's height,
 // drawn), an idle frame with the page open and one after it closed, beside the plain ruler's
-// idle frame for scale, and the reading of the store alone that any opening has to do. Idle frames run the scene's hooks only, as the window does when
-// nothing changed.
+// idle frame for scale, the reading of the store alone that any opening has to do (with and
+// without decoding every record), and what the opening costs beyond that reading. Idle frames
+// run the scene's hooks only, as the window does when nothing changed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <memory>
 #include <string>
@@ -92,7 +95,8 @@ void BM_PageOpen(benchmark::State& state) {
     }
 }
 
-// What opening has to read whatever it shows: every record from the store, parsed.
+// Every record from the store, read and parsed: what an opening that decodes every record
+// would cost at least.
 void BM_ReadStoreOnly(benchmark::State& state) {
     FillStore(static_cast<int>(state.range(0)));
     results::RulerResult one;
@@ -105,6 +109,48 @@ void BM_ReadStoreOnly(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(stored.data());
     }
+}
+
+// What any opening has to do, whatever it shows: every record read from the store, undecoded.
+void BM_ReadStoreRecords(benchmark::State& state) {
+    FillStore(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const auto stored = results::SaveControllerScript::ReadStoredResults(INT_MAX);
+        benchmark::DoNotOptimize(stored.data());
+    }
+}
+
+// The opening (first frame drawn, as in BM_PageOpen) less the store read it cannot avoid, timed
+// just before and just after it in the same iteration (their mean, so a machine getting busier
+// or quieter meanwhile skews it less): what showing the page adds to reading the store.
+void BM_PageOpenBeyondRead(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    FillStore(static_cast<int>(state.range(0)));
+    double readSeconds = 0, openSeconds = 0;
+    for (auto _ : state) {
+        auto scene = MainScene();
+        auto renderer = platform::Renderer::CreateSoftware(1080, 2400);
+        renderer->Render(*scene);
+        const auto timedRead = [] {
+            const Clock::time_point start = Clock::now();
+            benchmark::DoNotOptimize(results::SaveControllerScript::ReadStoredResults(INT_MAX).data());
+            return std::chrono::duration<double>(Clock::now() - start).count();
+        };
+        const double readBefore = timedRead();
+        const Clock::time_point openStart = Clock::now();
+        SavedResultsPageScript::TryToOpen();
+        Frame(*scene);
+        renderer->Render(*scene);
+        const double open = std::chrono::duration<double>(Clock::now() - openStart).count();
+        const double read = (readBefore + timedRead()) / 2;
+        readSeconds += read;
+        openSeconds += open;
+        state.SetIterationTime(std::max(0.0, open - read));
+        scene.reset();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["read_ms"] = readSeconds / n * 1e3;
+    state.counters["open_ms"] = openSeconds / n * 1e3;
 }
 
 void BM_PageScrollStep(benchmark::State& state) {
@@ -147,6 +193,13 @@ void BM_AfterPageClosedIdleFrame(benchmark::State& state) {
 BENCHMARK(BM_PlainRulerIdleFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageOpen)->Arg(2000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadStoreOnly)->Arg(2000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadStoreRecords)->Arg(2000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageOpenBeyondRead)
+    ->Arg(2000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseManualTime();
 BENCHMARK(BM_PageScrollStep)->Arg(2000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageIdleFrame)->Arg(2000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AfterPageClosedIdleFrame)->Arg(2000)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -25,14 +25,8 @@ using platform::Node;
 namespace {
 std::string Unit(bool isCm) { return LocalesAPI::GetValueFromKey(isCm ? "ruler.cm" : "ruler.inch"); }
 
-// The two unit texts, looked up once for a whole list.
-struct Units {
-    std::string cm = Unit(true), inch = Unit(false);
-    const std::string& operator()(bool isCm) const { return isCm ? cm : inch; }
-};
-std::string ValueTextWith(const Units& units, const RulerResult& r) { return r.value + " " + units(r.isCm) + "."; }
-std::string ValueTextWith(const Units& units, const RulerResultMode2& r) {
-    const std::string& unit = units(r.isCm);
+std::string ValueTextWith(const std::string& unit, const RulerResult& r) { return r.value + " " + unit + "."; }
+std::string ValueTextWith(const std::string& unit, const RulerResultMode2& r) {
     return r.value + " " + unit + ". " + r.value2 + " " + unit + ". ";
 }
 
@@ -71,8 +65,8 @@ SavedResultsPageScript::~SavedResultsPageScript() {
     if (inst == this) inst = nullptr;
 }
 
-std::string SavedResultsPageScript::ValueText(const RulerResult& r) { return ValueTextWith(Units{}, r); }
-std::string SavedResultsPageScript::ValueText(const RulerResultMode2& r) { return ValueTextWith(Units{}, r); }
+std::string SavedResultsPageScript::ValueText(const RulerResult& r) { return ValueTextWith(Unit(r.isCm), r); }
+std::string SavedResultsPageScript::ValueText(const RulerResultMode2& r) { return ValueTextWith(Unit(r.isCm), r); }
 
 void SavedResultsPageScript::Open() {
     SavedResultsPageScript* page = inst;
@@ -102,35 +96,70 @@ ResultLayoutScript* SavedResultsPageScript::MakeRow() {
     return row;
 }
 
-// Every stored result in list order, read in one pass; records that cannot be read are left
-// out (and logged).
+// Every stored result in list order, read in one pass and kept as stored; records that can be
+// told unreadable without decoding them (an unknown kind, no text) are left out (and logged).
 void SavedResultsPageScript::ReadEntries() {
     entries_.clear();
+    cmUnit_ = Unit(true);
+    inchUnit_ = Unit(false);
     const int count = platform::Prefs::GetInt(SaveControllerScript::kCounterKey, 0);
     Log::Debug("[SavedResultsPageScript] savres_c " + std::to_string(count));
     std::vector<SaveControllerScript::StoredResult> stored = SaveControllerScript::ReadStoredResults(count);
     entries_.reserve(stored.size());
-    const Units units;
     for (SaveControllerScript::StoredResult& r : stored) {
-        if (r.kind == SaveControllerScript::kKindSingle) {
-            rulerResult = {};
-            if (!SaveControllerScript::ReadRulerResult(r.id, r.text, rulerResult)) {
-                Unreadable(r.id);
-                continue;
-            }
-            entries_.push_back({r.id, std::move(rulerResult.name), ValueTextWith(units, rulerResult)});
-        } else if (r.kind == SaveControllerScript::kKindPair) {
-            rulerResultMode2 = {};
-            if (!SaveControllerScript::ReadRulerResult(r.id, r.text, rulerResultMode2)) {
-                Unreadable(r.id);
-                continue;
-            }
-            entries_.push_back({r.id, std::move(rulerResultMode2.name), ValueTextWith(units, rulerResultMode2)});
-        } else {
+        if (r.kind != SaveControllerScript::kKindSingle && r.kind != SaveControllerScript::kKindPair) {
             Log::Debug("[SavedResultsPageScript] result " + std::to_string(r.id) + " has the unknown kind " +
                        std::to_string(r.kind) + "; not shown");
+        } else if (r.text.empty()) {
+            Unreadable(r.id);
+        } else {
+            Entry& entry = entries_.emplace_back();
+            entry.id = r.id;
+            entry.kind = r.kind;
+            entry.text = std::move(r.text);
         }
     }
+}
+
+bool SavedResultsPageScript::Decode(Entry& entry) {
+    if (entry.decoded) return true;
+    bool read = false;
+    if (entry.kind == SaveControllerScript::kKindSingle) {
+        rulerResult = {};
+        read = SaveControllerScript::ReadRulerResult(entry.id, entry.text, rulerResult);
+        if (read) {
+            entry.name = std::move(rulerResult.name);
+            entry.value = ValueTextWith(rulerResult.isCm ? cmUnit_ : inchUnit_, rulerResult);
+        }
+    } else {
+        rulerResultMode2 = {};
+        read = SaveControllerScript::ReadRulerResult(entry.id, entry.text, rulerResultMode2);
+        if (read) {
+            entry.name = std::move(rulerResultMode2.name);
+            entry.value = ValueTextWith(rulerResultMode2.isCm ? cmUnit_ : inchUnit_, rulerResultMode2);
+        }
+    }
+    if (!read) {
+        Unreadable(entry.id);
+        return false;
+    }
+    std::string().swap(entry.text);
+    entry.decoded = true;
+    return true;
+}
+
+bool SavedResultsPageScript::DropUnreadable(int first, int last) {
+    bool dropped = false;
+    for (int p = first; p < last && p < static_cast<int>(entries_.size());) {
+        const auto at = entries_.begin() + p;
+        if (Decode(*at)) {
+            ++p;
+        } else {
+            entries_.erase(at);
+            dropped = true;
+        }
+    }
+    return dropped;
 }
 
 void SavedResultsPageScript::OnOpen() {
@@ -203,7 +232,7 @@ void SavedResultsPageScript::Show(ResultLayoutScript& row, int position, const s
     if (slot) slot->SetActive(true);
 }
 
-void SavedResultsPageScript::BindVisibleRows() {
+std::pair<int, int> SavedResultsPageScript::PositionsToBind() const {
     const int total = static_cast<int>(entries_.size());
     const ScrollList* list = scrollList.get();
     const float offset = list ? list->Offset() : 0;
@@ -211,6 +240,21 @@ void SavedResultsPageScript::BindVisibleRows() {
     const float step = rowHeight > 0 ? rowHeight : 1;
     const int first = std::clamp(static_cast<int>(std::floor(offset / step)) - kMarginRows, 0, total);
     const int last = std::clamp(static_cast<int>(std::ceil((offset + view) / step)) + kMarginRows, first, total);
+    return {first, last};
+}
+
+void SavedResultsPageScript::BindVisibleRows() {
+    if (binding_) return;
+    binding_ = true;
+    // Records coming into view are decoded first; an unreadable one leaves the list, which
+    // gets shorter (and may scroll back), so the positions are taken again until all decode.
+    std::pair<int, int> range = PositionsToBind();
+    while (DropUnreadable(range.first, range.second)) {
+        FitContent();
+        range = PositionsToBind();
+    }
+    binding_ = false;
+    const auto [first, last] = range;
 
     // Rows that keep their position stay; the others are free for the positions that came in.
     std::vector<ResultLayoutScript*> kept(static_cast<std::size_t>(last - first), nullptr);
@@ -245,14 +289,15 @@ void SavedResultsPageScript::BindVisibleRows() {
     shownRows_ = static_cast<int>(resultLayoutScripts.size());
 }
 
-void SavedResultsPageScript::Layout() {
+void SavedResultsPageScript::FitContent() {
     if (Node* notice = emptyNotice.get()) notice->SetActive(entries_.empty());
-    if (ScrollList* list = scrollList.get()) {
-        list->onScrolled = [this] { BindVisibleRows(); };
-        list->SetContentHeight(rowHeight * static_cast<float>(entries_.size()));  // binds the rows
-    } else {
-        BindVisibleRows();
-    }
+    if (ScrollList* list = scrollList.get()) list->SetContentHeight(rowHeight * static_cast<float>(entries_.size()));
+}
+
+void SavedResultsPageScript::Layout() {
+    if (ScrollList* list = scrollList.get()) list->onScrolled = [this] { BindVisibleRows(); };
+    FitContent();  // binds the rows through the list's callback
+    if (!scrollList.get()) BindVisibleRows();
 }
 
 void SavedResultsPageScript::DumpState(platform::StateWriter& w) const {

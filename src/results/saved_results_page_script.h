@@ -1,12 +1,14 @@
 #pragma once
 // The saved-results page: every stored result, newest first, one row per result with its
 // name and its value text with the unit, in a scrolling list. Opening reads every record
-// once; rows exist only for the list positions in view plus a margin, and are handed from
-// positions scrolled out of view to those scrolled in, so the page costs what the screen
-// shows, however many results there are. Rows are made from a template only when the pool is
-// short, and released when the page has closed. A row's delete control asks the confirmation
-// panel (DeleteResultPanelScript) first.
+// once, as stored; a record is decoded and its texts made only when its position first comes
+// into view (and kept for later). Rows exist only for the list positions in view plus a
+// margin, and are handed from positions scrolled out of view to those scrolled in, so the page
+// costs what the screen shows, however many results there are. Rows are made from a template
+// only when the pool is short, and released when the page has closed. A row's delete control
+// asks the confirmation panel (DeleteResultPanelScript) first.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/component.h"
@@ -77,7 +79,9 @@ public:
     // Rows that show a result now, in the pool's order: positions FirstShownRow() onwards.
     int ShownRows() const { return shownRows_; }
     int FirstShownRow() const { return firstShownRow_; }
-    // Results in the list (shown or scrolled out of view).
+    // Results in the list (shown or scrolled out of view). Records of an unknown kind or with no
+    // text are left out on opening; one whose text turns out unreadable leaves the list when
+    // its position comes into view, before any row shows it.
     int ResultCount() const { return static_cast<int>(entries_.size()); }
     // List positions kept ready above and below the view.
     static constexpr int kMarginRows = 2;
@@ -105,12 +109,27 @@ protected:
     void OnDisable() override { Release(); }
 
 private:
+    // One result of the list: its record as stored until it first comes into view, then its
+    // row texts (the record's text is let go once decoded).
     struct Entry {
-        int id;
+        int id = 0;
+        int kind = 0;
+        std::string text;
+        bool decoded = false;
         std::string name;
         std::string value;
     };
     void ReadEntries();
+    // Decodes the entry's record into its row texts unless that was done; false (logged) when
+    // the record is unreadable.
+    bool Decode(Entry& entry);
+    // The list positions to bind: those in view plus the margin, [first, last).
+    std::pair<int, int> PositionsToBind() const;
+    // Decodes the entries in [first, last), taking the unreadable ones out of the list (the
+    // later ones move up into their places); true when any was taken out.
+    bool DropUnreadable(int first, int last);
+    // The notice and the list's height follow the number of entries.
+    void FitContent();
     ResultLayoutScript* MakeRow();
     // Binds rows to the positions in view (plus the margin), reusing those that left it.
     void BindVisibleRows();
@@ -118,6 +137,11 @@ private:
     void Layout();
     void Release();
     std::vector<Entry> entries_;
+    // The unit texts of this filling, so rows decoded later match those decoded first.
+    std::string cmUnit_, inchUnit_;
+    // Set while rows are being bound: the content height set then scrolls the list, whose
+    // callback must not bind again from inside.
+    bool binding_ = false;
     int shownRows_ = 0;
     int firstShownRow_ = 0;
 };

@@ -171,6 +171,22 @@ TEST_F(SavedResultsPageTest, UnreadableRecordsAreSkippedAndShowNothingStale) {
     }
 }
 
+// Records found unreadable as they come into view leave an empty list: the notice shows, as
+// for an empty store.
+TEST_F(SavedResultsPageTest, OnlyUnreadableRecordsShowTheEmptyNotice) {
+    for (int id = 0; id < 3; ++id) {
+        Prefs::SetInt(SaveControllerScript::KindKey(id), 1 + id % 2);
+        Prefs::SetString(SaveControllerScript::TextKey(id), "not a record");
+    }
+    Prefs::SetInt("savres_c", 3);
+    Open();
+    EXPECT_EQ(page->ResultCount(), 0);
+    EXPECT_EQ(page->ShownRows(), 0);
+    EXPECT_TRUE(page->resultLayoutScripts.empty());
+    EXPECT_TRUE(page->emptyNotice->ActiveInHierarchy());
+    EXPECT_EQ(page->scrollList->ContentHeight(), 0);
+}
+
 TEST_F(SavedResultsPageTest, APendingDeletionIsClearedAtEveryExit) {
     for (const char* name : {"a", "b", "c"}) store->SaveRulerResult(name, "1", true);
     Open();
