@@ -138,7 +138,7 @@ void BM_PageOpenBeyondRead(benchmark::State& state) {
         };
         const double readBefore = timedRead();
         const Clock::time_point openStart = Clock::now();
-        SavedResultsPageScript::TryToOpen();
+        SavedResultsPageScript::Open();
         Frame(*scene);
         renderer->Render(*scene);
         const double open = std::chrono::duration<double>(Clock::now() - openStart).count();
