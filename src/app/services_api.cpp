@@ -1,6 +1,7 @@
 #include "app/services_api.h"
 
 #include "platform/state_writer.h"
+#include "platform/script_surface.h"
 
 namespace ruler::app {
 
@@ -88,5 +89,14 @@ void ServicesAPI::ResetState() {
     app.reset();
     OnInitialized.Clear();
 }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kServicesAPISurface = platform::ScriptSurface("ServicesAPI")
+    .Op("Initialize", &ServicesAPI::Initialize)
+    .Op("OnModuleInitialized", &ServicesAPI::OnModuleInitialized)
+    .Op("initialized", &ServicesAPI::initialized)
+    .Statics(&ServicesAPI::WriteStatics);
+}  // namespace
 
 }  // namespace ruler::app

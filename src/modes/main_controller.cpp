@@ -7,6 +7,7 @@
 #include "platform/state_writer.h"
 #include "ruler/mode0_controller.h"
 #include "ruler/ruler_canvas.h"
+#include "platform/script_surface.h"
 
 namespace ruler::modes {
 
@@ -151,5 +152,13 @@ void MainController::WriteStatics(platform::StateWriter& w) {
     w.Field("currentMode", m ? m->currentMode : -1);
     w.Field("savewindowIsOpen", m ? m->savewindowIsOpen : false);
 }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kMainControllerSurface = platform::ScriptSurface("MainController")
+    .Op("SetMode", &MainController::SetMode)
+    .Op("CloseMode", &MainController::CloseMode)
+    .Statics(&MainController::WriteStatics);
+}  // namespace
 
 }  // namespace ruler::modes

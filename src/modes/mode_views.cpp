@@ -285,7 +285,7 @@ void PopulateModeViews(MainController& main, Vec2 screen) {
     for (const auto& [adapt, values] :
          {std::pair{main.mode2TrAdapt, 1}, {main.mode3TrAdapt, 1}, {main.mode4TrAdapt, 2}})
         ui::MakeRoundButton(*adapt, "buttonSave", ui::kTopRight, {-60, -8}, 44, ui::IconKind::Save,
-                            [mode = values] { results::SaveWindowScript::TryToOpen(mode); })
+                            [mode = values] { results::SaveWindowScript::Open(mode); })
             ->GetNode()
             ->AddComponent<scale::BelowTopStrip>();
     LayerOverDarkStrips(main);

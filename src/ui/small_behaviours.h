@@ -4,6 +4,7 @@
 #include "platform/component.h"
 #include "platform/node.h"
 #include "platform/prefs.h"
+#include "platform/script_surface.h"
 
 namespace ruler::ui {
 
@@ -32,5 +33,12 @@ public:
         platform::Bridge::Quit();
     }
 };
+
+// What scripts reach by name (see platform/script_surface.h); these classes have no source
+// file, so the declarations are inline here.
+inline const platform::ScriptSurface kSetActiveScriptSurface =
+    platform::ScriptSurface("SetActiveScript").Op("__SetActiveFalse", &SetActiveScript::__SetActiveFalse);
+inline const platform::ScriptSurface kQuitButtonScriptSurface =
+    platform::ScriptSurface("QuitButtonScript").Op("QuitButtonPressed", &QuitButtonScript::QuitButtonPressed);
 
 }  // namespace ruler::ui
