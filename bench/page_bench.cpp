@@ -85,7 +85,7 @@ void BM_PageOpen(benchmark::State& state) {
         auto renderer = platform::Renderer::CreateSoftware(1080, 2400);
         renderer->Render(*scene);
         state.ResumeTiming();
-        SavedResultsPageScript::TryToOpen();
+        SavedResultsPageScript::Open();
         Frame(*scene);
         renderer->Render(*scene);
         state.PauseTiming();
@@ -138,7 +138,7 @@ void BM_PageOpenBeyondRead(benchmark::State& state) {
         };
         const double readBefore = timedRead();
         const Clock::time_point openStart = Clock::now();
-        SavedResultsPageScript::TryToOpen();
+        SavedResultsPageScript::Open();
         Frame(*scene);
         renderer->Render(*scene);
         const double open = std::chrono::duration<double>(Clock::now() - openStart).count();
@@ -157,7 +157,7 @@ void BM_PageScrollStep(benchmark::State& state) {
     FillStore(static_cast<int>(state.range(0)));
     auto scene = MainScene();
     auto renderer = platform::Renderer::CreateSoftware(1080, 2400);
-    SavedResultsPageScript::TryToOpen();
+    SavedResultsPageScript::Open();
     Frames(*scene, 60);
     renderer->Render(*scene);
     results::ScrollList* list = SavedResultsPageScript::inst->scrollList.get();
@@ -175,7 +175,7 @@ void BM_PageScrollStep(benchmark::State& state) {
 void BM_PageIdleFrame(benchmark::State& state) {
     FillStore(static_cast<int>(state.range(0)));
     auto scene = MainScene();
-    SavedResultsPageScript::TryToOpen();
+    SavedResultsPageScript::Open();
     Frames(*scene, 60);
     for (auto _ : state) Frame(*scene);
 }
@@ -183,7 +183,7 @@ void BM_PageIdleFrame(benchmark::State& state) {
 void BM_AfterPageClosedIdleFrame(benchmark::State& state) {
     FillStore(static_cast<int>(state.range(0)));
     auto scene = MainScene();
-    SavedResultsPageScript::TryToOpen();
+    SavedResultsPageScript::Open();
     Frames(*scene, 60);
     SavedResultsPageScript::inst->Close();
     Frames(*scene, 120);

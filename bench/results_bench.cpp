@@ -81,7 +81,7 @@ void OpenFirst(benchmark::State& state, bool draw) {
         auto renderer = draw ? platform::Renderer::CreateSoftware(1080, 2400) : nullptr;
         if (renderer) renderer->Render(*scene);
         state.ResumeTiming();
-        results::SavedResultsPageScript::TryToOpen();
+        results::SavedResultsPageScript::Open();
         Frame(*scene);
         if (renderer) renderer->Render(*scene);
         benchmark::DoNotOptimize(results::SavedResultsPageScript::inst->ShownRows());
@@ -98,7 +98,7 @@ void BM_OpenPagePooled(benchmark::State& state) {
     FillStore(kResults);
     auto scene = MainScene();
     auto* page = results::SavedResultsPageScript::inst;
-    results::SavedResultsPageScript::TryToOpen();
+    results::SavedResultsPageScript::Open();
     for (auto _ : state) {
         page->OnClose();
         page->OnOpen();
@@ -115,7 +115,7 @@ void BM_OpenPageCounterFarAhead(benchmark::State& state) {
     platform::Prefs::SetInt(results::SaveControllerScript::kCounterKey, INT_MAX - 1);
     auto scene = MainScene();
     auto* page = results::SavedResultsPageScript::inst;
-    results::SavedResultsPageScript::TryToOpen();
+    results::SavedResultsPageScript::Open();
     for (auto _ : state) {
         page->OnClose();
         page->OnOpen();
@@ -134,7 +134,7 @@ void BM_StoredIdsCounterFarAhead(benchmark::State& state) {
 void BM_SaveResult(benchmark::State& state) {
     FillStore(kResults);
     auto scene = MainScene();
-    results::SaveWindowScript::TryToOpen(1);
+    results::SaveWindowScript::Open(1);
     auto* window = results::SaveWindowScript::inst;
     window->inputField_Name->SetText("Kitchen shelf");
     window->inputField_Value1->SetText("42.17");

@@ -173,7 +173,10 @@ build_sdl2_ttf() {
 
 # Debian's SQLite source is the full tree, not the single-file amalgamation: a native configure
 # generates sqlite3.c (with tclsh), which emcc then compiles on its own. Single-threaded like the
-# rest of the web build; loadable extensions have no place in a browser.
+# rest of the web build; loadable extensions have no place in a browser. No WAL: its shared
+# memory index has no place in the browser's file systems, and a rollback journal syncs the
+# database at every commit, which is what makes a commit durable there (the app's fsync waits
+# for the browser's storage).
 build_sqlite() {
   local src="$1" b="$WORK/sqlite"
   rm -rf "$b" && mkdir -p "$b"
@@ -181,7 +184,7 @@ build_sqlite() {
      make sqlite3.c >"$b/amalgamation.log" 2>&1)
   emcc -O2 -c "$b/sqlite3.c" -o "$b/sqlite3.o" \
     -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_FOREIGN_KEYS=0 \
-    -DSQLITE_DQS=0 >"$b/build.log" 2>&1
+    -DSQLITE_DQS=0 -DSQLITE_OMIT_WAL >"$b/build.log" 2>&1
   mkdir -p "$PREFIX/lib" "$PREFIX/include" "$PREFIX/lib/pkgconfig"
   rm -f "$PREFIX/lib/libsqlite3.a"
   emar rcs "$PREFIX/lib/libsqlite3.a" "$b/sqlite3.o"

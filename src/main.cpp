@@ -3,7 +3,6 @@
 #include "app/tour_pages.h"
 #include "locale/locales_api.h"
 #include "modes/main_controller.h"
-#include "modes/mode_calls.h"
 #include "platform/app_host.h"
 #include "platform/options.h"
 #include "platform/scene.h"
@@ -12,10 +11,7 @@
 
 int main(int argc, char** argv) {
     ruler::platform::AppDefinition app;
-    app.registerCalls = [] {
-        ruler::app::RegisterHarness();
-        ruler::modes::RegisterModeCalls();
-    };
+    app.registerCalls = ruler::app::RegisterHarness;
     app.buildScene = [](ruler::platform::Scene& scene) {
         if (const auto lang = ruler::platform::Options::Current().lang)
             ruler::locale::LocalesAPI::SetSystemLanguageOverride(*lang);

@@ -1,6 +1,7 @@
 #include "ads/ad_placements.h"
 
 #include "ads/adsapi.h"
+#include "platform/script_surface.h"
 
 namespace ruler::ads {
 namespace adsdk = platform::adsdk;
@@ -289,5 +290,44 @@ void SimpleSplashAd::Destroy() {
     if (ad) ad->Destroy();
     ad = nullptr;
 }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kSimpleRepeatableAdSurface = platform::ScriptSurface("SimpleRepeatableAd")
+    .Op("TryToLoad", +[] { if (auto& p = ADSAPI::simpleRepeatable) p->TryToLoad(); })
+    .Op("IsCanShowRightNow", +[](bool ignoreTimer) {
+        const auto& p = ADSAPI::simpleRepeatable;
+        return p && p->IsCanShowRightNow(ignoreTimer);
+    })
+    .Op("TryToShow", +[](bool ignoreTimer) {
+        const auto& p = ADSAPI::simpleRepeatable;
+        return p && p->TryToShow(ignoreTimer, nullptr);
+    })
+    .Op("OnSecond", +[] { if (auto& p = ADSAPI::simpleRepeatable) p->OnSecond(); })
+    .Op("Destroy", +[] { if (auto& p = ADSAPI::simpleRepeatable) p->Destroy(); });
+
+const platform::ScriptSurface kSimpleRewardedAdSurface = platform::ScriptSurface("SimpleRewardedAd")
+    .Op("TryToLoad", +[] { if (auto& p = ADSAPI::simpleRewarded) p->TryToLoad(); })
+    .Op("IsCanShowRightNow", +[](bool ignoreTimer) {
+        const auto& p = ADSAPI::simpleRewarded;
+        return p && p->IsCanShowRightNow(ignoreTimer);
+    })
+    .Op("TryToShow", +[](bool ignoreTimer) {
+        const auto& p = ADSAPI::simpleRewarded;
+        return p && p->TryToShow(ignoreTimer, nullptr, nullptr);
+    })
+    .Op("OnSecond", +[] { if (auto& p = ADSAPI::simpleRewarded) p->OnSecond(); })
+    .Op("Destroy", +[] { if (auto& p = ADSAPI::simpleRewarded) p->Destroy(); });
+
+const platform::ScriptSurface kSimpleSplashAdSurface = platform::ScriptSurface("SimpleSplashAd")
+    .Op("Destroy", +[] { if (auto& p = ADSAPI::simpleSplash) p->Destroy(); });
+
+const platform::ScriptSurface kSimpleBannerAdSurface = platform::ScriptSurface("SimpleBannerAd")
+    .Op("Show", +[] {
+        const auto& p = ADSAPI::simpleBanner;
+        return p && p->ad && p->ad->Show();
+    })
+    .Op("Hide", +[] { if (auto& p = ADSAPI::simpleBanner; p && p->ad) p->ad->Hide(); });
+}  // namespace
 
 }  // namespace ruler::ads

@@ -10,8 +10,6 @@
 
 namespace ruler::ads {
 namespace adsdk = platform::adsdk;
-using platform::CallArgs;
-using platform::Calls;
 using platform::StateWriter;
 
 namespace {
@@ -135,68 +133,8 @@ void WriteAdsStatics(StateWriter& w) {
     w.Field("defaultInterstitialAdUnit", ADSAPI::defaultInterstitialAdUnit);
 }
 
-namespace {
-// A call on a placement that may not exist: like every TryTo operation, none does nothing.
-template <class P, class F>
-Calls::StaticOp On(std::shared_ptr<P>& field, std::size_t argCount, F op) {
-    return [&field, argCount, op](const CallArgs& args) {
-        args.ExpectCount(argCount);
-        if (field) op(*field, args);
-    };
-}
-
-}  // namespace
-
-void RegisterAdsCalls() {
-    auto none = [](void (*f)()) {
-        return [f](const CallArgs& args) {
-            args.ExpectCount(0);
-            f();
-        };
-    };
-    Calls::RegisterStatic("ADSAPI.TryToInit", none(&ADSAPI::TryToInit));
-    Calls::RegisterStatic("ADSAPI.Allow", none(&ADSAPI::Allow));
-    Calls::RegisterStatic("ADSAPI.PauseTimer", none(&ADSAPI::PauseTimer));
-    Calls::RegisterStatic("ADSAPI.ResumeTimer", none(&ADSAPI::ResumeTimer));
-    Calls::RegisterStatic("ADSAPI.SimpleBannerAd", [](const CallArgs& args) {
-        args.ExpectCount(1);
-        ADSAPI::SimpleBannerAd(args.String(0));
-    });
-    Calls::RegisterStatic("ADSAPI.SimpleRewardedAd", [](const CallArgs& args) {
-        args.ExpectCount(2);
-        ADSAPI::SimpleRewardedAd(args.String(0), args.Int(1));
-    });
-
-    Calls::RegisterStatic("SimpleRepeatableAd.TryToShow",
-                          On(ADSAPI::simpleRepeatable, 1, [](SimpleRepeatableAd& p, const CallArgs& a) {
-                              p.TryToShow(a.Bool(0), nullptr);
-                          }));
-    Calls::RegisterStatic("SimpleRepeatableAd.TryToLoad",
-                          On(ADSAPI::simpleRepeatable, 0, [](SimpleRepeatableAd& p, const CallArgs&) { p.TryToLoad(); }));
-    Calls::RegisterStatic("SimpleRepeatableAd.Destroy",
-                          On(ADSAPI::simpleRepeatable, 0, [](SimpleRepeatableAd& p, const CallArgs&) { p.Destroy(); }));
-    Calls::RegisterStatic("SimpleRewardedAd.TryToShow",
-                          On(ADSAPI::simpleRewarded, 1, [](SimpleRewardedAd& p, const CallArgs& a) {
-                              p.TryToShow(a.Bool(0), nullptr, nullptr);
-                          }));
-    Calls::RegisterStatic("SimpleRewardedAd.TryToLoad",
-                          On(ADSAPI::simpleRewarded, 0, [](SimpleRewardedAd& p, const CallArgs&) { p.TryToLoad(); }));
-    Calls::RegisterStatic("SimpleRewardedAd.Destroy",
-                          On(ADSAPI::simpleRewarded, 0, [](SimpleRewardedAd& p, const CallArgs&) { p.Destroy(); }));
-    Calls::RegisterStatic("SimpleSplashAd.Destroy",
-                          On(ADSAPI::simpleSplash, 0, [](SimpleSplashAd& p, const CallArgs&) { p.Destroy(); }));
-    Calls::RegisterStatic("SimpleBannerAd.Show", On(ADSAPI::simpleBanner, 0, [](SimpleBannerAd& p, const CallArgs&) {
-                              if (p.ad) p.ad->Show();
-                          }));
-    Calls::RegisterStatic("SimpleBannerAd.Hide", On(ADSAPI::simpleBanner, 0, [](SimpleBannerAd& p, const CallArgs&) {
-                              if (p.ad) p.ad->Hide();
-                          }));
-}
-
 void RegisterAdsHarness() {
     platform::DumpSections::Register("ads", WriteAdsSection);
-    platform::StaticState::Register("ADSAPI", WriteAdsStatics);
-    RegisterAdsCalls();
     AdOverlay::Install();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The advertising subsystem's part of the headless harness: the dump's "ads" section (every
 // placement and unit with its flags and counters, the network's state, and the ads log with
-// the frame of each line), ADSAPI's statics, the script calls into ADSAPI and the placements,
+// the frame of each line), ADSAPI's statics (declared with its script surface in adsapi.cpp),
 // and the on-screen test ad.
 namespace ruler::platform {
 class StateWriter;
@@ -15,6 +15,5 @@ void RegisterAdsHarness();
 // The pieces, for tests that must not leave entries in the process-wide registries.
 void WriteAdsSection(platform::StateWriter& w);  // the "ads" object
 void WriteAdsStatics(platform::StateWriter& w);  // ADSAPI's fields
-void RegisterAdsCalls();
 
 }  // namespace ruler::ads

@@ -7,6 +7,8 @@
 #include "platform/frame_wake.h"
 #include "platform/log.h"
 #include "platform/time.h"
+#include "platform/script_surface.h"
+#include "ads/ads_harness.h"
 
 namespace ruler::ads {
 namespace adsdk = platform::adsdk;
@@ -149,5 +151,22 @@ void ADSAPI::ResetState() {
     firstUpdates = 30;
     ClearAdsLog();
 }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kADSAPISurface = platform::ScriptSurface("ADSAPI")
+    .Op("TryToInit", &ADSAPI::TryToInit)
+    .Op("Allow", &ADSAPI::Allow)
+    .Op("PauseTimer", &ADSAPI::PauseTimer)
+    .Op("ResumeTimer", &ADSAPI::ResumeTimer)
+    .Op("UpdateTick", &ADSAPI::UpdateTick)
+    .Op("InvokeOnFullscreenAdShow", &ADSAPI::InvokeOnFullscreenAdShow)
+    .Op("Log", &ADSAPI::Log)
+    .Op("SimpleBannerAd", &ADSAPI::SimpleBannerAd)
+    .Op("SimpleRepeatableAd", &ADSAPI::SimpleRepeatableAd)
+    .Op("SimpleSplashAd", &ADSAPI::SimpleSplashAd)
+    .Op("SimpleRewardedAd", &ADSAPI::SimpleRewardedAd)
+    .Statics(&WriteAdsStatics);
+}  // namespace
 
 }  // namespace ruler::ads

@@ -14,6 +14,7 @@
 #include "platform/state_writer.h"
 #include "platform/time.h"
 #include "ui/screen_log.h"
+#include "platform/script_surface.h"
 
 namespace ruler::app {
 
@@ -153,5 +154,14 @@ void App::ResetState() {
     isInitializing = false;
     OnAllInitialized.Clear();
 }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kAppSurface = platform::ScriptSurface("App")
+    .Op("TryToInit", &App::TryToInit)
+    .Op("TryToShowRepeatable", &App::TryToShowRepeatable)
+    .Op("Event", &App::Event)
+    .Statics(&App::WriteStatics);
+}  // namespace
 
 }  // namespace ruler::app

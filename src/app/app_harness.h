@@ -1,6 +1,5 @@
 #pragma once
-// The application shell's part of the headless harness: the statics of App and ServicesAPI,
-// the dump's analytics, and the script calls into the introduction.
+// The application shell's part of the headless harness: the dump's analytics.
 namespace ruler::app {
 void RegisterAppHarness();
 }

@@ -7,6 +7,7 @@
 #include "platform/prefs.h"
 #include "platform/settings.h"
 #include "platform/state_writer.h"
+#include "platform/script_surface.h"
 
 namespace ruler::app {
 
@@ -46,5 +47,12 @@ void AppOnboarding::DumpState(platform::StateWriter& w) const {
     w.Field("checkAndCreateCalls", checkAndCreateCalls);
     w.Field("hasOnboardingInst", static_cast<bool>(onboardingInst));
 }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kAppOnboardingSurface = platform::ScriptSurface("AppOnboarding")
+    .Op("CheckAndCreate", &AppOnboarding::CheckAndCreate)
+    .Op("Create", &AppOnboarding::Create);
+}  // namespace
 
 }  // namespace ruler::app

@@ -7,6 +7,7 @@
 #include "platform/node.h"
 #include "platform/state_writer.h"
 #include "platform/time.h"
+#include "platform/script_surface.h"
 
 namespace ruler::app {
 
@@ -68,5 +69,11 @@ void Loading::DumpState(platform::StateWriter& w) const {
     w.Field("hideTime", hideTime);
     w.Field("forceHideTime", forceHideTime);
 }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kLoadingSurface = platform::ScriptSurface("Loading")
+    .Op("startSplash", &Loading::startSplash);
+}  // namespace
 
 }  // namespace ruler::app

@@ -11,7 +11,6 @@
 #include "app/onboarding_views.h"
 #include "app/shell_pages.h"
 #include "app/store_notice.h"
-#include "locale/locale_calls.h"
 #include "locale/locale_component.h"
 #include "locale/locales_custom.h"
 #include "modes/main_controller.h"
@@ -19,6 +18,7 @@
 #include "modes/mode_views.h"
 #include "platform/calls.h"
 #include "platform/display.h"
+#include "platform/notify.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "platform/state_writer.h"
@@ -36,6 +36,7 @@
 #include "ui/quit_button_script.h"
 #include "ui/screen_log.h"
 #include "ui/set60fps.h"
+#include "ui/set_active_script.h"
 #include "ui/toast_view.h"
 #include "ui/transition.h"
 #include "ui/ui_factory.h"
@@ -261,7 +262,7 @@ void BuildModePages(Node& canvasUI, MainController& main, Vec2 screen) {
                                {&main.mode3TrAdapt, "mode3TrAdapt"}, {&main.mode4TrAdapt, "mode4TrAdapt"},
                                {&main.mode5TrAdapt, "mode5TrAdapt"}})
         *field = ui::MakeNode(canvasUI, name, ui::kStretch, {0, 0}, {0, 0});
-    modes::PopulateModeViews(main, screen, [](int mode) { results::SaveWindowScript::TryToOpen(mode); });
+    modes::PopulateModeViews(main, screen, [](int mode) { results::SaveWindowScript::Open(mode); });
 }
 
 // Over the main view: the first-run introduction, and the splash screen over that.
@@ -332,65 +333,9 @@ void BuildMainScene(platform::Scene& scene) {
 }
 
 void RegisterHarness() {
-    locale::RegisterLocaleCalls();
     ads::RegisterAdsHarness();
     RegisterAppHarness();
-    ui::RegisterTransitionCalls();
-    results::RegisterResultsCalls();
-    RegisterShellCalls();
-    scale::RegisterCardCalibrationCalls();
-    using platform::CallArgs;
-    using platform::Calls;
-    using platform::Component;
-    Calls::Register("MainController.SetMode", "MainController", [](Component& c, const CallArgs& a) {
-        a.ExpectCount(1);
-        static_cast<MainController&>(c).SetMode(a.Int(0));
-    });
-    Calls::Register("MainController.CloseMode", "MainController", [](Component& c, const CallArgs& a) {
-        a.ExpectCount(0);
-        static_cast<MainController&>(c).CloseMode();
-    });
-    Calls::RegisterStatic("RulerCanvas.UpdateRulerValues", [](const CallArgs& a) {
-        a.ExpectCount(0);
-        RulerCanvas::UpdateRulerValues();
-    });
-    Calls::RegisterStatic("RulerCanvas.UpdateRulerView", [](const CallArgs& a) {
-        a.ExpectCount(0);
-        RulerCanvas::UpdateRulerView();
-    });
-    Calls::RegisterStatic("RulerCanvas.UpdateRulerViewHor", [](const CallArgs& a) {
-        a.ExpectCount(0);
-        RulerCanvas::UpdateRulerViewHor();
-    });
-    // A density typed where the system reports none (the screen's diagonal or its dpi).
-    Calls::RegisterStatic("ScreenDensity.StoreTypedDpi", [](const CallArgs& a) {
-        a.ExpectCount(2);
-        scale::ScreenDensity::StoreTypedDpi(a.Float(0), a.Float(1));
-    });
-    Calls::RegisterStatic("ScreenDensity.StoreTypedDiagonalInches", [](const CallArgs& a) {
-        a.ExpectCount(1);
-        scale::ScreenDensity::StoreTypedDiagonalInches(a.Float(0));
-    });
-    Calls::Register("ButtonInchCmScript.OnButtonInchClick", "ButtonInchCmScript", [](Component& c, const CallArgs& a) {
-        a.ExpectCount(0);
-        static_cast<scale::ButtonInchCmScript&>(c).OnButtonInchClick();
-    });
-    Calls::Register("ButtonInchCmScript.OnButtonCmClick", "ButtonInchCmScript", [](Component& c, const CallArgs& a) {
-        a.ExpectCount(0);
-        static_cast<scale::ButtonInchCmScript&>(c).OnButtonCmClick();
-    });
-    Calls::RegisterStatic("App.TryToShowRepeatable", [](const CallArgs& a) {
-        a.ExpectCount(1);
-        App::TryToShowRepeatable(a.Bool(0));
-    });
-    Calls::Register("ScreenLog.ButtonShowHidePress", "ScreenLog", [](Component& c, const CallArgs& a) {
-        a.ExpectCount(0);
-        static_cast<ui::ScreenLog&>(c).ButtonShowHidePress();
-    });
-    Calls::Register("QuitButtonScript.QuitButtonPressed", "QuitButtonScript", [](Component& c, const CallArgs& a) {
-        a.ExpectCount(0);
-        static_cast<ui::QuitButtonScript&>(c).QuitButtonPressed();
-    });
+    platform::DumpSections::Register("notifications", platform::Notify::WriteDump);
     platform::DumpSections::Register("screenLog", [](platform::StateWriter& w) {
         w.BeginArray("screenLog");
         const std::string& log = ui::ScreenLog::log;
@@ -404,9 +349,6 @@ void RegisterHarness() {
         w.EndArray();
     });
     RegisterStoreNoticeDump();
-    platform::StaticState::Register("RulerCanvas", RulerCanvas::WriteStatics);
-    platform::StaticState::Register("MainController", MainController::WriteStatics);
-    platform::StaticState::Register("ScreenDensity", scale::ScreenDensity::WriteStatics);
 }
 
 }  // namespace ruler::app

@@ -1,6 +1,6 @@
 #include "app/notifs.h"
 
-#include "platform/state_writer.h"
+#include "platform/script_surface.h"
 
 namespace ruler::app {
 
@@ -27,9 +27,13 @@ void Notifs::CancelNotification(int id) {
     if (id >= 0 && isInitiated) platform::Notify::Cancel(id);
 }
 
-void Notifs::WriteStatics(platform::StateWriter& w) {
-    w.Field("ChannelId", ChannelId);
-    w.Field("isInitiated", isInitiated);
-}
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kNotifsSurface = platform::ScriptSurface("Notifs")
+    .Op("SendNotification", static_cast<int (*)(const std::string&, const std::string&)>(&Notifs::SendNotification))
+    .Op("CancelNotification", &Notifs::CancelNotification)
+    .Field("ChannelId", &Notifs::ChannelId)
+    .Field("isInitiated", &Notifs::isInitiated);
+}  // namespace
 
 }  // namespace ruler::app

@@ -29,7 +29,6 @@ public:
     // Cancels a scheduled notification; ids below 0 and an unregistered channel do nothing.
     static void CancelNotification(int id);
 
-    static void WriteStatics(platform::StateWriter& w);
     static void ResetForTests() { isInitiated = false; }
 
 protected:

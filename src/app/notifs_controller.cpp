@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/notify.h"
 #include "platform/prefs.h"
+#include "platform/script_surface.h"
 
 namespace ruler::app {
 namespace {
@@ -66,5 +67,11 @@ void NotifsController::ResetForTests() {
     if (isWaitingForLocale) locale::LocalesAPI::OnLocaled.Unsubscribe(&kWaitForLocale, &kWaitForLocale);
     isWaitingForLocale = false;
 }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kNotifsControllerSurface = platform::ScriptSurface("NotifsController")
+    .Op("ResheduleNotifs", &NotifsController::ResheduleNotifs);
+}  // namespace
 
 }  // namespace ruler::app

@@ -11,6 +11,7 @@
 #include "platform/prefs.h"
 #include "platform/state_writer.h"
 #include "ui/android_toast_controller_script.h"
+#include "platform/script_surface.h"
 
 namespace ruler::app {
 
@@ -167,5 +168,13 @@ void OnboardingControlScript::DumpState(platform::StateWriter& w) const {
     }
     w.EndArray();
 }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kOnboardingControlScriptSurface = platform::ScriptSurface("OnboardingControlScript")
+    .Op("toPage", &OnboardingControlScript::toPage)
+    .Op("NextButtonPressed", &OnboardingControlScript::NextButtonPressed)
+    .Op("Hide", &OnboardingControlScript::Hide);
+}  // namespace
 
 }  // namespace ruler::app

@@ -4,6 +4,7 @@
 #include "platform/log.h"
 #include "platform/node.h"
 #include "platform/state_writer.h"
+#include "platform/script_surface.h"
 
 namespace ruler::app {
 
@@ -21,5 +22,11 @@ void Rate::ShowDialog() {
 }
 
 void Rate::DumpState(platform::StateWriter& w) const { w.Field("hasDialog", static_cast<bool>(currentRateDialog)); }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kRateSurface = platform::ScriptSurface("Rate")
+    .Op("ShowDialog", &Rate::ShowDialog);
+}  // namespace
 
 }  // namespace ruler::app

@@ -9,6 +9,7 @@
 #include "platform/state_writer.h"
 #include "platform/text_field.h"
 #include "platform/time.h"
+#include "platform/script_surface.h"
 
 namespace ruler::app {
 
@@ -62,14 +63,15 @@ void RateCustom::Show() {
     platform::Prefs::SetInt(kIsFirstShowKey, 0);
 }
 
-void RateCustom::DumpState(platform::StateWriter& w) const {
-    w.Field("isRated", isRated);
-    w.Field("isFirstShow", isFirstShow);
-    w.Field("currentTimeToShow", currentTimeToShow);
-    w.Field("isTimerEnabled", isTimerEnabled);
-    w.Field("firstUpdates", firstUpdates);
-}
-
-void RateCustom::WriteStatics(platform::StateWriter& w) { w.Field("isShowed", isShowed); }
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kRateCustomSurface = platform::ScriptSurface("RateCustom")
+    .Field("isShowed", &RateCustom::isShowed)  // static: under "statics"; the rest per instance
+    .Field("isRated", &RateCustom::isRated)
+    .Field("isFirstShow", &RateCustom::isFirstShow)
+    .Field("currentTimeToShow", &RateCustom::currentTimeToShow)
+    .Field("isTimerEnabled", &RateCustom::isTimerEnabled)
+    .Field("firstUpdates", &RateCustom::firstUpdates);
+}  // namespace
 
 }  // namespace ruler::app

@@ -13,7 +13,6 @@ class Rate;
 class RateCustom : public platform::Component {
 public:
     const char* ClassName() const override { return "RateCustom"; }
-    void DumpState(platform::StateWriter& w) const override;
 
     // Preferences keys; both hold a full stop followed by a space.
     static constexpr const char* kIsRatedKey = "rate. isRated";
@@ -28,7 +27,6 @@ public:
     // The prompt was shown in this run; never cleared.
     static inline bool isShowed = false;
 
-    static void WriteStatics(platform::StateWriter& w);
     static void ResetForTests() { isShowed = false; }
 
 protected:

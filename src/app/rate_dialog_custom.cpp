@@ -10,6 +10,7 @@
 #include "platform/settings.h"
 #include "platform/state_writer.h"
 #include "ui/transition.h"
+#include "platform/script_surface.h"
 
 namespace ruler::app {
 namespace {
@@ -104,5 +105,16 @@ void RateDialogCustom::DumpState(platform::StateWriter& w) const {
     w.Field("rate", rate);
     w.Field("isClosed", isClosed);
 }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kRateDialogCustomSurface = platform::ScriptSurface("RateDialogCustom")
+    .Op("PressYes", &RateDialogCustom::PressYes)
+    .Op("PressNo", &RateDialogCustom::PressNo)
+    .Op("PressStar", &RateDialogCustom::PressStar)
+    .Op("PressRate", &RateDialogCustom::PressRate)
+    .Op("PressSend", &RateDialogCustom::PressSend)
+    .Op("PressClose", &RateDialogCustom::PressClose);
+}  // namespace
 
 }  // namespace ruler::app

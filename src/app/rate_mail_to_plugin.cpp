@@ -2,6 +2,7 @@
 
 #include "platform/bridge.h"
 #include "platform/log.h"
+#include "platform/script_surface.h"
 
 namespace ruler::app {
 
@@ -12,5 +13,12 @@ void MailToPlugin::TryToSend(const std::string& email, const std::string& subjec
     if (!platform::Bridge::ComposeMail(email, subject, text))
         platform::Log::Debug("[MailToPlugin] the mail program could not be started; the feedback was not handed over");
 }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kMailToPluginSurface = platform::ScriptSurface("MailToPlugin")
+    .Op("TryToSend", &MailToPlugin::TryToSend)
+    .Field("initialized", &MailToPlugin::initialized);
+}  // namespace
 
 }  // namespace ruler::app

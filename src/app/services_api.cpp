@@ -2,6 +2,7 @@
 
 #include "platform/services_core.h"
 #include "platform/state_writer.h"
+#include "platform/script_surface.h"
 
 namespace ruler::app {
 
@@ -89,5 +90,14 @@ void ServicesAPI::ResetState() {
     app.reset();
     OnInitialized.Clear();
 }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kServicesAPISurface = platform::ScriptSurface("ServicesAPI")
+    .Op("Initialize", &ServicesAPI::Initialize)
+    .Op("OnModuleInitialized", &ServicesAPI::OnModuleInitialized)
+    .Op("initialized", &ServicesAPI::initialized)
+    .Statics(&ServicesAPI::WriteStatics);
+}  // namespace
 
 }  // namespace ruler::app

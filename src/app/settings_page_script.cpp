@@ -5,6 +5,7 @@
 #include "locale/locales_api.h"
 #include "platform/input.h"
 #include "platform/node.h"
+#include "platform/script_surface.h"
 
 namespace ruler::app {
 
@@ -33,5 +34,13 @@ void SettingsPageScript::Update() {
 void SettingsPageScript::ShowLocaleName() {
     if (platform::Label* label = currentLocaleValue.get()) label->SetText(locale::LocalesAPI::GetValueFromKey("locale.name"));
 }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kSettingsPageScriptSurface = platform::ScriptSurface("SettingsPageScript")
+    .Op("OnOpen", &SettingsPageScript::OnOpen)
+    .Op("Close", &SettingsPageScript::Close)
+    .Op("SettingButtonPress", &SettingsPageScript::SettingButtonPress);
+}  // namespace
 
 }  // namespace ruler::app

@@ -14,12 +14,10 @@
 #include "app/settings_page_script.h"
 #include "locale/locale_component.h"
 #include "modes/main_controller.h"
-#include "platform/calls.h"
 #include "platform/node.h"
 #include "platform/notify.h"
 #include "platform/rich_text.h"
 #include "platform/scene.h"
-#include "platform/state_writer.h"
 #include "platform/tour.h"
 #include "ui/clickable_text_link_listener.h"
 #include "ui/palette.h"
@@ -189,68 +187,6 @@ void AddRatingTourPages() {
     Tour::AddPage("rating-feedback", [dialog](Scene& scene) {
         if (RateDialogCustom* d = dialog(scene)) d->PressRate();
     }, 60);
-}
-
-void RegisterShellCalls() {
-    static bool isRegistered = false;
-    if (isRegistered) return;
-    isRegistered = true;
-
-    using platform::CallArgs;
-    using platform::Calls;
-    using platform::Component;
-    Calls::Register("SettingsPageScript.OnOpen", "SettingsPageScript", [](Component& c, const CallArgs& a) {
-        a.ExpectCount(0);
-        static_cast<SettingsPageScript&>(c).OnOpen();
-    });
-    Calls::Register("SettingsPageScript.Close", "SettingsPageScript", [](Component& c, const CallArgs& a) {
-        a.ExpectCount(0);
-        static_cast<SettingsPageScript&>(c).Close();
-    });
-    Calls::Register("SettingsPageScript.SettingButtonPress", "SettingsPageScript", [](Component& c, const CallArgs& a) {
-        a.ExpectCount(1);
-        static_cast<SettingsPageScript&>(c).SettingButtonPress(a.Int(0));
-    });
-    for (auto [name, press] : {std::pair{"PressYes", &RateDialogCustom::PressYes}, {"PressNo", &RateDialogCustom::PressNo},
-                               {"PressRate", &RateDialogCustom::PressRate}, {"PressSend", &RateDialogCustom::PressSend},
-                               {"PressClose", &RateDialogCustom::PressClose}}) {
-        Calls::Register(std::string("RateDialogCustom.") + name, "RateDialogCustom",
-                        [press = press](Component& c, const CallArgs& a) {
-                            a.ExpectCount(0);
-                            (static_cast<RateDialogCustom&>(c).*press)();
-                        });
-    }
-    Calls::Register("RateDialogCustom.PressStar", "RateDialogCustom", [](Component& c, const CallArgs& a) {
-        a.ExpectCount(1);
-        static_cast<RateDialogCustom&>(c).PressStar(a.Int(0));
-    });
-    Calls::Register("RateDialog.Close", "RateDialog", [](Component& c, const CallArgs& a) {
-        a.ExpectCount(0);
-        static_cast<RateDialog&>(c).Close();
-    });
-    Calls::Register("Rate.ShowDialog", "Rate", [](Component& c, const CallArgs& a) {
-        a.ExpectCount(0);
-        static_cast<Rate&>(c).ShowDialog();
-    });
-    Calls::RegisterStatic("NotifsController.ResheduleNotifs", [](const CallArgs& a) {
-        a.ExpectCount(0);
-        NotifsController::ResheduleNotifs();
-    });
-    Calls::RegisterStatic("Notifs.SendNotification", [](const CallArgs& a) {
-        a.ExpectCount(2);
-        Notifs::SendNotification(a.String(0), a.String(1));
-    });
-    Calls::RegisterStatic("Notifs.CancelNotification", [](const CallArgs& a) {
-        a.ExpectCount(1);
-        Notifs::CancelNotification(a.Int(0));
-    });
-
-    platform::StaticState::Register("Notifs", Notifs::WriteStatics);
-    platform::StaticState::Register("RateCustom", RateCustom::WriteStatics);
-    platform::StaticState::Register("MailToPlugin", [](platform::StateWriter& w) {
-        w.Field("initialized", MailToPlugin::initialized);
-    });
-    platform::DumpSections::Register("notifications", platform::Notify::WriteDump);
 }
 
 }  // namespace ruler::app

@@ -34,7 +34,4 @@ void OpenSettingsPage();
 void AddRatingTourPages();
 void CloseShellPages(platform::Scene& scene);
 
-// Script calls, static state and the dump's notifications; once per process.
-void RegisterShellCalls();
-
 }  // namespace ruler::app

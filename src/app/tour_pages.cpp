@@ -42,7 +42,7 @@ void AddResultsPages() {
     using results::SavedResultsPageScript;
     Tour::AddPage("save-window", [](Scene&) {
         OpenMode(4);
-        SaveWindowScript::TryToOpen(2);
+        SaveWindowScript::Open(2);
         if (SaveWindowScript* w = SaveWindowScript::inst)
             if (platform::TextField* name = w->inputField_Name.get()) name->SetText("Window frame");
     }, 60);
@@ -52,12 +52,12 @@ void AddResultsPages() {
         w->SaveResult();
         w->Close();
         OpenMode(2);
-        SaveWindowScript::TryToOpen(1);
+        SaveWindowScript::Open(1);
         if (platform::TextField* name = w->inputField_Name.get()) name->SetText("Desk");
         w->SaveResult();
         w->Close();
         if (MainController::inst) MainController::inst->CloseMode();
-        SavedResultsPageScript::TryToOpen();
+        SavedResultsPageScript::Open();
     }, 60);
     Tour::AddPage("delete-result", [](Scene& scene) {
         const auto rows = scene.ComponentsByClass("ResultLayoutScript");

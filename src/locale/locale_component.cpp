@@ -4,6 +4,7 @@
 #include "platform/node.h"
 #include "platform/state_writer.h"
 #include "platform/text.h"
+#include "platform/script_surface.h"
 
 namespace ruler::locale {
 
@@ -71,5 +72,11 @@ void LocaleComponent::DumpState(platform::StateWriter& w) const {
     w.Field("key", key);
     w.Field("localizedText", localizedText);
 }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kLocaleComponentSurface = platform::ScriptSurface("LocaleComponent")
+    .Op("DoLocale", &LocaleComponent::DoLocale);
+}  // namespace
 
 }  // namespace ruler::locale

@@ -8,6 +8,7 @@
 #include "locale/system_language.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/script_surface.h"
 
 namespace ruler::locale {
 namespace {
@@ -229,5 +230,19 @@ void LocalesAPI::CheckTables() {
                        "; the extra lines are ignored");
     }
 }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kLocalesAPISurface = platform::ScriptSurface("LocalesAPI")
+    .Op("Initialize", &LocalesAPI::Initialize)
+    .Op("Setlocale", &LocalesAPI::Setlocale)
+    .Op("SetNextLocale", &LocalesAPI::SetNextLocale)
+    .Op("SetPrevLocale", &LocalesAPI::SetPrevLocale)
+    .Op("GetIdFromKey", &LocalesAPI::GetIdFromKey)
+    .Op("GetValueFromId", &LocalesAPI::GetValueFromId)
+    .Op("GetValueFromKey", &LocalesAPI::GetValueFromKey)
+    .Field("currentLocale", &LocalesAPI::currentLocale)
+    .Field("isLocaled", &LocalesAPI::isLocaled);
+}  // namespace
 
 }  // namespace ruler::locale

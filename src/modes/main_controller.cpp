@@ -6,6 +6,7 @@
 #include "ruler/card_calibration_page.h"
 #include "ruler/mode0_controller.h"
 #include "ruler/ruler_canvas.h"
+#include "platform/script_surface.h"
 
 namespace ruler::modes {
 
@@ -154,5 +155,13 @@ void MainController::WriteStatics(platform::StateWriter& w) {
     w.Field("currentMode", m ? m->currentMode : -1);
     w.Field("savewindowIsOpen", m ? m->savewindowIsOpen : false);
 }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kMainControllerSurface = platform::ScriptSurface("MainController")
+    .Op("SetMode", &MainController::SetMode)
+    .Op("CloseMode", &MainController::CloseMode)
+    .Statics(&MainController::WriteStatics);
+}  // namespace
 
 }  // namespace ruler::modes

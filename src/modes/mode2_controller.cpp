@@ -5,6 +5,7 @@
 #include "platform/display.h"
 #include "platform/state_writer.h"
 #include "platform/time.h"
+#include "platform/script_surface.h"
 
 namespace ruler::modes {
 
@@ -59,5 +60,11 @@ void Mode2Controller::DumpState(platform::StateWriter& w) const {
     w.Field("isStartAnim", isStartAnim);
     DumpDragState(w);
 }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kMode2ControllerSurface = platform::ScriptSurface("Mode2Controller")
+    .Op("ModeStarted", &Mode2Controller::ModeStarted);
+}  // namespace
 
 }  // namespace ruler::modes

@@ -6,6 +6,7 @@
 #include "platform/display.h"
 #include "platform/state_writer.h"
 #include "platform/time.h"
+#include "platform/script_surface.h"
 
 namespace ruler::modes {
 
@@ -88,5 +89,11 @@ void Mode3Controller::DumpState(platform::StateWriter& w) const {
     w.Field("dragSide", dragSide);
     DumpDragState(w);
 }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kMode3ControllerSurface = platform::ScriptSurface("Mode3Controller")
+    .Op("ModeStarted", &Mode3Controller::ModeStarted);
+}  // namespace
 
 }  // namespace ruler::modes

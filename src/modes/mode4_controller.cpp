@@ -9,6 +9,7 @@
 #include "platform/state_writer.h"
 #include "platform/time.h"
 #include "ruler/ruler_canvas.h"
+#include "platform/script_surface.h"
 
 namespace ruler::modes {
 
@@ -183,5 +184,11 @@ void Mode4Controller::DumpState(platform::StateWriter& w) const {
     w.Field("dragSideY", dragSideY);
     DumpDragState(w);
 }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kMode4ControllerSurface = platform::ScriptSurface("Mode4Controller")
+    .Op("ModeStarted", &Mode4Controller::ModeStarted);
+}  // namespace
 
 }  // namespace ruler::modes

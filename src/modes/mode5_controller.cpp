@@ -11,6 +11,7 @@
 #include "platform/input.h"
 #include "platform/node.h"
 #include "platform/state_writer.h"
+#include "platform/script_surface.h"
 
 namespace ruler::modes {
 
@@ -94,5 +95,11 @@ void Mode5Controller::DumpState(platform::StateWriter& w) const {
         w.Field("linesRotation", linesTr->Rotation());
     }
 }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kMode5ControllerSurface = platform::ScriptSurface("Mode5Controller")
+    .Op("ModeStarted", &Mode5Controller::ModeStarted);
+}  // namespace
 
 }  // namespace ruler::modes

@@ -9,8 +9,9 @@ namespace ruler::platform {
 class Scene;
 
 struct AppDefinition {
-    // Registers every operation a script can call (run before the scene is built, and alone
-    // for --list-calls); optional.
+    // Registers what no class declares itself (the dump sections of subsystems); run before
+    // the scene is built, and alone for --list-calls; optional. Operations and static state
+    // come from the classes' script surfaces (platform/script_surface.h).
     std::function<void()> registerCalls;
     // Builds every node and component of the app (the runtime wraps it in a build scope).
     std::function<void(Scene&)> buildScene;

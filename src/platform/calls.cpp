@@ -5,6 +5,8 @@
 #include <limits>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/state_writer.h"
 
 namespace ruler::platform {
@@ -29,8 +31,16 @@ std::map<std::string, Calls::Entry, std::less<>>& CallTable() {
     static std::map<std::string, Calls::Entry, std::less<>> table;
     return table;
 }
+std::vector<CallResults::Result>& ResultList() {
+    static std::vector<CallResults::Result> list;
+    return list;
+}
 std::map<std::string, std::function<void(StateWriter&)>, std::less<>>& StaticTable() {
     static std::map<std::string, std::function<void(StateWriter&)>, std::less<>> table;
+    return table;
+}
+std::map<std::string, std::vector<std::function<void(const Component&, StateWriter&)>>, std::less<>>& FieldTable() {
+    static std::map<std::string, std::vector<std::function<void(const Component&, StateWriter&)>>, std::less<>> table;
     return table;
 }
 std::map<std::string, std::function<void(StateWriter&)>, std::less<>>& SectionTable() {
@@ -83,11 +93,26 @@ void CallArgs::ExpectCount(std::size_t n) const {
                         std::to_string(args_.size()));
 }
 
-void Calls::Register(const std::string& name, const std::string& className, InstanceOp op) {
-    CallTable()[name] = Entry{className, std::move(op), {}};
+void Calls::Register(const std::string& name, const std::string& className, Overload overload) {
+    Entry& entry = CallTable()[name];
+    entry.className = className;
+    for (Overload& o : entry.overloads)
+        if (o.params.size() == overload.params.size()) {
+            o = std::move(overload);
+            return;
+        }
+    entry.overloads.push_back(std::move(overload));
 }
 
-void Calls::RegisterStatic(const std::string& name, StaticOp op) { CallTable()[name] = Entry{{}, {}, std::move(op)}; }
+std::optional<CallValue> Calls::Entry::Invoke(Component* instance, const CallArgs& args) const {
+    if (overloads.size() == 1) return overloads.front().op(instance, args);  // it reports a wrong count
+    std::string counts;
+    for (const Overload& o : overloads) {
+        if (o.params.size() == args.Size()) return o.op(instance, args);
+        counts += (counts.empty() ? "" : " or ") + std::to_string(o.params.size());
+    }
+    throw CallError("expected " + counts + " arguments, got " + std::to_string(args.Size()));
+}
 
 const Calls::Entry* Calls::Find(const std::string& name) {
     auto& table = CallTable();
@@ -98,8 +123,24 @@ const Calls::Entry* Calls::Find(const std::string& name) {
 std::vector<std::string> Calls::List() {
     std::vector<std::string> lines;
     for (const auto& [name, entry] : CallTable())
-        lines.push_back(name + '\t' + (entry.className.empty() ? std::string("static") : entry.className));
+        for (const Overload& o : entry.overloads) {
+            std::string line = name + '(';
+            for (std::size_t i = 0; i < o.params.size(); ++i) line += (i ? ", " : "") + o.params[i];
+            line += ')';
+            if (!o.result.empty()) line += " -> " + o.result;
+            lines.push_back(line + '\t' + (entry.className.empty() ? std::string("static") : entry.className));
+        }
     return lines;
+}
+
+void CallResults::Add(Result result) { ResultList().push_back(std::move(result)); }
+const std::vector<CallResults::Result>& CallResults::All() { return ResultList(); }
+void CallResults::Clear() { ResultList().clear(); }
+
+std::string CallResults::ValueText(const CallValue& value) {
+    if (const double* d = std::get_if<double>(&value)) return NumberText(*d);
+    if (const bool* b = std::get_if<bool>(&value)) return *b ? "true" : "false";
+    return nlohmann::json(std::get<std::string>(value)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 void StaticState::Register(const std::string& className, std::function<void(StateWriter&)> write) {
@@ -112,6 +153,17 @@ void StaticState::WriteAll(StateWriter& w) {
         if (write) write(w);
         w.EndObject();
     }
+}
+
+void ComponentFields::Add(const std::string& className, std::function<void(const Component&, StateWriter&)> write) {
+    FieldTable()[className].push_back(std::move(write));
+}
+
+void ComponentFields::Write(const std::string& className, const Component& c, StateWriter& w) {
+    auto& table = FieldTable();
+    auto it = table.find(className);
+    if (it == table.end()) return;
+    for (const auto& write : it->second) write(c, w);
 }
 
 void DumpSections::Register(const std::string& key, std::function<void(StateWriter&)> write) {

@@ -1,7 +1,9 @@
 #pragma once
 // Registries that the script runner and the dump use to reach the app: public operations
 // callable by name ("MainController.SetMode"), static state by class, and dump sections.
+// Classes fill them through their ScriptSurface declaration (platform/script_surface.h).
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,8 +15,9 @@ namespace ruler::platform {
 class Component;
 class StateWriter;
 
-// A script argument: JSON numbers, booleans and strings.
+// A script argument, and an operation's result: JSON numbers, booleans and strings.
 using CallArg = std::variant<double, bool, std::string>;
+using CallValue = CallArg;
 
 // Raised by argument conversion; the runner turns it into one message and exit status 2.
 class CallError : public std::runtime_error {
@@ -41,22 +44,39 @@ private:
 
 class Calls {
 public:
-    using InstanceOp = std::function<void(Component&, const CallArgs&)>;
-    using StaticOp = std::function<void(const CallArgs&)>;
-
-    // An operation on instances of `className` (the component's ClassName()).
-    static void Register(const std::string& name, const std::string& className, InstanceOp op);
-    // An operation of a static class.
-    static void RegisterStatic(const std::string& name, StaticOp op);
-
+    // One signature of an operation: the instance is null for an operation of a static class.
+    struct Overload {
+        std::vector<std::string> params;  // parameter type names, as --list-calls prints them
+        std::string result;               // result type name; empty when nothing is returned
+        std::function<std::optional<CallValue>(Component*, const CallArgs&)> op;
+    };
     struct Entry {
         std::string className;  // empty for static operations
-        InstanceOp instanceOp;
-        StaticOp staticOp;
+        std::vector<Overload> overloads;  // distinct parameter counts
+        // Runs the overload the argument count selects; throws CallError on a mismatch.
+        std::optional<CallValue> Invoke(Component* instance, const CallArgs& args) const;
     };
+
+    // Adds a signature of `name` ("Class.Operation"); an empty className marks a static one.
+    static void Register(const std::string& name, const std::string& className, Overload overload);
     static const Entry* Find(const std::string& name);
-    // Every registered name, sorted, with "static" or the instance class after a tab.
+    // One line per signature, sorted by name: "Class.Op(int, string) -> bool", a tab, and
+    // "static" or the instance class.
     static std::vector<std::string> List();
+};
+
+// Values returned by the operations a run called, in call order, for stdout and the dump.
+class CallResults {
+public:
+    struct Result {
+        long long frame;
+        std::string operation;
+        CallValue value;
+    };
+    static void Add(Result result);
+    static const std::vector<Result>& All();
+    static std::string ValueText(const CallValue& value);  // as JSON writes it
+    static void Clear();
 };
 
 // Static state written under "statics" in the dump, by class name, in name order.
@@ -64,6 +84,14 @@ class StaticState {
 public:
     static void Register(const std::string& className, std::function<void(StateWriter&)> write);
     static void WriteAll(StateWriter& w);
+};
+
+// Component state for the dump from the fields a class declares in its script surface, in
+// declaration order; what Component::DumpState writes unless a class writes its own.
+class ComponentFields {
+public:
+    static void Add(const std::string& className, std::function<void(const Component&, StateWriter&)> write);
+    static void Write(const std::string& className, const Component& c, StateWriter& w);
 };
 
 // Top-level dump sections owned by subsystems ("toasts", "ads", ...): each writes the value

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/calls.h"
 #include "platform/node.h"
 #include "platform/scene.h"
 
 namespace ruler::platform {
+
+void Component::DumpState(StateWriter& w) const { ComponentFields::Write(ClassName(), *this, w); }
 
 Scene* Component::GetScene() const { return node_ ? node_->GetScene() : nullptr; }
 

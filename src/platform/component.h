@@ -29,8 +29,9 @@ public:
 
     // The class name used by the dump and by script calls ("MainController").
     virtual const char* ClassName() const = 0;
-    // Writes the component's public state for the dump; nothing by default.
-    virtual void DumpState(StateWriter&) const {}
+    // Writes the component's public state for the dump; by default the fields its script
+    // surface declares (none unless declared).
+    virtual void DumpState(StateWriter& w) const;
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);

@@ -411,6 +411,20 @@ std::string DumpText(const Scene& scene) {
     DumpSections::Write("storeNotice", w);
     // Only once something was copied, so other dumps stay as they were.
     if (const std::string copied = Clipboard::GetText(); !copied.empty()) w.Field("clipboard", copied);
+    // Only once an operation the script called returned a value.
+    if (!CallResults::All().empty()) {
+        w.BeginArray("returned");
+        for (const CallResults::Result& r : CallResults::All()) {
+            w.BeginObject("");
+            w.Field("frame", r.frame);
+            w.Field("call", r.operation);
+            if (const double* d = std::get_if<double>(&r.value)) w.Field("value", *d);
+            else if (const bool* b = std::get_if<bool>(&r.value)) w.Field("value", *b);
+            else w.Field("value", std::get<std::string>(r.value));
+            w.EndObject();
+        }
+        w.EndArray();
+    }
     if (!DumpSections::Write("ads", w)) {
         w.BeginObject("ads");
         w.BeginArray("log");

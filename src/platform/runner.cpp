@@ -217,17 +217,16 @@ private:
             return false;
         }
         try {
-            const CallArgs args(s.args);
-            if (entry->className.empty()) {
-                if (entry->staticOp) entry->staticOp(args);
-                return true;
-            }
-            Component* instance = FindInstance(entry->className, s.on, error);
-            if (!instance) {
+            Component* instance = nullptr;
+            if (!entry->className.empty() && !(instance = FindInstance(entry->className, s.on, error))) {
                 error = "call " + s.operation + ": " + error;
                 return false;
             }
-            if (entry->instanceOp) entry->instanceOp(*instance, args);
+            if (const std::optional<CallValue> value = entry->Invoke(instance, CallArgs(s.args))) {
+                // A result is the script's to see: one line on stdout, and the dump's "returned".
+                std::printf("%s -> %s\n", s.operation.c_str(), CallResults::ValueText(*value).c_str());
+                CallResults::Add({Time::FrameCount(), s.operation, *value});
+            }
         } catch (const CallError& e) {
             error = "call " + s.operation + ": " + e.what();
             return false;

@@ -9,6 +9,7 @@
 #include "results/save_controller_script.h"
 #include "results/saved_results_page_script.h"
 #include "ui/transition.h"
+#include "platform/script_surface.h"
 
 namespace ruler::results {
 
@@ -76,5 +77,13 @@ void DeleteResultPanelScript::WriteStatics(platform::StateWriter& w) {
     w.Field("resultid", resultid);
     w.Field("hasPendingRow", static_cast<bool>(resultLayoutScript));
 }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kDeleteResultPanelScriptSurface = platform::ScriptSurface("DeleteResultPanelScript")
+    .Op("DeleteResult", &DeleteResultPanelScript::DeleteResult)
+    .Op("Cancel", &DeleteResultPanelScript::Cancel)
+    .Statics(&DeleteResultPanelScript::WriteStatics);
+}  // namespace
 
 }  // namespace ruler::results

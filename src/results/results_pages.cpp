@@ -5,7 +5,6 @@
 
 #include "locale/locale_component.h"
 #include "modes/main_controller.h"
-#include "platform/calls.h"
 #include "platform/node.h"
 #include "platform/text_field.h"
 #include "platform/widgets.h"
@@ -247,59 +246,6 @@ void BuildResultsPages(modes::MainController& main, Node& canvasUI) {
     BuildDeletePanel(main, canvasUI);
 }
 
-void OpenSavedResultsPage() { SavedResultsPageScript::TryToOpen(); }
-
-void RegisterResultsCalls() {
-    using platform::CallArgs;
-    using platform::Calls;
-    using platform::Component;
-    auto reg0 = [](const std::string& name, const std::string& cls, auto fn) {
-        Calls::Register(name, cls, [fn](Component& c, const CallArgs& a) {
-            a.ExpectCount(0);
-            fn(c);
-        });
-    };
-    reg0("SaveWindowScript.WindowClosed", "SaveWindowScript",
-         [](Component& c) { static_cast<SaveWindowScript&>(c).WindowClosed(); });
-    reg0("SaveWindowScript.SaveResult", "SaveWindowScript",
-         [](Component& c) { static_cast<SaveWindowScript&>(c).SaveResult(); });
-    reg0("SaveWindowScript.Close", "SaveWindowScript", [](Component& c) { static_cast<SaveWindowScript&>(c).Close(); });
-    Calls::Register("SaveWindowScript.WindowOpened", "SaveWindowScript", [](Component& c, const CallArgs& a) {
-        a.ExpectCount(1);
-        static_cast<SaveWindowScript&>(c).WindowOpened(a.Int(0));
-    });
-    Calls::RegisterStatic("SaveWindowScript.Open", [](const CallArgs& a) {
-        a.ExpectCount(1);
-        SaveWindowScript::TryToOpen(a.Int(0));
-    });
-    reg0("SavedResultsPageScript.OnOpen", "SavedResultsPageScript",
-         [](Component& c) { static_cast<SavedResultsPageScript&>(c).OnOpen(); });
-    reg0("SavedResultsPageScript.OnClose", "SavedResultsPageScript",
-         [](Component& c) { static_cast<SavedResultsPageScript&>(c).OnClose(); });
-    reg0("SavedResultsPageScript.Close", "SavedResultsPageScript",
-         [](Component& c) { static_cast<SavedResultsPageScript&>(c).Close(); });
-    Calls::RegisterStatic("SavedResultsPageScript.Open", [](const CallArgs& a) {
-        a.ExpectCount(0);
-        SavedResultsPageScript::TryToOpen();
-    });
-    reg0("ResultLayoutScript.DeleteResult", "ResultLayoutScript",
-         [](Component& c) { static_cast<ResultLayoutScript&>(c).DeleteResult(); });
-    reg0("DeleteResultPanelScript.DeleteResult", "DeleteResultPanelScript",
-         [](Component& c) { static_cast<DeleteResultPanelScript&>(c).DeleteResult(); });
-    reg0("DeleteResultPanelScript.Cancel", "DeleteResultPanelScript",
-         [](Component& c) { static_cast<DeleteResultPanelScript&>(c).Cancel(); });
-    Calls::Register("SaveControllerScript.SaveRulerResult", "SaveControllerScript",
-                    [](Component& c, const CallArgs& a) {
-                        a.ExpectCount(3);
-                        static_cast<SaveControllerScript&>(c).SaveRulerResult(a.String(0), a.String(1), a.Bool(2));
-                    });
-    Calls::Register("SaveControllerScript.SaveRulerResultMode2", "SaveControllerScript",
-                    [](Component& c, const CallArgs& a) {
-                        a.ExpectCount(4);
-                        static_cast<SaveControllerScript&>(c).SaveRulerResultMode2(a.String(0), a.String(1),
-                                                                                   a.String(2), a.Bool(3));
-                    });
-    platform::StaticState::Register("DeleteResultPanelScript", DeleteResultPanelScript::WriteStatics);
-}
+void OpenSavedResultsPage() { SavedResultsPageScript::Open(); }
 
 }  // namespace ruler::results

@@ -16,7 +16,5 @@ namespace ruler::results {
 void BuildResultsPages(modes::MainController& main, platform::Node& canvasUI);
 // Shows the saved-results page; the plain ruler's saved-results control.
 void OpenSavedResultsPage();
-// The operations and static state that scripts and the dump reach.
-void RegisterResultsCalls();
 
 }  // namespace ruler::results

@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/state_writer.h"
+#include "platform/script_surface.h"
 
 namespace ruler::results {
 
@@ -225,8 +226,13 @@ int SaveControllerScript::StoredResultCount() {
     }));
 }
 
-void SaveControllerScript::DumpState(platform::StateWriter& w) const {
-    w.Field("savedResultCount", savedResultCount);
-}
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kSaveControllerScriptSurface = platform::ScriptSurface("SaveControllerScript")
+    .Op("SaveRulerResult", &SaveControllerScript::SaveRulerResult)
+    .Op("SaveRulerResultMode2", &SaveControllerScript::SaveRulerResultMode2)
+    .Op("LoadRulerResultMode", &SaveControllerScript::LoadRulerResultMode)
+    .Field("savedResultCount", &SaveControllerScript::savedResultCount);
+}  // namespace
 
 }  // namespace ruler::results

@@ -27,7 +27,6 @@ public:
 
     ~SaveControllerScript() override;
     const char* ClassName() const override { return "SaveControllerScript"; }
-    void DumpState(platform::StateWriter& w) const override;
 
     // Store a new result and return its id; nothing is stored (and nullopt returned) when
     // the counter can give no further id (at the largest 32-bit value), when the store

@@ -15,6 +15,7 @@
 #include "results/save_controller_script.h"
 #include "ruler/ruler_canvas.h"
 #include "ui/transition.h"
+#include "platform/script_surface.h"
 
 namespace ruler::results {
 
@@ -44,7 +45,7 @@ SaveWindowScript::~SaveWindowScript() {
     if (inst == this) inst = nullptr;
 }
 
-void SaveWindowScript::TryToOpen(int mode) {
+void SaveWindowScript::Open(int mode) {
     SaveWindowScript* window = inst;
     if (!window || !window->IsAlive()) return;
     if (ui::TranslitionController* t = window->transition.get()) t->Show();
@@ -150,9 +151,16 @@ void SaveWindowScript::SaveRefused() const {
         ShowResultToast(mainController, LocalesAPI::GetValueFromKey("store.saveRefused"));
 }
 
-void SaveWindowScript::DumpState(platform::StateWriter& w) const {
-    w.Field("savemode", savemode);
-    w.Field("isValueInch", isValueInch);
-}
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kSaveWindowScriptSurface = platform::ScriptSurface("SaveWindowScript")
+    .Op("Open", &SaveWindowScript::Open)
+    .Op("Close", &SaveWindowScript::Close)
+    .Op("WindowOpened", &SaveWindowScript::WindowOpened)
+    .Op("WindowClosed", &SaveWindowScript::WindowClosed)
+    .Op("SaveResult", &SaveWindowScript::SaveResult)
+    .Field("savemode", &SaveWindowScript::savemode)
+    .Field("isValueInch", &SaveWindowScript::isValueInch);
+}  // namespace
 
 }  // namespace ruler::results

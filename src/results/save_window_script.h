@@ -30,11 +30,10 @@ public:
     static inline SaveWindowScript* inst = nullptr;  // the one created last
     ~SaveWindowScript() override;
     const char* ClassName() const override { return "SaveWindowScript"; }
-    void DumpState(platform::StateWriter& w) const override;
 
     // Shows the window for a one-value (1) or two-value (2) save and fills it; what the
     // modes' save controls call. Does nothing without a window in the scene.
-    static void TryToOpen(int mode);
+    static void Open(int mode);
     // Hides the window (its close control).
     void Close();
 

@@ -13,6 +13,7 @@
 #include "results/save_controller_script.h"
 #include "results/scroll_list.h"
 #include "ui/transition.h"
+#include "platform/script_surface.h"
 
 namespace ruler::results {
 
@@ -58,8 +59,6 @@ void ResultLayoutScript::DeleteResult() {
     if (panel) panel->Show();
 }
 
-void ResultLayoutScript::DumpState(platform::StateWriter& w) const { w.Field("resultid", resultid); }
-
 // --- SavedResultsPageScript ---------------------------------------------------------------
 
 SavedResultsPageScript::~SavedResultsPageScript() {
@@ -69,7 +68,7 @@ SavedResultsPageScript::~SavedResultsPageScript() {
 std::string SavedResultsPageScript::ValueText(const RulerResult& r) { return ValueTextWith(Unit(r.isCm), r); }
 std::string SavedResultsPageScript::ValueText(const RulerResultMode2& r) { return ValueTextWith(Unit(r.isCm), r); }
 
-void SavedResultsPageScript::TryToOpen() {
+void SavedResultsPageScript::Open() {
     SavedResultsPageScript* page = inst;
     if (!page || !page->IsAlive()) return;
     if (ui::TranslitionController* t = page->transition.get()) t->Show();
@@ -307,5 +306,18 @@ void SavedResultsPageScript::DumpState(platform::StateWriter& w) const {
     w.Field("firstShownRow", firstShownRow_);
     w.Field("resultCount", ResultCount());
 }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kSavedResultsPageScriptSurface = platform::ScriptSurface("SavedResultsPageScript")
+    .Op("Open", &SavedResultsPageScript::Open)
+    .Op("OnOpen", &SavedResultsPageScript::OnOpen)
+    .Op("OnClose", &SavedResultsPageScript::OnClose)
+    .Op("Close", &SavedResultsPageScript::Close);
+
+const platform::ScriptSurface kResultLayoutScriptSurface = platform::ScriptSurface("ResultLayoutScript")
+    .Op("DeleteResult", &ResultLayoutScript::DeleteResult)
+    .Field("resultid", &ResultLayoutScript::resultid);
+}  // namespace
 
 }  // namespace ruler::results

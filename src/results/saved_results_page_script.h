@@ -35,7 +35,6 @@ class ScrollList;
 class ResultLayoutScript : public platform::Component {
 public:
     const char* ClassName() const override { return "ResultLayoutScript"; }
-    void DumpState(platform::StateWriter& w) const override;
 
     // Makes this row's result the pending deletion and shows the confirmation panel.
     void DeleteResult();
@@ -61,7 +60,7 @@ public:
     void DumpState(platform::StateWriter& w) const override;
 
     // Shows the page and fills it (the plain ruler's saved-results control).
-    static void TryToOpen();
+    static void Open();
     // Hides the page (its close control).
     void Close();
 

@@ -7,6 +7,7 @@
 #include "platform/state_writer.h"
 #include "ruler/ruler_canvas.h"
 #include "ui/palette.h"
+#include "platform/script_surface.h"
 
 namespace ruler::scale {
 
@@ -56,5 +57,12 @@ void ButtonInchCmScript::DumpState(platform::StateWriter& w) const {
     w.Field("isInch", RulerCanvas::isInch);
     w.Field("sprite", image && image->GetSprite() ? std::string_view(image->GetSprite()->Name()) : std::string_view{});
 }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kButtonInchCmScriptSurface = platform::ScriptSurface("ButtonInchCmScript")
+    .Op("OnButtonInchClick", &ButtonInchCmScript::OnButtonInchClick)
+    .Op("OnButtonCmClick", &ButtonInchCmScript::OnButtonCmClick);
+}  // namespace
 
 }  // namespace ruler::scale

@@ -17,6 +17,7 @@
 #include "ruler/ruler_canvas.h"
 #include "ruler/screen_density.h"
 #include "ui/android_toast_controller_script.h"
+#include "platform/script_surface.h"
 
 namespace ruler::scale {
 
@@ -331,5 +332,15 @@ void CardCalibrationPage::DumpState(platform::StateWriter& w) const {
     w.Field("knownLinePixels", knownLinePixels);
     w.Field("isDragging", isDragging);
 }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kCardCalibrationPageSurface = platform::ScriptSurface("CardCalibrationPage")
+    .Op("TryToOpen", &CardCalibrationPage::TryToOpen)
+    .Op("SaveCard", &CardCalibrationPage::SaveCard)
+    .Op("Close", &CardCalibrationPage::Close)
+    .Op("NudgeEdge", &CardCalibrationPage::NudgeEdge)
+    .Op("ApplyKnownLength", &CardCalibrationPage::ApplyKnownLength);
+}  // namespace
 
 }  // namespace ruler::scale

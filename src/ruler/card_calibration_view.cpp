@@ -1,7 +1,6 @@
 #include "ruler/card_calibration_view.h"
 
 #include "locale/locale_component.h"
-#include "platform/calls.h"
 #include "platform/node.h"
 #include "platform/text_field.h"
 #include "platform/widgets.h"
@@ -131,34 +130,6 @@ platform::Button* MakeCardCalibrationButton(Node& parent, float y, float width) 
                                       "Calibrate with a card", [] { CardCalibrationPage::TryToOpen(); }, false);
     LocalizeCaption(button, "card.open");
     return button;
-}
-
-void RegisterCardCalibrationCalls() {
-    using platform::CallArgs;
-    using platform::Calls;
-    using platform::Component;
-    auto page = [](Component& c) -> CardCalibrationPage& { return static_cast<CardCalibrationPage&>(c); };
-    Calls::RegisterStatic("CardCalibrationPage.TryToOpen", [](const CallArgs& a) {
-        a.ExpectCount(0);
-        CardCalibrationPage::TryToOpen();
-    });
-    Calls::Register("CardCalibrationPage.SaveCard", "CardCalibrationPage", [page](Component& c, const CallArgs& a) {
-        a.ExpectCount(0);
-        page(c).SaveCard();
-    });
-    Calls::Register("CardCalibrationPage.Close", "CardCalibrationPage", [page](Component& c, const CallArgs& a) {
-        a.ExpectCount(0);
-        page(c).Close();
-    });
-    Calls::Register("CardCalibrationPage.NudgeEdge", "CardCalibrationPage", [page](Component& c, const CallArgs& a) {
-        a.ExpectCount(1);
-        page(c).NudgeEdge(a.Float(0));
-    });
-    Calls::Register("CardCalibrationPage.ApplyKnownLength", "CardCalibrationPage",
-                    [page](Component& c, const CallArgs& a) {
-                        a.ExpectCount(1);
-                        page(c).ApplyKnownLength(a.Float(0));
-                    });
 }
 
 }  // namespace ruler::scale

@@ -14,7 +14,5 @@ class CardCalibrationPage;
 CardCalibrationPage* BuildCardCalibrationPage(platform::Node& canvasUI);
 // A `buttonCardCalibration` pill under `parent` that opens the page.
 platform::Button* MakeCardCalibrationButton(platform::Node& parent, float y, float width);
-// The page's script calls; once per process.
-void RegisterCardCalibrationCalls();
 
 }  // namespace ruler::scale

@@ -13,6 +13,7 @@
 #include "ruler/card_calibration_page.h"
 #include "ruler/ruler_canvas.h"
 #include "ui/android_toast_controller_script.h"
+#include "platform/script_surface.h"
 
 namespace ruler::scale {
 
@@ -125,5 +126,14 @@ void Mode0Controller::DumpState(platform::StateWriter& w) const {
     w.Field("isScroll", isScroll);
     if (meterCorrection) w.Field("meterCorrection", std::string_view(meterCorrection->GetText()));
 }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kMode0ControllerSurface = platform::ScriptSurface("Mode0Controller")
+    .Op("ModeStarted", &Mode0Controller::ModeStarted)
+    .Op("SaveCorrection", &Mode0Controller::SaveCorrection)
+    .Op("ResetCorrection", &Mode0Controller::ResetCorrection)
+    .Op("Exit", &Mode0Controller::Exit);
+}  // namespace
 
 }  // namespace ruler::scale

@@ -12,6 +12,7 @@
 #include "platform/state_writer.h"
 #include "ruler/screen_density.h"
 #include "ruler/screen_dpi_utils.h"
+#include "platform/script_surface.h"
 
 namespace ruler::scale {
 
@@ -271,5 +272,22 @@ void RulerCanvas::DumpState(platform::StateWriter& w) const {
                                ? std::string_view{}
                                : std::string_view{linesTopDarkImages[0]->GetSprite()->Name()});
 }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kRulerCanvasSurface = platform::ScriptSurface("RulerCanvas")
+    .Op("UpdateRulerValues", &RulerCanvas::UpdateRulerValues)
+    .Op("UpdateRulerView", &RulerCanvas::UpdateRulerView)
+    .Op("UpdateRulerViewHor", &RulerCanvas::UpdateRulerViewHor)
+    .Op("SetTopNumbersCount", &RulerCanvas::SetTopNumbersCount)
+    .Op("SetBottomNumbersCount", &RulerCanvas::SetBottomNumbersCount)
+    .Op("SetLeftNumbersCount", &RulerCanvas::SetLeftNumbersCount)
+    .Op("SetTopInterval", &RulerCanvas::SetTopInterval)
+    .Op("SetBottomInterval", &RulerCanvas::SetBottomInterval)
+    .Op("SetLeftInterval", &RulerCanvas::SetLeftInterval)
+    .Op("SetLinesSpriteCm", &RulerCanvas::SetLinesSpriteCm)
+    .Op("SetLinesSpriteInch", &RulerCanvas::SetLinesSpriteInch)
+    .Statics(&RulerCanvas::WriteStatics);
+}  // namespace
 
 }  // namespace ruler::scale

@@ -6,6 +6,7 @@
 #include "platform/prefs.h"
 #include "platform/state_writer.h"
 #include "ruler/ruler_canvas.h"
+#include "platform/script_surface.h"
 
 namespace ruler::scale {
 
@@ -116,5 +117,14 @@ void ScreenDensity::WriteStatics(platform::StateWriter& w) {
     w.Field("pixelsPerCm", RulerCanvas::dpc * RulerCanvas::correction);
     w.Field("pixelsPerInch", RulerCanvas::dpi * RulerCanvas::correction);
 }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kScreenDensitySurface = platform::ScriptSurface("ScreenDensity")
+    // A density typed where the system reports none (the screen's diagonal or its dpi).
+    .Op("StoreTypedDpi", &ScreenDensity::StoreTypedDpi)
+    .Op("StoreTypedDiagonalInches", &ScreenDensity::StoreTypedDiagonalInches)
+    .Statics(&ScreenDensity::WriteStatics);
+}  // namespace
 
 }  // namespace ruler::scale

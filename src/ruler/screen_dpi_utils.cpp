@@ -2,6 +2,7 @@
 
 #include "platform/log.h"
 #include "ruler/screen_density.h"
+#include "platform/script_surface.h"
 
 namespace ruler::scale {
 
@@ -16,5 +17,12 @@ float ScreenDPIUtils::GetDPI() {
 }
 
 float ScreenDPIUtils::GetDPC() { return GetDPI() / 2.54f; }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kScreenDPIUtilsSurface = platform::ScriptSurface("ScreenDPIUtils")
+    .Op("GetDPI", &ScreenDPIUtils::GetDPI)
+    .Op("GetDPC", &ScreenDPIUtils::GetDPC);
+}  // namespace
 
 }  // namespace ruler::scale

@@ -1,6 +1,7 @@
 #include "ui/android_toast_controller_script.h"
 
 #include "platform/bridge.h"
+#include "platform/script_surface.h"
 
 namespace ruler::ui {
 
@@ -12,5 +13,11 @@ void AndroidToastControllerScript::ShowAndroidToast(const std::string& text) {
     toastString = text;
     platform::Bridge::PostToast(text);
 }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kAndroidToastControllerScriptSurface = platform::ScriptSurface("AndroidToastControllerScript")
+    .Op("ShowAndroidToast", &AndroidToastControllerScript::ShowAndroidToast);
+}  // namespace
 
 }  // namespace ruler::ui

@@ -3,6 +3,7 @@
 #include "platform/bridge.h"
 #include "platform/component.h"
 #include "platform/prefs.h"
+#include "platform/script_surface.h"
 
 namespace ruler::ui {
 
@@ -14,5 +15,10 @@ public:
         platform::Bridge::Quit();
     }
 };
+
+// What scripts reach by name (see platform/script_surface.h); this class has no source
+// file, so the declaration is inline here.
+inline const platform::ScriptSurface kQuitButtonScriptSurface =
+    platform::ScriptSurface("QuitButtonScript").Op("QuitButtonPressed", &QuitButtonScript::QuitButtonPressed);
 
 }  // namespace ruler::ui

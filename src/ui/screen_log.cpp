@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/script_surface.h"
 
 namespace ruler::ui {
 
@@ -65,5 +66,13 @@ void ScreenLog::ResetForTests() {
     canWriteLog = false;
     mainThread = std::this_thread::get_id();
 }
+
+namespace {
+// What scripts reach by name (see platform/script_surface.h).
+const platform::ScriptSurface kScreenLogSurface = platform::ScriptSurface("ScreenLog")
+    .Op("Log", static_cast<void (*)(const std::string&)>(&ScreenLog::Log))
+    .Op("Log", static_cast<void (*)(const std::string&, const std::string&)>(&ScreenLog::Log))
+    .Op("ButtonShowHidePress", &ScreenLog::ButtonShowHidePress);
+}  // namespace
 
 }  // namespace ruler::ui

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/frame_wake.h"
-#include "platform/calls.h"
 #include "platform/node.h"
+#include "platform/script_surface.h"
 #include "platform/state_writer.h"
 #include "platform/time.h"
 
@@ -99,16 +99,6 @@ void TranslitionStateController::Update() {
     else if (end == End::Deactivate) GetNode()->SetActive(false);
 }
 
-void TranslitionStateController::DumpState(platform::StateWriter& w) const {
-    w.Field("translitionState", translitionState);
-    w.Field("translitionSpeed", translitionSpeed);
-    w.Field("translitionStateDelta", translitionStateDelta);
-    w.Field("isTranslitionActive", isTranslitionActive);
-    w.Field("isTranslitionIsShow", isTranslitionIsShow);
-    w.Field("isTranslitionIsClose", isTranslitionIsClose);
-    w.Field("firstUpdates", firstUpdates);
-}
-
 }  // namespace detail
 
 void TranslitionControllerHub::ApplyDelta(float delta) {
@@ -131,27 +121,24 @@ void TranslitionControllerSimple::ApplyDelta(float delta) {
     Fade(CanvasGroup(), delta);
 }
 
-void RegisterTransitionCalls() {
-    using platform::CallArgs;
-    using platform::Calls;
-    using platform::Component;
-    for (const char* cls : {"TranslitionControllerSimple", "TranslitionControllerHub"}) {
-        const std::string c = cls;
-        auto op = [](void (TranslitionController::*method)()) {
-            return [method](Component& target, const CallArgs& args) {
-                args.ExpectCount(0);
-                if (auto* controller = dynamic_cast<TranslitionController*>(&target)) (controller->*method)();
-            };
-        };
-        Calls::Register(c + ".Show", c, op(&TranslitionController::Show));
-        Calls::Register(c + ".Hide", c, op(&TranslitionController::Hide));
-        Calls::Register(c + ".Close", c, op(&TranslitionController::Close));
-        Calls::Register(c + ".SetStateImmediately", c, [](Component& target, const CallArgs& args) {
-            args.ExpectCount(1);
-            if (auto* controller = dynamic_cast<TranslitionController*>(&target))
-                controller->SetStateImmediately(args.Float(0));
-        });
-    }
+namespace {
+// What scripts reach by name (see platform/script_surface.h): the same operations on both kinds.
+platform::ScriptSurface TransitionSurface(const char* className) {
+    return std::move(platform::ScriptSurface(className)
+                         .Op("Show", &TranslitionController::Show)
+                         .Op("Hide", &TranslitionController::Hide)
+                         .Op("Close", &TranslitionController::Close)
+                         .Op("SetStateImmediately", &TranslitionController::SetStateImmediately)
+                         .Field("translitionState", &detail::TranslitionStateController::translitionState)
+                         .Field("translitionSpeed", &detail::TranslitionStateController::translitionSpeed)
+                         .Field("translitionStateDelta", &detail::TranslitionStateController::translitionStateDelta)
+                         .Field("isTranslitionActive", &detail::TranslitionStateController::isTranslitionActive)
+                         .Field("isTranslitionIsShow", &detail::TranslitionStateController::isTranslitionIsShow)
+                         .Field("isTranslitionIsClose", &detail::TranslitionStateController::isTranslitionIsClose)
+                         .Field("firstUpdates", &detail::TranslitionStateController::firstUpdates));
 }
+const platform::ScriptSurface kSimpleSurface = TransitionSurface("TranslitionControllerSimple");
+const platform::ScriptSurface kHubSurface = TransitionSurface("TranslitionControllerHub");
+}  // namespace
 
 }  // namespace ruler::ui

@@ -73,7 +73,6 @@ public:
     void Show() override;
     void Hide() override;
     void Close() override;
-    void DumpState(platform::StateWriter& w) const override;
 
 protected:
     void OnEnable() override;
@@ -116,9 +115,5 @@ private:
     platform::Node* CanvasGroup();
     bool lookedUpCanvasGroup_ = false;
 };
-
-// Script calls "TranslitionControllerSimple.Show" and the like (Show, Hide, Close,
-// SetStateImmediately) on both controller kinds.
-void RegisterTransitionCalls();
 
 }  // namespace ruler::ui

@@ -42,7 +42,6 @@ class AdsHarnessTest : public AdsTest {
 protected:
     void SetUp() override {
         AdsTest::SetUp();
-        RegisterAdsCalls();
         AdOverlay::Install();
     }
     void TearDown() override {
@@ -57,7 +56,7 @@ protected:
     void Call(const std::string& name, std::vector<ruler::platform::CallArg> args) {
         const Calls::Entry* e = Calls::Find(name);
         ASSERT_NE(e, nullptr) << name;
-        e->staticOp(CallArgs(std::move(args)));
+        e->Invoke(nullptr, CallArgs(std::move(args)));
     }
 };
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/script.h"
+#include "platform/script_surface.h"
 #include "platform/state_writer.h"
 #include "platform/text_input.h"
 #include "platform/time.h"
@@ -139,6 +141,66 @@ TEST_F(Harness, ListCallsMatchesTheCheckedInList) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, ReadText(fs::path(RULER_TEST_DIR) / ".." / "docs" / "script-calls.txt"))
         << "regenerate with: ruler --list-calls > docs/script-calls.txt";
+}
+
+// A result is the script's to see: a stdout line at the call and the dump's "returned" list,
+// which a script calling only operations without results never gets.
+TEST_F(Harness, ResultsOfCallsShowOnStdoutAndInTheDump) {
+    const RunResult r = RunScript(
+        "{\"call\": \"ScreenDPIUtils.GetDPI\"}\n{\"call\": \"ScreenDPIUtils.GetDPC\"}\n{\"frames\": 2}\n"
+        "{\"call\": \"LocalesAPI.GetValueFromKey\", \"args\": [\"ruler.cm\"]}\n"
+        "{\"call\": \"LocalesAPI.GetIdFromKey\", \"args\": [\"no.such.key\"]}\n"
+        "{\"call\": \"MainController.SetMode\", \"args\": [2]}\n"
+        "{\"call\": \"SimpleRepeatableAd.IsCanShowRightNow\", \"args\": [true]}\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "ScreenDPIUtils.GetDPI -> 401\nScreenDPIUtils.GetDPC -> 157.87402\n"
+              "LocalesAPI.GetValueFromKey -> \"cm\"\nLocalesAPI.GetIdFromKey -> -1\n"
+              "SimpleRepeatableAd.IsCanShowRightNow -> false\n");
+    const Json returned = Dump()["returned"];
+    ASSERT_EQ(returned.size(), 5u) << returned;
+    EXPECT_EQ(returned[0], (Json{{"frame", 0}, {"call", "ScreenDPIUtils.GetDPI"}, {"value", 401}}));
+    EXPECT_EQ(returned[1]["value"], 157.87402);
+    EXPECT_EQ(returned[2], (Json{{"frame", 2}, {"call", "LocalesAPI.GetValueFromKey"}, {"value", "cm"}}));
+    EXPECT_EQ(returned[3]["value"], -1);
+    EXPECT_EQ(returned[4]["value"], false);
+
+    ASSERT_EQ(RunScript("{\"call\": \"MainController.SetMode\", \"args\": [2]}\n").status, 0);
+    EXPECT_FALSE(Dump().contains("returned"));
+}
+
+// Operations that scripts reach only through their declarations: each one's effect shows
+// in the dump.
+TEST_F(Harness, DeclaredOperationsActWhenCalled) {
+    Write("settings.json", R"({"TEST_skipStartScreens": true})");
+    struct Case {
+        const char* calls;
+        std::function<bool(const Json&)> holds;
+    } cases[] = {
+        {"{\"call\": \"AndroidToastControllerScript.ShowAndroidToast\", \"args\": [\"hello\"]}\n",
+         [](const Json& d) { return d["toasts"].dump().find("hello") != std::string::npos; }},
+        {"{\"call\": \"MailToPlugin.TryToSend\", \"args\": [\"a@b.c\", \"Subject\", \"Body\"]}\n",
+         [](const Json& d) { return d["mails"].dump().find("Subject") != std::string::npos; }},
+        {"{\"call\": \"LocalesAPI.Setlocale\", \"args\": [3]}\n",
+         [](const Json& d) { return d["statics"]["LocalesAPI"]["currentLocale"] == 3; }},
+        // One tick of the ads' warm-up more than the four frames ran (30 of them at start).
+        {"{\"call\": \"ADSAPI.UpdateTick\", \"args\": [1.5]}\n",
+         [](const Json& d) { return d["statics"]["ADSAPI"]["firstUpdates"] == 25; }},
+        {"{\"call\": \"RulerCanvas.SetLinesSpriteInch\"}\n{\"call\": \"RulerCanvas.SetTopNumbersCount\", "
+         "\"args\": [40]}\n",
+         [](const Json& d) {
+             const Json& rc = d["components"]["RulerCanvas"];
+             return rc["linesSprite"] == "linesInch" && rc["numbersTopCount"] == 40;
+         }},
+        {"{\"call\": \"App.Event\", \"args\": [\"scripted_event\"]}\n",
+         [](const Json& d) { return d["analytics"].dump().find("scripted_event") != std::string::npos; }},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = RunScript(std::string("{\"frames\": 3}\n") + c.calls + "{\"frames\": 1}\n",
+                                      {"--settings", "settings.json"});
+        ASSERT_EQ(r.status, 0) << c.calls << r.err;
+        EXPECT_TRUE(c.holds(Dump())) << c.calls;
+    }
 }
 
 TEST_F(Harness, PressClicksTheButtonThroughTheHitTest) {
@@ -294,6 +356,11 @@ class Tagged : public Component {
 public:
     const char* ClassName() const override { return "Tagged"; }
     void DumpState(StateWriter& w) const override { w.Field("calls", calls); }
+    void Mark() {
+        ++calls;
+        frameLog.push_back("mark " + GetNode()->Path() + " started=" + std::to_string(HasStarted()) +
+                           " frame=" + std::to_string(Time::FrameCount()));
+    }
     int calls = 0;
 };
 
@@ -308,12 +375,7 @@ protected:
     void SetUp() override {
         Harness::SetUp();
         frameLog.clear();
-        Calls::Register("Tagged.Mark", "Tagged", [](Component& c, const CallArgs& args) {
-            args.ExpectCount(0);
-            ++static_cast<Tagged&>(c).calls;
-            frameLog.push_back("mark " + c.GetNode()->Path() + " started=" + std::to_string(c.HasStarted()) +
-                               " frame=" + std::to_string(Time::FrameCount()));
-        });
+        ScriptSurface("Tagged").Op("Mark", &Tagged::Mark);
         app_.buildScene = [](Scene& scene) {
             scene.Root()->CreateChild("probe")->AddComponent<InputProbe>();
             Node* rows = scene.Root()->CreateChild("rows");

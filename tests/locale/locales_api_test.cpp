@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "locale/locale_calls.h"
 #include "platform/calls.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -355,20 +354,18 @@ private:
 };
 
 TEST_F(LocalesApiTest, ScriptsStepTheLocaleAndTheDumpShowsIt) {
-    RegisterLocaleCalls();
-    RegisterLocaleCalls();  // once only; a second call changes nothing
     Load(kKeys, FilesWithCodes({"10", "15", "14"}));
 
     const platform::Calls::Entry* next = platform::Calls::Find("LocalesAPI.SetNextLocale");
     const platform::Calls::Entry* prev = platform::Calls::Find("LocalesAPI.SetPrevLocale");
-    ASSERT_TRUE(next && next->staticOp);
-    ASSERT_TRUE(prev && prev->staticOp);
-    prev->staticOp(platform::CallArgs({}));
+    ASSERT_TRUE(next);
+    ASSERT_TRUE(prev);
+    prev->Invoke(nullptr, platform::CallArgs({}));
     EXPECT_EQ(LocalesAPI::currentLocale, 2);
-    next->staticOp(platform::CallArgs({}));
-    next->staticOp(platform::CallArgs({}));
+    next->Invoke(nullptr, platform::CallArgs({}));
+    next->Invoke(nullptr, platform::CallArgs({}));
     EXPECT_EQ(LocalesAPI::currentLocale, 1);
-    EXPECT_THROW(next->staticOp(platform::CallArgs({1.0})), platform::CallError);
+    EXPECT_THROW(next->Invoke(nullptr, platform::CallArgs({1.0})), platform::CallError);
 
     RecordingWriter w;
     platform::StaticState::WriteAll(w);

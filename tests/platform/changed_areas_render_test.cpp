@@ -88,7 +88,7 @@ TEST_F(ChangedAreasRenderTest, EveryFrameShowsTheWholeRedrawsPixels) {
         {"back to the plain ruler", [&] { main->CloseMode(); Frames(40); }},
         {"the results page slides in", [&] {
              for (int i = 0; i < 40; ++i) results::SaveControllerScript::inst->SaveRulerResult("r" + std::to_string(i), "1.5", true);
-             results::SavedResultsPageScript::TryToOpen();
+             results::SavedResultsPageScript::Open();
              Frames(40);
          }},
         {"its list scrolls", [&] { Drag({540, 1000}, {0, 700}, 9); Drag({540, 1000}, {0, -333.3f}, 4); }},

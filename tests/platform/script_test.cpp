@@ -5,9 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
+#include "platform/component.h"
+#include "platform/dump.h"
+#include "platform/script_surface.h"
 
 namespace ruler::platform {
 namespace {
@@ -241,15 +248,111 @@ TEST(CallArgsConversion, ConvertsOrNamesTheArgument) {
     }
 }
 
-TEST(CallRegistry, FindsWhatWasRegistered) {
-    int calls = 0;
-    Calls::RegisterStatic("ScriptTestStatic.Bump", [&](const CallArgs& a) { calls += a.Int(0); });
-    const Calls::Entry* e = Calls::Find("ScriptTestStatic.Bump");
-    ASSERT_NE(e, nullptr);
-    EXPECT_TRUE(e->className.empty());
-    e->staticOp(CallArgs({3.0}));
-    EXPECT_EQ(calls, 3);
-    EXPECT_EQ(Calls::Find("ScriptTestStatic.Missing"), nullptr);
+// A class declaring its surface: instance and static operations, an overload by count,
+// parameters of every kind and results of every kind.
+class SurfaceProbe : public Component {
+public:
+    const char* ClassName() const override { return "SurfaceProbe"; }
+    void Set(int i, float f, bool b, const std::string& s) { seen = std::to_string(i) + ' ' + std::to_string(f) + ' ' + (b ? "true" : "false") + ' ' + s; }
+    std::string Seen() const { return seen; }
+    static int Twice(int n) { return 2 * n; }
+    static float Third(float x) { return x / 3; }
+    static bool Not(bool b) { return !b; }
+    static void Note(std::string_view m) { notes += std::string(m) + ';'; }
+    static void Note(std::string_view tag, std::string_view m) { notes += "[" + std::string(tag) + "] " + std::string(m) + ';'; }
+    std::string seen;
+    static inline std::string notes;
+    static inline int count = 7;
+    static inline std::string label = "probe";
+};
+
+const ScriptSurface kProbeSurface = ScriptSurface("SurfaceProbe")
+    .Op("Set", &SurfaceProbe::Set)
+    .Op("Seen", &SurfaceProbe::Seen)
+    .Op("Twice", &SurfaceProbe::Twice)
+    .Op("Third", &SurfaceProbe::Third)
+    .Op("Not", &SurfaceProbe::Not)
+    .Op("Note", static_cast<void (*)(std::string_view)>(&SurfaceProbe::Note))
+    .Op("Note", static_cast<void (*)(std::string_view, std::string_view)>(&SurfaceProbe::Note))
+    .Field("count", &SurfaceProbe::count)
+    .Field("label", &SurfaceProbe::label)
+    .Field("seen", &SurfaceProbe::seen);
+
+std::optional<CallValue> Invoke(const char* name, std::vector<CallArg> args, Component* on = nullptr) {
+    const Calls::Entry* e = Calls::Find(name);
+    if (!e) throw std::logic_error(std::string("not registered: ") + name);
+    return e->Invoke(on, CallArgs(std::move(args)));
+}
+
+TEST(ScriptSurface, ListsEachSignatureWithItsTypes) {
+    std::vector<std::string> probe;
+    for (const std::string& line : Calls::List())
+        if (line.starts_with("SurfaceProbe.")) probe.push_back(line);
+    EXPECT_EQ(probe, (std::vector<std::string>{
+                         "SurfaceProbe.Not(bool) -> bool\tstatic",
+                         "SurfaceProbe.Note(string)\tstatic",
+                         "SurfaceProbe.Note(string, string)\tstatic",
+                         "SurfaceProbe.Seen() -> string\tSurfaceProbe",
+                         "SurfaceProbe.Set(int, float, bool, string)\tSurfaceProbe",
+                         "SurfaceProbe.Third(float) -> float\tstatic",
+                         "SurfaceProbe.Twice(int) -> int\tstatic",
+                     }));
+    EXPECT_EQ(Calls::Find("SurfaceProbe.Missing"), nullptr);
+}
+
+TEST(ScriptSurface, ConvertsArgumentsAndHandsBackResults) {
+    SurfaceProbe probe;
+    EXPECT_EQ(Invoke("SurfaceProbe.Set", {3.0, 0.5, true, std::string("x")}, &probe), std::nullopt);
+    EXPECT_EQ(probe.seen, "3 0.500000 true x");
+    EXPECT_EQ(Invoke("SurfaceProbe.Seen", {}, &probe), CallValue(std::string("3 0.500000 true x")));
+    EXPECT_EQ(Invoke("SurfaceProbe.Twice", {21.0}), CallValue(42.0));
+    EXPECT_EQ(Invoke("SurfaceProbe.Third", {1.0}), CallValue(0.33333334));  // the float's own digits
+    EXPECT_EQ(Invoke("SurfaceProbe.Not", {true}), CallValue(false));
+    SurfaceProbe::notes.clear();
+    Invoke("SurfaceProbe.Note", {std::string("a")});
+    Invoke("SurfaceProbe.Note", {std::string("t"), std::string("b")});
+    EXPECT_EQ(SurfaceProbe::notes, "a;[t] b;");
+    EXPECT_EQ(CallResults::ValueText(CallValue(42.0)), "42");
+    EXPECT_EQ(CallResults::ValueText(CallValue(std::string("say \"hi\""))), "\"say \\\"hi\\\"\"");
+}
+
+// Static fields are the class's statics; member fields each instance's state.
+TEST(ScriptSurface, DeclaredFieldsAreWhatTheDumpShows) {
+    JsonStateWriter statics;
+    StaticState::WriteAll(statics);
+    const std::string text = statics.ToText();
+    EXPECT_NE(text.find(R"("SurfaceProbe": {"count": 7, "label": "probe"})"), std::string::npos) << text;
+
+    SurfaceProbe probe;
+    probe.seen = "a \"quoted\" text";
+    JsonStateWriter state;
+    probe.DumpState(state);
+    EXPECT_EQ(state.ToText(), "{\"seen\": \"a \\\"quoted\\\" text\"}\n");
+}
+
+TEST(ScriptSurface, RefusesWrongArgumentsBeforeCalling) {
+    SurfaceProbe probe;
+    struct Case {
+        const char* name;
+        std::vector<CallArg> args;
+        const char* mentions;
+    } cases[] = {
+        {"SurfaceProbe.Set", {1.0, 1.0, true}, "expected 4 arguments, got 3"},
+        {"SurfaceProbe.Set", {1.5, 1.0, true, std::string()}, "argument 1: expected an integer, got 1.5"},
+        {"SurfaceProbe.Set", {std::string(), true, true, std::string()}, "argument 1: expected a number"},  // first bad one
+        {"SurfaceProbe.Set", {1.0, 1e300, true, std::string()}, "argument 2: number out of range"},
+        {"SurfaceProbe.Note", {}, "expected 1 or 2 arguments, got 0"},
+        {"SurfaceProbe.Twice", {}, "expected 1 argument, got 0"},
+    };
+    for (const Case& c : cases) {
+        try {
+            Invoke(c.name, c.args, &probe);
+            ADD_FAILURE() << "no error for: " << c.mentions;
+        } catch (const CallError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(probe.seen, "");  // nothing ran
 }
 
 // The wall clock reads local times in the zone TZ names.

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Builds the app as WebAssembly into build/web/ (index.html, ruler.js, ruler.wasm and
+# ruler.data, the packaged assets and fonts), from the same sources as the desktop build.
+#   bash scripts/web.sh            build (the libraries come from scripts/web-deps.sh, cached)
+#   bash scripts/web.sh --serve    build, then serve build/web on 127.0.0.1:8080 (PORT=... to
+#                                  change) until interrupted
+#   bash scripts/web.sh --test     build, then drive it in headless Chromium at a phone's
+#                                  viewport (web/driver/smoke.mjs); screenshots in build/web-test
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+OUT="$ROOT/build/web"
+CMAKE_DIR="$ROOT/build/web-cmake"
+export NODE_PATH=/usr/share/nodejs
+
+serve=0
+test=0
+for arg in "$@"; do
+  case "$arg" in
+    --serve) serve=1 ;;
+    --test) test=1 ;;
+    *) echo "usage: $0 [--serve | --test]" >&2; exit 2 ;;
+  esac
+done
+
+bash "$ROOT/scripts/web-deps.sh"
+for pkg in fonts-dejavu-core nlohmann-json3-dev ninja-build; do
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+    echo "web: installing $pkg"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$pkg" >/dev/null
+  fi
+done
+
+mkdir -p "$CMAKE_DIR"
+if [ ! -f "$CMAKE_DIR/build.ninja" ]; then
+  emcmake cmake -S "$ROOT" -B "$CMAKE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DRULER_BUILD_TESTS=OFF -DWEB_DEPS_PREFIX="$ROOT/build/web-deps/prefix" \
+    -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$OUT" >"$CMAKE_DIR/configure.log" 2>&1 ||
+    { cat "$CMAKE_DIR/configure.log"; rm -f "$CMAKE_DIR/CMakeCache.txt"; exit 1; }
+fi
+cmake --build "$CMAKE_DIR" -j"${JOBS:-6}"
+
+echo "web: built into $OUT"
+for f in index.html ruler.js ruler.wasm ruler.data; do
+  printf '  %-12s %9d bytes, %9d gzip -9\n' "$f" "$(stat -c %s "$OUT/$f")" "$(gzip -9c "$OUT/$f" | wc -c)"
+done
+
+if [ "$test" = 1 ]; then
+  if ! dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q "install ok installed"; then
+    echo "web: installing chromium"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends chromium >/dev/null
+  fi
+  DRIVER="$ROOT/build/web-driver"
+  mkdir -p "$DRIVER" "$ROOT/build/web-test"
+  if ! cmp -s "$ROOT/web/driver/package.json" "$DRIVER/package.json" || [ ! -d "$DRIVER/node_modules/puppeteer-core" ]; then
+    cp "$ROOT/web/driver/package.json" "$DRIVER/"
+    (cd "$DRIVER" && npm install --no-audit --no-fund --omit=dev --silent)
+  fi
+  cp "$ROOT/web/driver/"*.mjs "$DRIVER/"
+  port_file="$(mktemp)"
+  python3 "$ROOT/web/serve.py" "$OUT" 0 "$port_file" >/dev/null &
+  server=$!
+  trap 'kill "$server" 2>/dev/null || true; rm -f "$port_file"' EXIT
+  for _ in $(seq 50); do [ -s "$port_file" ] && break; sleep 0.1; done
+  node "$DRIVER/smoke.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"
+  echo "web: smoke test passed; screenshots in build/web-test"
+fi
+
+if [ "$serve" = 1 ]; then
+  exec python3 "$ROOT/web/serve.py" "$OUT" "${PORT:-8080}"
+fi
