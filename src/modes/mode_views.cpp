@@ -280,10 +280,10 @@ void PopulateModeViews(MainController& main, Vec2 screen, std::function<void(int
         CloseButton(*adapt, CloseMode)->GetNode()->AddComponent<scale::BelowTopStrip>();
     // Beside the close control, the save control opens the save window: one value in the
     // segment and two-edge modes, width and height in the two-axis mode.
-    for (const auto& [adapt, values] :
+    for (const auto& [adapt, valueCount] :
          {std::pair{main.mode2TrAdapt, 1}, {main.mode3TrAdapt, 1}, {main.mode4TrAdapt, 2}})
         ui::MakeRoundButton(*adapt, "buttonSave", ui::kTopRight, {-60, -8}, 44, ui::IconKind::Save,
-                            [open = openSaveWindow, values] { open(values); })
+                            [open = openSaveWindow, values = valueCount] { open(values); })
             ->GetNode()
             ->AddComponent<scale::BelowTopStrip>();
     LayerOverDarkStrips(main);
