@@ -8,13 +8,13 @@
 
 #include "app/main_scene.h"
 #include "modes/main_controller.h"
-#include "platform/display.h"
-#include "platform/input.h"
-#include "platform/prefs.h"
-#include "platform/renderer.h"
-#include "platform/scene.h"
-#include "platform/settings.h"
-#include "platform/time.h"
+#include "platform/world/display.h"
+#include "platform/runtime/input.h"
+#include "platform/world/prefs.h"
+#include "platform/drawing/renderer.h"
+#include "platform/runtime/scene.h"
+#include "platform/world/settings.h"
+#include "platform/runtime/time.h"
 
 namespace {
 using namespace ruler::platform;

@@ -3,9 +3,9 @@
 
 #include "app/main_scene.h"
 #include "locale/locales_api.h"
-#include "platform/display.h"
-#include "platform/prefs.h"
-#include "platform/scene.h"
+#include "platform/world/display.h"
+#include "platform/world/prefs.h"
+#include "platform/runtime/scene.h"
 
 namespace {
 std::unique_ptr<ruler::platform::Scene> StartScene() {

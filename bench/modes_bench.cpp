@@ -8,11 +8,11 @@
 #include "app/main_scene.h"
 #include "modes/main_controller.h"
 #include "modes/all_mode_controllers.h"
-#include "platform/display.h"
-#include "platform/input.h"
-#include "platform/prefs.h"
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/world/display.h"
+#include "platform/runtime/input.h"
+#include "platform/world/prefs.h"
+#include "platform/runtime/scene.h"
+#include "platform/runtime/time.h"
 #include "ruler/mode0_controller.h"
 
 using ruler::modes::MainController;

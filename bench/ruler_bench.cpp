@@ -3,9 +3,9 @@
 
 #include "alloc_counter.h"
 #include "app/main_scene.h"
-#include "platform/display.h"
-#include "platform/prefs.h"
-#include "platform/scene.h"
+#include "platform/world/display.h"
+#include "platform/world/prefs.h"
+#include "platform/runtime/scene.h"
 #include "ruler/ruler_canvas.h"
 
 using ruler::scale::RulerCanvas;

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/fonts.h"
-#include "platform/text_layout.h"
+#include "platform/drawing/fonts.h"
+#include "platform/drawing/text_layout.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/adsdk.h"
+#include "platform/world/adsdk.h"
 
 namespace adsdk = ruler::platform::adsdk;
 

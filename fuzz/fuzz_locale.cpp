@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "locale/locales_api.h"
-#include "platform/prefs.h"
+#include "platform/world/prefs.h"
 
 using ruler::locale::LocalesAPI;
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/script.h"
+#include "platform/harness/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/log.h"
-#include "platform/settings.h"
+#include "platform/runtime/log.h"
+#include "platform/world/settings.h"
 
 using ruler::platform::Settings;
 

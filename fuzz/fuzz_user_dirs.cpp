@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/user_dirs.h"
+#include "platform/world/user_dirs.h"
 
 using ruler::platform::UserDirs;
 

@@ -3,9 +3,9 @@
 #include "app/tour_pages.h"
 #include "locale/locales_api.h"
 #include "modes/main_controller.h"
-#include "platform/app_host.h"
-#include "platform/options.h"
-#include "platform/scene.h"
+#include "platform/harness/app_host.h"
+#include "platform/harness/options.h"
+#include "platform/runtime/scene.h"
 #include "results/results_export.h"
 #include "results/save_controller_script.h"
 

@@ -24,7 +24,7 @@ target_link_options(ruler PRIVATE
   -sEXPORTED_RUNTIME_METHODS=callMain,FS,addRunDependency,removeRunDependency
   # The browser's storage for the data folder (see web/index.html).
   -lidbfs.js
-  # What the page calls: main, and the viewport's changes (platform/web_viewport.cpp).
+  # What the page calls: main, and the viewport's changes (platform/world/web_viewport.cpp).
   -sEXPORTED_FUNCTIONS=_main,_ruler_web_viewport_changed
   # A failed start ends the page's runtime and reports its status to the page.
   -sEXIT_RUNTIME=1)

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/adsdk.h"
-#include "platform/node.h"
-#include "platform/scene.h"
-#include "platform/widgets.h"
+#include "platform/world/adsdk.h"
+#include "platform/runtime/node.h"
+#include "platform/runtime/scene.h"
+#include "platform/drawing/widgets.h"
 
 namespace ruler::ads {
 namespace adsdk = platform::adsdk;

@@ -3,7 +3,7 @@
 // the whole app and takes every press, showing the ad's format and a close control that is
 // the user's close; a visible banner is a strip at its edge of the screen. The overlay lives
 // in the current scene as the last child of the root, made when the first ad is shown.
-#include "platform/component.h"
+#include "platform/runtime/component.h"
 
 namespace ruler::platform {
 class Node;

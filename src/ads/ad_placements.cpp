@@ -1,7 +1,7 @@
 #include "ads/ad_placements.h"
 
 #include "ads/adsapi.h"
-#include "platform/script_surface.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::ads {
 namespace adsdk = platform::adsdk;
@@ -292,7 +292,7 @@ void SimpleSplashAd::Destroy() {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kSimpleRepeatableAdSurface = platform::ScriptSurface("SimpleRepeatableAd")
     .Op("TryToLoad", +[] { if (auto& p = ADSAPI::simpleRepeatable) p->TryToLoad(); })
     .Op("IsCanShowRightNow", +[](bool ignoreTimer) {

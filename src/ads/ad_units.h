@@ -18,7 +18,7 @@
 #include <type_traits>
 
 #include "ads/ads_types.h"
-#include "platform/adsdk.h"
+#include "platform/world/adsdk.h"
 
 namespace ruler::ads {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <thread>
 
-#include "platform/adsdk.h"
-#include "platform/time.h"
+#include "platform/world/adsdk.h"
+#include "platform/runtime/time.h"
 
 namespace ruler::ads {
 namespace {

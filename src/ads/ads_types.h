@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/adsdk.h"
-#include "platform/callback_list.h"
+#include "platform/world/adsdk.h"
+#include "platform/runtime/callback_list.h"
 
 namespace ruler::ads {
 

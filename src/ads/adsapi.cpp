@@ -4,10 +4,10 @@
 
 #include "ads/ad_placements.h"
 #include "ads/ads_log.h"
-#include "platform/frame_wake.h"
-#include "platform/log.h"
-#include "platform/time.h"
-#include "platform/script_surface.h"
+#include "platform/runtime/frame_wake.h"
+#include "platform/runtime/log.h"
+#include "platform/runtime/time.h"
+#include "platform/harness/script_surface.h"
 #include "ads/ads_harness.h"
 
 namespace ruler::ads {
@@ -153,7 +153,7 @@ void ADSAPI::ResetState() {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kADSAPISurface = platform::ScriptSurface("ADSAPI")
     .Op("TryToInit", &ADSAPI::TryToInit)
     .Op("Allow", &ADSAPI::Allow)

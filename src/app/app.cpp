@@ -6,15 +6,15 @@
 #include "ads/ads_log.h"
 #include "ads/adsapi.h"
 #include "app/services_api.h"
-#include "platform/analytics.h"
-#include "platform/log.h"
-#include "platform/services_core.h"
-#include "platform/services_task.h"
-#include "platform/settings.h"
-#include "platform/state_writer.h"
-#include "platform/time.h"
+#include "platform/world/analytics.h"
+#include "platform/runtime/log.h"
+#include "platform/world/services_core.h"
+#include "platform/world/services_task.h"
+#include "platform/world/settings.h"
+#include "platform/harness/state_writer.h"
+#include "platform/runtime/time.h"
 #include "ui/screen_log.h"
-#include "platform/script_surface.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::app {
 
@@ -156,7 +156,7 @@ void App::ResetState() {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kAppSurface = platform::ScriptSurface("App")
     .Op("TryToInit", &App::TryToInit)
     .Op("TryToShowRepeatable", &App::TryToShowRepeatable)

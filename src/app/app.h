@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/remote_config_module.h"
-#include "platform/callback_list.h"
-#include "platform/component.h"
+#include "platform/runtime/callback_list.h"
+#include "platform/runtime/component.h"
 
 namespace ruler::platform {
 class StateWriter;

@@ -1,8 +1,8 @@
 #include "app/app_harness.h"
 
-#include "platform/analytics.h"
-#include "platform/calls.h"
-#include "platform/state_writer.h"
+#include "platform/world/analytics.h"
+#include "platform/harness/calls.h"
+#include "platform/harness/state_writer.h"
 
 namespace ruler::app {
 

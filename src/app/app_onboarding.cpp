@@ -3,11 +3,11 @@
 #include "ads/ad_placements.h"
 #include "ads/adsapi.h"
 #include "app/app.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/settings.h"
-#include "platform/state_writer.h"
-#include "platform/script_surface.h"
+#include "platform/runtime/log.h"
+#include "platform/world/prefs.h"
+#include "platform/world/settings.h"
+#include "platform/harness/state_writer.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::app {
 
@@ -49,7 +49,7 @@ void AppOnboarding::DumpState(platform::StateWriter& w) const {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kAppOnboardingSurface = platform::ScriptSurface("AppOnboarding")
     .Op("CheckAndCreate", &AppOnboarding::CheckAndCreate)
     .Op("Create", &AppOnboarding::Create);

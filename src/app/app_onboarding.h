@@ -4,9 +4,9 @@
 // then stays over the introduction until everything is initialised.
 #include "app/loading.h"
 #include "app/onboarding_control_script.h"
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/template.h"
+#include "platform/runtime/component.h"
+#include "platform/runtime/object.h"
+#include "platform/runtime/template.h"
 
 namespace ruler::app {
 

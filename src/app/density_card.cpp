@@ -2,8 +2,8 @@
 
 #include "locale/locale_component.h"
 #include "locale/locales_api.h"
-#include "platform/node.h"
-#include "platform/text.h"
+#include "platform/runtime/node.h"
+#include "platform/runtime/text.h"
 #include "ruler/card_calibration_view.h"
 #include "ruler/ruler_canvas.h"
 #include "ruler/screen_density.h"

@@ -3,9 +3,9 @@
 // (horizontal and vertical), where it came from, the calibration factor and so the pixels
 // per centimetre and per inch, with the control that opens the card calibration. It follows
 // every change while the page is up (a calibration saved from it, a language change).
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/widgets.h"
+#include "platform/runtime/component.h"
+#include "platform/runtime/object.h"
+#include "platform/drawing/widgets.h"
 
 namespace ruler::platform {
 class Node;

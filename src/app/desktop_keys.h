@@ -5,7 +5,7 @@
 // the settings page answers it itself). Ctrl+Q quits, saving first; F11 toggles full
 // screen. It runs before every other component in a frame: a key it answers is taken, so
 // nothing under the page sees it too, and while an ad is open no key reaches the app.
-#include "platform/component.h"
+#include "platform/runtime/component.h"
 
 namespace ruler::app {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/display.h"
-#include "platform/node.h"
-#include "platform/state_writer.h"
+#include "platform/world/display.h"
+#include "platform/runtime/node.h"
+#include "platform/harness/state_writer.h"
 #include "ruler/ruler_canvas.h"
 
 namespace ruler::app {

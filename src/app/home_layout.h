@@ -8,8 +8,8 @@
 // strips' depth.
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/geometry.h"
+#include "platform/runtime/component.h"
+#include "platform/runtime/geometry.h"
 
 namespace ruler::app {
 

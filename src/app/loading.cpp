@@ -3,11 +3,11 @@
 #include "ads/ad_placements.h"
 #include "ads/adsapi.h"
 #include "app/app.h"
-#include "platform/frame_wake.h"
-#include "platform/node.h"
-#include "platform/state_writer.h"
-#include "platform/time.h"
-#include "platform/script_surface.h"
+#include "platform/runtime/frame_wake.h"
+#include "platform/runtime/node.h"
+#include "platform/harness/state_writer.h"
+#include "platform/runtime/time.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::app {
 
@@ -71,7 +71,7 @@ void Loading::DumpState(platform::StateWriter& w) const {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kLoadingSurface = platform::ScriptSurface("Loading")
     .Op("startSplash", &Loading::startSplash);
 }  // namespace

@@ -3,9 +3,9 @@
 // start-up interstitial has had its chance or its own timer runs out; on the first run it
 // may stay over the introduction until everything is initialised. Then it plays "hide" and
 // removes its node a second later.
-#include "platform/animation.h"
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/runtime/animation.h"
+#include "platform/runtime/component.h"
+#include "platform/runtime/object.h"
 
 namespace ruler::app {
 

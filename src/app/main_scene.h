@@ -9,7 +9,7 @@ namespace ruler::app {
 // Builds every node and component of the app under the scene root.
 void BuildMainScene(platform::Scene& scene);
 // Registers the dump sections that no class owns and the on-screen test ad. Operations and
-// static state come from each class's script surface (platform/script_surface.h).
+// static state come from each class's script surface (platform/harness/script_surface.h).
 void RegisterHarness();
 
 }  // namespace ruler::app

@@ -1,6 +1,6 @@
 #include "app/notifs.h"
 
-#include "platform/script_surface.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::app {
 
@@ -28,7 +28,7 @@ void Notifs::CancelNotification(int id) {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kNotifsSurface = platform::ScriptSurface("Notifs")
     .Op("SendNotification", static_cast<int (*)(const std::string&, const std::string&)>(&Notifs::SendNotification))
     .Op("CancelNotification", &Notifs::CancelNotification)

@@ -3,8 +3,8 @@
 // cancelling. A scene component whose start registers the channel; its state is static.
 #include <string>
 
-#include "platform/component.h"
-#include "platform/notify.h"
+#include "platform/runtime/component.h"
+#include "platform/world/notify.h"
 
 namespace ruler::platform {
 class StateWriter;

@@ -5,10 +5,10 @@
 
 #include "app/notifs.h"
 #include "locale/locales_api.h"
-#include "platform/log.h"
-#include "platform/notify.h"
-#include "platform/prefs.h"
-#include "platform/script_surface.h"
+#include "platform/runtime/log.h"
+#include "platform/world/notify.h"
+#include "platform/world/prefs.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::app {
 namespace {
@@ -69,7 +69,7 @@ void NotifsController::ResetForTests() {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kNotifsControllerSurface = platform::ScriptSurface("NotifsController")
     .Op("ResheduleNotifs", &NotifsController::ResheduleNotifs);
 }  // namespace

@@ -3,7 +3,7 @@
 // language change), each at 20:30 local time, titled in the current language. Every
 // rescheduling cancels the three pending ones first, so daily use before 20:30 never sees
 // one. The ids of the pending reminders live in the preferences ("notif0".."notif2").
-#include "platform/component.h"
+#include "platform/runtime/component.h"
 
 namespace ruler::app {
 

@@ -6,12 +6,12 @@
 #include "ads/ad_placements.h"
 #include "ads/adsapi.h"
 #include "app/app.h"
-#include "platform/log.h"
-#include "platform/node.h"
-#include "platform/prefs.h"
-#include "platform/state_writer.h"
+#include "platform/runtime/log.h"
+#include "platform/runtime/node.h"
+#include "platform/world/prefs.h"
+#include "platform/harness/state_writer.h"
 #include "ui/android_toast_controller_script.h"
-#include "platform/script_surface.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::app {
 
@@ -170,7 +170,7 @@ void OnboardingControlScript::DumpState(platform::StateWriter& w) const {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kOnboardingControlScriptSurface = platform::ScriptSurface("OnboardingControlScript")
     .Op("toPage", &OnboardingControlScript::toPage)
     .Op("NextButtonPressed", &OnboardingControlScript::NextButtonPressed)

@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "platform/animation.h"
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/routine.h"
-#include "platform/sprite.h"
-#include "platform/widgets.h"
+#include "platform/runtime/animation.h"
+#include "platform/runtime/component.h"
+#include "platform/runtime/object.h"
+#include "platform/runtime/routine.h"
+#include "platform/drawing/sprite.h"
+#include "platform/drawing/widgets.h"
 
 namespace ruler::app {
 

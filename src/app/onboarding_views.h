@@ -1,7 +1,7 @@
 #pragma once
 // The splash screen and the introduction's template, built in code the way a scene file
 // would hold them. Both live in the scaled interface view.
-#include "platform/template.h"
+#include "platform/runtime/template.h"
 
 namespace ruler::platform {
 class Node;

@@ -1,10 +1,10 @@
 #include "app/rate.h"
 
 #include "app/rate_dialog.h"
-#include "platform/log.h"
-#include "platform/node.h"
-#include "platform/state_writer.h"
-#include "platform/script_surface.h"
+#include "platform/runtime/log.h"
+#include "platform/runtime/node.h"
+#include "platform/harness/state_writer.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::app {
 
@@ -24,7 +24,7 @@ void Rate::ShowDialog() {
 void Rate::DumpState(platform::StateWriter& w) const { w.Field("hasDialog", static_cast<bool>(currentRateDialog)); }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kRateSurface = platform::ScriptSurface("Rate")
     .Op("ShowDialog", &Rate::ShowDialog);
 }  // namespace

@@ -1,10 +1,10 @@
 #pragma once
 // Makes the rating dialog from its template under its parent node and reports, through
 // OnDialogClosed, when the dialog it made closes.
-#include "platform/callback_list.h"
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/template.h"
+#include "platform/runtime/callback_list.h"
+#include "platform/runtime/component.h"
+#include "platform/runtime/object.h"
+#include "platform/runtime/template.h"
 
 namespace ruler::app {
 

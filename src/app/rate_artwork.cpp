@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/painter.h"
+#include "platform/drawing/painter.h"
 
 namespace ruler::app {
 namespace {

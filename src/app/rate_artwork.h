@@ -3,7 +3,7 @@
 // face whose mouth runs from sad (0) to happy (5) with the star count.
 #include <memory>
 
-#include "platform/sprite.h"
+#include "platform/drawing/sprite.h"
 
 namespace ruler::app {
 

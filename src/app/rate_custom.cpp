@@ -4,12 +4,12 @@
 #include "app/rate.h"
 #include "app/rate_dialog.h"
 #include "modes/main_controller.h"
-#include "platform/frame_wake.h"
-#include "platform/prefs.h"
-#include "platform/state_writer.h"
-#include "platform/text_field.h"
-#include "platform/time.h"
-#include "platform/script_surface.h"
+#include "platform/runtime/frame_wake.h"
+#include "platform/world/prefs.h"
+#include "platform/harness/state_writer.h"
+#include "platform/drawing/text_field.h"
+#include "platform/runtime/time.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::app {
 
@@ -64,7 +64,7 @@ void RateCustom::Show() {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kRateCustomSurface = platform::ScriptSurface("RateCustom")
     .Field("isShowed", &RateCustom::isShowed)  // static: under "statics"; the rest per instance
     .Field("isRated", &RateCustom::isRated)

@@ -3,8 +3,8 @@
 // up to App.rateTimeToFirstShow on the first showing and App.rateTimeToShow afterwards (both
 // read every frame, so a remote value arriving mid-count applies at once). At most once per
 // run, and never again once the user has pressed the rate button.
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/runtime/component.h"
+#include "platform/runtime/object.h"
 
 namespace ruler::app {
 

@@ -1,7 +1,7 @@
 #include "app/rate_dialog.h"
 
-#include "platform/state_writer.h"
-#include "platform/script_surface.h"
+#include "platform/harness/state_writer.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::app {
 
@@ -14,7 +14,7 @@ void RateDialog::Close() {
 void RateDialog::DumpState(platform::StateWriter& w) const { w.Field("isClosed", isClosed); }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kRateDialogSurface = platform::ScriptSurface("RateDialog")
     .Op("Close", &RateDialog::Close);
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The rating dialog's root: raises OnClosed when the dialog closes, once.
-#include "platform/callback_list.h"
-#include "platform/component.h"
+#include "platform/runtime/callback_list.h"
+#include "platform/runtime/component.h"
 
 namespace ruler::app {
 

@@ -3,14 +3,14 @@
 #include "app/rate_custom.h"
 #include "app/rate_dialog.h"
 #include "app/rate_mail_to_plugin.h"
-#include "platform/bridge.h"
-#include "platform/node.h"
-#include "platform/prefs.h"
-#include "platform/scheme_handler.h"
-#include "platform/settings.h"
-#include "platform/state_writer.h"
+#include "platform/world/bridge.h"
+#include "platform/runtime/node.h"
+#include "platform/world/prefs.h"
+#include "platform/world/scheme_handler.h"
+#include "platform/world/settings.h"
+#include "platform/harness/state_writer.h"
 #include "ui/transition.h"
-#include "platform/script_surface.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::app {
 namespace {
@@ -107,7 +107,7 @@ void RateDialogCustom::DumpState(platform::StateWriter& w) const {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kRateDialogCustomSurface = platform::ScriptSurface("RateDialogCustom")
     .Op("PressYes", &RateDialogCustom::PressYes)
     .Op("PressNo", &RateDialogCustom::PressNo)

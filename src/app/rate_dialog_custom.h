@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/text_field.h"
+#include "platform/runtime/component.h"
+#include "platform/runtime/object.h"
+#include "platform/drawing/text_field.h"
 
 namespace ruler::ui {
 class TranslitionController;

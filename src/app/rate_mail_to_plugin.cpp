@@ -1,8 +1,8 @@
 #include "app/rate_mail_to_plugin.h"
 
-#include "platform/bridge.h"
-#include "platform/log.h"
-#include "platform/script_surface.h"
+#include "platform/world/bridge.h"
+#include "platform/runtime/log.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::app {
 
@@ -15,7 +15,7 @@ void MailToPlugin::TryToSend(const std::string& email, const std::string& subjec
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kMailToPluginSurface = platform::ScriptSurface("MailToPlugin")
     .Op("TryToSend", &MailToPlugin::TryToSend)
     .Field("initialized", &MailToPlugin::initialized);

@@ -4,7 +4,7 @@
 #include <limits>
 #include <optional>
 
-#include "platform/log.h"
+#include "platform/runtime/log.h"
 
 namespace ruler::app {
 

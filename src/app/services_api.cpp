@@ -1,8 +1,8 @@
 #include "app/services_api.h"
 
-#include "platform/services_core.h"
-#include "platform/state_writer.h"
-#include "platform/script_surface.h"
+#include "platform/world/services_core.h"
+#include "platform/harness/state_writer.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::app {
 
@@ -92,7 +92,7 @@ void ServicesAPI::ResetState() {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kServicesAPISurface = platform::ScriptSurface("ServicesAPI")
     .Op("Initialize", &ServicesAPI::Initialize)
     .Op("OnModuleInitialized", &ServicesAPI::OnModuleInitialized)

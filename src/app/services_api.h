@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/callback_list.h"
-#include "platform/services_platform.h"
+#include "platform/runtime/callback_list.h"
+#include "platform/world/services_platform.h"
 
 namespace ruler::platform {
 class StateWriter;

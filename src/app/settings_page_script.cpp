@@ -3,9 +3,9 @@
 #include "app/app.h"
 #include "app/notifs_controller.h"
 #include "locale/locales_api.h"
-#include "platform/input.h"
-#include "platform/node.h"
-#include "platform/script_surface.h"
+#include "platform/runtime/input.h"
+#include "platform/runtime/node.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::app {
 
@@ -36,7 +36,7 @@ void SettingsPageScript::ShowLocaleName() {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kSettingsPageScriptSurface = platform::ScriptSurface("SettingsPageScript")
     .Op("OnOpen", &SettingsPageScript::OnOpen)
     .Op("Close", &SettingsPageScript::Close)

@@ -4,9 +4,9 @@
 // (the whole interface follows, and the reminders are rescheduled in the new language).
 // Opening and closing give the repeatable interstitial its chance; the back key closes it.
 // The component sits on the page's root node; the opening control makes the page visible.
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/widgets.h"
+#include "platform/runtime/component.h"
+#include "platform/runtime/object.h"
+#include "platform/drawing/widgets.h"
 
 namespace ruler::app {
 

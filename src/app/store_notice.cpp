@@ -5,11 +5,11 @@
 #include <system_error>
 
 #include "locale/locales_api.h"
-#include "platform/calls.h"
-#include "platform/log.h"
-#include "platform/node.h"
-#include "platform/state_writer.h"
-#include "platform/widgets.h"
+#include "platform/harness/calls.h"
+#include "platform/runtime/log.h"
+#include "platform/runtime/node.h"
+#include "platform/harness/state_writer.h"
+#include "platform/drawing/widgets.h"
 #include "results/save_controller_script.h"
 #include "ui/palette.h"
 #include "ui/ui_factory.h"

@@ -7,8 +7,8 @@
 // stderr and into the dump ("storeNotice") as well, so headless runs show it too.
 #include <string>
 
-#include "platform/component.h"
-#include "platform/prefs.h"
+#include "platform/runtime/component.h"
+#include "platform/world/prefs.h"
 
 namespace ruler::platform {
 class Label;

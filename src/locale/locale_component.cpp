@@ -1,10 +1,10 @@
 #include "locale/locale_component.h"
 
 #include "locale/locales_api.h"
-#include "platform/node.h"
-#include "platform/state_writer.h"
-#include "platform/text.h"
-#include "platform/script_surface.h"
+#include "platform/runtime/node.h"
+#include "platform/harness/state_writer.h"
+#include "platform/runtime/text.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::locale {
 
@@ -74,7 +74,7 @@ void LocaleComponent::DumpState(platform::StateWriter& w) const {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kLocaleComponentSurface = platform::ScriptSurface("LocaleComponent")
     .Op("DoLocale", &LocaleComponent::DoLocale);
 }  // namespace

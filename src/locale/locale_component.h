@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/widgets.h"
+#include "platform/runtime/component.h"
+#include "platform/runtime/object.h"
+#include "platform/drawing/widgets.h"
 
 namespace ruler::platform {
 class StateWriter;

@@ -6,9 +6,9 @@
 
 #include "locale/locale_lines.h"
 #include "locale/system_language.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/script_surface.h"
+#include "platform/runtime/log.h"
+#include "platform/world/prefs.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::locale {
 namespace {
@@ -232,7 +232,7 @@ void LocalesAPI::CheckTables() {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kLocalesAPISurface = platform::ScriptSurface("LocalesAPI")
     .Op("Initialize", &LocalesAPI::Initialize)
     .Op("Setlocale", &LocalesAPI::Setlocale)

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/callback_list.h"
+#include "platform/runtime/callback_list.h"
 
 namespace ruler::locale {
 

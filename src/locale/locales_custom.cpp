@@ -7,9 +7,9 @@
 #include <unicode/ustring.h>
 
 #include "locale/locales_api.h"
-#include "platform/assets.h"
-#include "platform/input_file.h"
-#include "platform/log.h"
+#include "platform/world/assets.h"
+#include "platform/world/input_file.h"
+#include "platform/runtime/log.h"
 
 namespace ruler::locale {
 namespace {

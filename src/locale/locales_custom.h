@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/input_file.h"
+#include "platform/runtime/component.h"
+#include "platform/world/input_file.h"
 
 namespace ruler::locale {
 

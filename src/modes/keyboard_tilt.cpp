@@ -4,7 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "platform/input.h"
+#include "platform/runtime/input.h"
 
 namespace ruler::modes {
 

@@ -4,7 +4,7 @@
 // other way), and the space bar lays it flat again.
 #include <string_view>
 
-#include "platform/geometry.h"
+#include "platform/runtime/geometry.h"
 
 namespace ruler::modes {
 

@@ -1,12 +1,12 @@
 #include "modes/main_controller.h"
 
 #include "modes/all_mode_controllers.h"
-#include "platform/input.h"
-#include "platform/state_writer.h"
+#include "platform/runtime/input.h"
+#include "platform/harness/state_writer.h"
 #include "ruler/card_calibration_page.h"
 #include "ruler/mode0_controller.h"
 #include "ruler/ruler_canvas.h"
-#include "platform/script_surface.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::modes {
 
@@ -157,7 +157,7 @@ void MainController::WriteStatics(platform::StateWriter& w) {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kMainControllerSurface = platform::ScriptSurface("MainController")
     .Op("SetMode", &MainController::SetMode)
     .Op("CloseMode", &MainController::CloseMode)

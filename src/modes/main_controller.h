@@ -4,8 +4,8 @@
 // starting the mode, and refreshing the scale after each change.
 #include <functional>
 
-#include "platform/component.h"
-#include "platform/node.h"
+#include "platform/runtime/component.h"
+#include "platform/runtime/node.h"
 
 namespace ruler::scale {
 class Mode0Controller;

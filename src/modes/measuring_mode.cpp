@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "modes/main_controller.h"
-#include "platform/display.h"
-#include "platform/input.h"
-#include "platform/node.h"
-#include "platform/state_writer.h"
+#include "platform/world/display.h"
+#include "platform/runtime/input.h"
+#include "platform/runtime/node.h"
+#include "platform/harness/state_writer.h"
 #include "ruler/arrow_key_nudge.h"
 #include "ruler/ruler_canvas.h"
 

@@ -6,7 +6,7 @@
 // drag. Also the opening animation's step and the pixels-to-units conversion.
 #include "ruler/fixed_number_text.h"
 #include "ruler/mode_controller_base.h"
-#include "platform/geometry.h"
+#include "platform/runtime/geometry.h"
 
 namespace ruler::platform {
 class StateWriter;

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/display.h"
-#include "platform/state_writer.h"
-#include "platform/time.h"
-#include "platform/script_surface.h"
+#include "platform/world/display.h"
+#include "platform/harness/state_writer.h"
+#include "platform/runtime/time.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::modes {
 
@@ -62,7 +62,7 @@ void Mode2Controller::DumpState(platform::StateWriter& w) const {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kMode2ControllerSurface = platform::ScriptSurface("Mode2Controller")
     .Op("ModeStarted", &Mode2Controller::ModeStarted);
 }  // namespace

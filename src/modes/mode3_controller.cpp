@@ -3,10 +3,10 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/display.h"
-#include "platform/state_writer.h"
-#include "platform/time.h"
-#include "platform/script_surface.h"
+#include "platform/world/display.h"
+#include "platform/harness/state_writer.h"
+#include "platform/runtime/time.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::modes {
 
@@ -91,7 +91,7 @@ void Mode3Controller::DumpState(platform::StateWriter& w) const {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kMode3ControllerSurface = platform::ScriptSurface("Mode3Controller")
     .Op("ModeStarted", &Mode3Controller::ModeStarted);
 }  // namespace

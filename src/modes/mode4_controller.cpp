@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "locale/locales_api.h"
-#include "platform/display.h"
-#include "platform/node.h"
-#include "platform/state_writer.h"
-#include "platform/time.h"
+#include "platform/world/display.h"
+#include "platform/runtime/node.h"
+#include "platform/harness/state_writer.h"
+#include "platform/runtime/time.h"
 #include "ruler/ruler_canvas.h"
-#include "platform/script_surface.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::modes {
 
@@ -186,7 +186,7 @@ void Mode4Controller::DumpState(platform::StateWriter& w) const {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kMode4ControllerSurface = platform::ScriptSurface("Mode4Controller")
     .Op("ModeStarted", &Mode4Controller::ModeStarted);
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "modes/measuring_mode.h"
-#include "platform/widgets.h"
+#include "platform/drawing/widgets.h"
 
 namespace ruler::modes {
 

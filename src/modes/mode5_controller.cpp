@@ -8,10 +8,10 @@
 #include "locale/locale_component.h"
 #include "modes/keyboard_tilt.h"
 #include "modes/measuring_mode.h"
-#include "platform/input.h"
-#include "platform/node.h"
-#include "platform/state_writer.h"
-#include "platform/script_surface.h"
+#include "platform/runtime/input.h"
+#include "platform/runtime/node.h"
+#include "platform/harness/state_writer.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::modes {
 
@@ -97,7 +97,7 @@ void Mode5Controller::DumpState(platform::StateWriter& w) const {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kMode5ControllerSurface = platform::ScriptSurface("Mode5Controller")
     .Op("ModeStarted", &Mode5Controller::ModeStarted);
 }  // namespace

@@ -4,7 +4,7 @@
 // bubbles follow the accelerometer with a fixed smoothing of 0.3 per frame.
 #include "ruler/fixed_number_text.h"
 #include "ruler/mode_controller_base.h"
-#include "platform/widgets.h"
+#include "platform/drawing/widgets.h"
 
 namespace ruler::locale {
 class LocaleComponent;

@@ -9,7 +9,7 @@
 #include "locale/locale_component.h"
 #include "modes/main_controller.h"
 #include "modes/all_mode_controllers.h"
-#include "platform/display.h"
+#include "platform/world/display.h"
 #include "ruler/below_top_strip.h"
 #include "ruler/card_calibration_view.h"
 #include "ruler/mode0_controller.h"

@@ -3,7 +3,7 @@
 // strips, and the interface layer) and attaches the mode controllers.
 #include <functional>
 
-#include "platform/geometry.h"
+#include "platform/runtime/geometry.h"
 
 namespace ruler::modes {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "locale/locales_api.h"
-#include "platform/display.h"
-#include "platform/node.h"
+#include "platform/world/display.h"
+#include "platform/runtime/node.h"
 #include "ruler/ruler_canvas.h"
 
 namespace ruler::modes {

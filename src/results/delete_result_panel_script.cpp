@@ -1,15 +1,15 @@
 #include "results/delete_result_panel_script.h"
 
 #include "locale/locales_api.h"
-#include "platform/log.h"
-#include "platform/node.h"
-#include "platform/prefs.h"
-#include "platform/state_writer.h"
+#include "platform/runtime/log.h"
+#include "platform/runtime/node.h"
+#include "platform/world/prefs.h"
+#include "platform/harness/state_writer.h"
 #include "results/result_toast.h"
 #include "results/save_controller_script.h"
 #include "results/saved_results_page_script.h"
 #include "ui/transition.h"
-#include "platform/script_surface.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::results {
 
@@ -79,7 +79,7 @@ void DeleteResultPanelScript::WriteStatics(platform::StateWriter& w) {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kDeleteResultPanelScriptSurface = platform::ScriptSurface("DeleteResultPanelScript")
     .Op("DeleteResult", &DeleteResultPanelScript::DeleteResult)
     .Op("Cancel", &DeleteResultPanelScript::Cancel)

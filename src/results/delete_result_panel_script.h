@@ -3,8 +3,8 @@
 // sets it and the panel acts on it). Confirming removes both keys of the result, shows the
 // toast and takes its row off the page; cancelling, confirming and closing the page all
 // clear the pending deletion, so a second confirm finds nothing to delete.
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/runtime/component.h"
+#include "platform/runtime/object.h"
 
 namespace ruler::modes {
 class MainController;

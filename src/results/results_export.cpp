@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "platform/prefs.h"
+#include "platform/world/prefs.h"
 #include "results/save_controller_script.h"
 
 namespace ruler::results {

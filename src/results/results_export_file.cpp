@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "locale/locales_api.h"
-#include "platform/bridge.h"
-#include "platform/clipboard.h"
-#include "platform/clock.h"
-#include "platform/log.h"
-#include "platform/user_dirs.h"
+#include "platform/world/bridge.h"
+#include "platform/world/clipboard.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/log.h"
+#include "platform/world/user_dirs.h"
 #include "results/results_export.h"
 #include "results/save_controller_script.h"
 #include "ui/android_toast_controller_script.h"

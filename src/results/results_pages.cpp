@@ -5,9 +5,9 @@
 
 #include "locale/locale_component.h"
 #include "modes/main_controller.h"
-#include "platform/node.h"
-#include "platform/text_field.h"
-#include "platform/widgets.h"
+#include "platform/runtime/node.h"
+#include "platform/drawing/text_field.h"
+#include "platform/drawing/widgets.h"
 #include "results/delete_result_panel_script.h"
 #include "results/results_export_file.h"
 #include "results/save_controller_script.h"

@@ -5,10 +5,10 @@
 #include <climits>
 #include <unordered_map>
 
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/state_writer.h"
-#include "platform/script_surface.h"
+#include "platform/runtime/log.h"
+#include "platform/world/prefs.h"
+#include "platform/harness/state_writer.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::results {
 
@@ -227,7 +227,7 @@ int SaveControllerScript::StoredResultCount() {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kSaveControllerScriptSurface = platform::ScriptSurface("SaveControllerScript")
     .Op("SaveRulerResult", &SaveControllerScript::SaveRulerResult)
     .Op("SaveRulerResultMode2", &SaveControllerScript::SaveRulerResultMode2)

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/component.h"
+#include "platform/runtime/component.h"
 #include "results/result_record.h"
 
 namespace ruler::results {

@@ -7,15 +7,15 @@
 #include "locale/locales_api.h"
 #include "modes/main_controller.h"
 #include "modes/all_mode_controllers.h"
-#include "platform/input.h"
-#include "platform/node.h"
-#include "platform/prefs.h"
-#include "platform/state_writer.h"
+#include "platform/runtime/input.h"
+#include "platform/runtime/node.h"
+#include "platform/world/prefs.h"
+#include "platform/harness/state_writer.h"
 #include "results/result_toast.h"
 #include "results/save_controller_script.h"
 #include "ruler/ruler_canvas.h"
 #include "ui/transition.h"
-#include "platform/script_surface.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::results {
 
@@ -152,7 +152,7 @@ void SaveWindowScript::SaveRefused() const {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kSaveWindowScriptSurface = platform::ScriptSurface("SaveWindowScript")
     .Op("Open", &SaveWindowScript::Open)
     .Op("Close", &SaveWindowScript::Close)

@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/text_field.h"
-#include "platform/widgets.h"
+#include "platform/runtime/component.h"
+#include "platform/runtime/object.h"
+#include "platform/drawing/text_field.h"
+#include "platform/drawing/widgets.h"
 
 namespace ruler::modes {
 class MainController;

@@ -5,15 +5,15 @@
 
 #include "locale/locales_api.h"
 #include "modes/main_controller.h"
-#include "platform/log.h"
-#include "platform/node.h"
-#include "platform/prefs.h"
-#include "platform/state_writer.h"
+#include "platform/runtime/log.h"
+#include "platform/runtime/node.h"
+#include "platform/world/prefs.h"
+#include "platform/harness/state_writer.h"
 #include "results/delete_result_panel_script.h"
 #include "results/save_controller_script.h"
 #include "results/scroll_list.h"
 #include "ui/transition.h"
-#include "platform/script_surface.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::results {
 
@@ -308,7 +308,7 @@ void SavedResultsPageScript::DumpState(platform::StateWriter& w) const {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kSavedResultsPageScriptSurface = platform::ScriptSurface("SavedResultsPageScript")
     .Op("Open", &SavedResultsPageScript::Open)
     .Op("OnOpen", &SavedResultsPageScript::OnOpen)

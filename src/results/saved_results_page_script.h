@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/template.h"
-#include "platform/widgets.h"
+#include "platform/runtime/component.h"
+#include "platform/runtime/object.h"
+#include "platform/runtime/template.h"
+#include "platform/drawing/widgets.h"
 #include "results/result_record.h"
 
 namespace ruler::modes {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/input.h"
-#include "platform/node.h"
-#include "platform/scene.h"
-#include "platform/state_writer.h"
-#include "platform/ui_events.h"
+#include "platform/runtime/input.h"
+#include "platform/runtime/node.h"
+#include "platform/runtime/scene.h"
+#include "platform/harness/state_writer.h"
+#include "platform/runtime/ui_events.h"
 
 namespace ruler::results {
 

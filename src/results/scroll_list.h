@@ -6,8 +6,8 @@
 // the list (a dialog) does not scroll it.
 #include <functional>
 
-#include "platform/component.h"
-#include "platform/geometry.h"
+#include "platform/runtime/component.h"
+#include "platform/runtime/geometry.h"
 
 namespace ruler::results {
 

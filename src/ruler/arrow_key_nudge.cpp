@@ -1,6 +1,6 @@
 #include "ruler/arrow_key_nudge.h"
 
-#include "platform/input.h"
+#include "platform/runtime/input.h"
 
 namespace ruler::scale {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The arrow keys as a small step, for the modes that move an edge or the calibration factor
 // from the keyboard.
-#include "platform/geometry.h"
+#include "platform/runtime/geometry.h"
 
 namespace ruler::scale {
 

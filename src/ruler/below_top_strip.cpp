@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/display.h"
-#include "platform/node.h"
+#include "platform/world/display.h"
+#include "platform/runtime/node.h"
 #include "ruler/ruler_canvas.h"
 
 namespace ruler::scale {

@@ -2,7 +2,7 @@
 // Keeps a control of the scaled interface clear of the top strip's numbers: the node,
 // anchored at the top, sits `gap` interface units below the strip's depth, which follows
 // the density, the unit, the calibration and the canvas scale.
-#include "platform/component.h"
+#include "platform/runtime/component.h"
 
 namespace ruler::scale {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/painter.h"
-#include "platform/prefs.h"
-#include "platform/state_writer.h"
+#include "platform/drawing/painter.h"
+#include "platform/world/prefs.h"
+#include "platform/harness/state_writer.h"
 #include "ruler/ruler_canvas.h"
 #include "ui/palette.h"
-#include "platform/script_surface.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::scale {
 
@@ -59,7 +59,7 @@ void ButtonInchCmScript::DumpState(platform::StateWriter& w) const {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kButtonInchCmScriptSurface = platform::ScriptSurface("ButtonInchCmScript")
     .Op("OnButtonInchClick", &ButtonInchCmScript::OnButtonInchClick)
     .Op("OnButtonCmClick", &ButtonInchCmScript::OnButtonCmClick);

@@ -3,9 +3,9 @@
 // the scale at once and keeps the choice for the next start.
 #include <memory>
 
-#include "platform/component.h"
-#include "platform/sprite.h"
-#include "platform/widgets.h"
+#include "platform/runtime/component.h"
+#include "platform/drawing/sprite.h"
+#include "platform/drawing/widgets.h"
 
 namespace ruler::scale {
 

@@ -6,18 +6,18 @@
 #include <string>
 
 #include "locale/locales_api.h"
-#include "platform/bridge.h"
-#include "platform/display.h"
-#include "platform/input.h"
-#include "platform/node.h"
-#include "platform/prefs.h"
-#include "platform/state_writer.h"
-#include "platform/text.h"
+#include "platform/world/bridge.h"
+#include "platform/world/display.h"
+#include "platform/runtime/input.h"
+#include "platform/runtime/node.h"
+#include "platform/world/prefs.h"
+#include "platform/harness/state_writer.h"
+#include "platform/runtime/text.h"
 #include "ruler/mode0_controller.h"
 #include "ruler/ruler_canvas.h"
 #include "ruler/screen_density.h"
 #include "ui/android_toast_controller_script.h"
-#include "platform/script_surface.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::scale {
 
@@ -334,7 +334,7 @@ void CardCalibrationPage::DumpState(platform::StateWriter& w) const {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kCardCalibrationPageSurface = platform::ScriptSurface("CardCalibrationPage")
     .Op("TryToOpen", &CardCalibrationPage::TryToOpen)
     .Op("SaveCard", &CardCalibrationPage::SaveCard)

@@ -10,11 +10,11 @@
 #include <optional>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/geometry.h"
-#include "platform/object.h"
-#include "platform/text_field.h"
-#include "platform/widgets.h"
+#include "platform/runtime/component.h"
+#include "platform/runtime/geometry.h"
+#include "platform/runtime/object.h"
+#include "platform/drawing/text_field.h"
+#include "platform/drawing/widgets.h"
 
 namespace ruler::scale {
 

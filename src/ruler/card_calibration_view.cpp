@@ -1,9 +1,9 @@
 #include "ruler/card_calibration_view.h"
 
 #include "locale/locale_component.h"
-#include "platform/node.h"
-#include "platform/text_field.h"
-#include "platform/widgets.h"
+#include "platform/runtime/node.h"
+#include "platform/drawing/text_field.h"
+#include "platform/drawing/widgets.h"
 #include "ruler/card_calibration_page.h"
 #include "ui/palette.h"
 #include "ui/ui_factory.h"

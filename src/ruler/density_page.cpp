@@ -5,10 +5,10 @@
 #include <string>
 
 #include "locale/locale_component.h"
-#include "platform/display.h"
-#include "platform/input.h"
-#include "platform/node.h"
-#include "platform/state_writer.h"
+#include "platform/world/display.h"
+#include "platform/runtime/input.h"
+#include "platform/runtime/node.h"
+#include "platform/harness/state_writer.h"
 #include "ruler/ruler_canvas.h"
 #include "ruler/card_calibration_view.h"
 #include "ruler/screen_density.h"

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/log.h"
-#include "platform/text.h"
+#include "platform/runtime/log.h"
+#include "platform/runtime/text.h"
 
 namespace ruler::scale {
 

@@ -3,17 +3,17 @@
 #include <algorithm>
 
 #include "locale/locales_api.h"
-#include "platform/bridge.h"
-#include "platform/display.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/state_writer.h"
+#include "platform/world/bridge.h"
+#include "platform/world/display.h"
+#include "platform/runtime/input.h"
+#include "platform/runtime/log.h"
+#include "platform/world/prefs.h"
+#include "platform/harness/state_writer.h"
 #include "ruler/arrow_key_nudge.h"
 #include "ruler/card_calibration_page.h"
 #include "ruler/ruler_canvas.h"
 #include "ui/android_toast_controller_script.h"
-#include "platform/script_surface.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::scale {
 
@@ -128,7 +128,7 @@ void Mode0Controller::DumpState(platform::StateWriter& w) const {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kMode0ControllerSurface = platform::ScriptSurface("Mode0Controller")
     .Op("ModeStarted", &Mode0Controller::ModeStarted)
     .Op("SaveCorrection", &Mode0Controller::SaveCorrection)

@@ -7,8 +7,8 @@
 
 #include "ruler/fixed_number_text.h"
 #include "ruler/mode_controller_base.h"
-#include "platform/geometry.h"
-#include "platform/widgets.h"
+#include "platform/runtime/geometry.h"
+#include "platform/drawing/widgets.h"
 
 namespace ruler::scale {
 

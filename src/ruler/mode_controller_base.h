@@ -1,6 +1,6 @@
 #pragma once
 // What every mode controller is to the mode switcher: a component it opens with ModeStarted.
-#include "platform/component.h"
+#include "platform/runtime/component.h"
 
 namespace ruler::scale {
 

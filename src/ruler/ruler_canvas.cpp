@@ -4,15 +4,15 @@
 #include <cmath>
 #include <string>
 
-#include "platform/calls.h"
-#include "platform/display.h"
-#include "platform/log.h"
-#include "platform/node.h"
-#include "platform/prefs.h"
-#include "platform/state_writer.h"
+#include "platform/harness/calls.h"
+#include "platform/world/display.h"
+#include "platform/runtime/log.h"
+#include "platform/runtime/node.h"
+#include "platform/world/prefs.h"
+#include "platform/harness/state_writer.h"
 #include "ruler/screen_density.h"
 #include "ruler/screen_dpi_utils.h"
-#include "platform/script_surface.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::scale {
 
@@ -274,7 +274,7 @@ void RulerCanvas::DumpState(platform::StateWriter& w) const {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kRulerCanvasSurface = platform::ScriptSurface("RulerCanvas")
     .Op("UpdateRulerValues", &RulerCanvas::UpdateRulerValues)
     .Op("UpdateRulerView", &RulerCanvas::UpdateRulerView)

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/sprite.h"
-#include "platform/template.h"
-#include "platform/widgets.h"
+#include "platform/runtime/component.h"
+#include "platform/drawing/sprite.h"
+#include "platform/runtime/template.h"
+#include "platform/drawing/widgets.h"
 
 namespace ruler::scale {
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/state_writer.h"
+#include "platform/runtime/log.h"
+#include "platform/world/prefs.h"
+#include "platform/harness/state_writer.h"
 #include "ruler/ruler_canvas.h"
-#include "platform/script_surface.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::scale {
 
@@ -119,7 +119,7 @@ void ScreenDensity::WriteStatics(platform::StateWriter& w) {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kScreenDensitySurface = platform::ScriptSurface("ScreenDensity")
     // A density typed where the system reports none (the screen's diagonal or its dpi).
     .Op("StoreTypedDpi", &ScreenDensity::StoreTypedDpi)

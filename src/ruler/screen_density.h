@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/display.h"
+#include "platform/world/display.h"
 
 namespace ruler::platform {
 class StateWriter;

@@ -1,8 +1,8 @@
 #include "ruler/screen_dpi_utils.h"
 
-#include "platform/log.h"
+#include "platform/runtime/log.h"
 #include "ruler/screen_density.h"
-#include "platform/script_surface.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::scale {
 
@@ -19,7 +19,7 @@ float ScreenDPIUtils::GetDPI() {
 float ScreenDPIUtils::GetDPC() { return GetDPI() / 2.54f; }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kScreenDPIUtilsSurface = platform::ScriptSurface("ScreenDPIUtils")
     .Op("GetDPI", &ScreenDPIUtils::GetDPI)
     .Op("GetDPC", &ScreenDPIUtils::GetDPC);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/painter.h"
+#include "platform/drawing/painter.h"
 
 namespace ruler::scale {
 

@@ -3,7 +3,7 @@
 // segment's actual size on screen so every tick is centred on its true position.
 // Ticks hang from the top edge of the segment's rectangle (y max) toward y min; a strip
 // mirrors or turns its segments to put that edge against the screen edge.
-#include "platform/sprite.h"
+#include "platform/drawing/sprite.h"
 
 namespace ruler::scale {
 

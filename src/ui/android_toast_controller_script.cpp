@@ -1,7 +1,7 @@
 #include "ui/android_toast_controller_script.h"
 
-#include "platform/bridge.h"
-#include "platform/script_surface.h"
+#include "platform/world/bridge.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::ui {
 
@@ -15,7 +15,7 @@ void AndroidToastControllerScript::ShowAndroidToast(const std::string& text) {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kAndroidToastControllerScriptSurface = platform::ScriptSurface("AndroidToastControllerScript")
     .Op("ShowAndroidToast", &AndroidToastControllerScript::ShowAndroidToast);
 }  // namespace

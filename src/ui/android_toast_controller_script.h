@@ -3,7 +3,7 @@
 // queue, so two requests in one frame show two toasts with their own texts.
 #include <string>
 
-#include "platform/component.h"
+#include "platform/runtime/component.h"
 
 namespace ruler::ui {
 

@@ -1,11 +1,11 @@
 #include "ui/clickable_text_link_listener.h"
 
-#include "platform/bridge.h"
-#include "platform/log.h"
-#include "platform/node.h"
-#include "platform/settings.h"
-#include "platform/ui_events.h"
-#include "platform/widgets.h"
+#include "platform/world/bridge.h"
+#include "platform/runtime/log.h"
+#include "platform/runtime/node.h"
+#include "platform/world/settings.h"
+#include "platform/runtime/ui_events.h"
+#include "platform/drawing/widgets.h"
 
 namespace ruler::ui {
 

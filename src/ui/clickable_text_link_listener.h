@@ -1,9 +1,9 @@
 #pragma once
 // Opens the link of a rich-text label under a click: the privacy and terms pages by their
 // ids (addresses from the settings), any other id as an address itself.
-#include "platform/component.h"
-#include "platform/geometry.h"
-#include "platform/rich_text.h"
+#include "platform/runtime/component.h"
+#include "platform/runtime/geometry.h"
+#include "platform/drawing/rich_text.h"
 
 namespace ruler::ui {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/painter.h"
+#include "platform/drawing/painter.h"
 
 namespace ruler::ui {
 namespace {

@@ -2,7 +2,7 @@
 // Line-art icons for the interface buttons, drawn at the button's real size.
 #include <memory>
 
-#include "platform/sprite.h"
+#include "platform/drawing/sprite.h"
 
 namespace ruler::ui {
 

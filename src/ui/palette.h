@@ -1,7 +1,7 @@
 #pragma once
 // The app's colours: a light ruler face, dark ink, one accent for shaded spans and active
 // controls, and white for text over the accent.
-#include "platform/geometry.h"
+#include "platform/runtime/geometry.h"
 
 namespace ruler::ui {
 

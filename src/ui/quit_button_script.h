@@ -1,9 +1,9 @@
 #pragma once
 // Quits the app; the store is saved first so nothing acknowledged is lost.
-#include "platform/bridge.h"
-#include "platform/component.h"
-#include "platform/prefs.h"
-#include "platform/script_surface.h"
+#include "platform/world/bridge.h"
+#include "platform/runtime/component.h"
+#include "platform/world/prefs.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::ui {
 
@@ -16,7 +16,7 @@ public:
     }
 };
 
-// What scripts reach by name (see platform/script_surface.h); this class has no source
+// What scripts reach by name (see platform/harness/script_surface.h); this class has no source
 // file, so the declaration is inline here.
 inline const platform::ScriptSurface kQuitButtonScriptSurface =
     platform::ScriptSurface("QuitButtonScript").Op("QuitButtonPressed", &QuitButtonScript::QuitButtonPressed);

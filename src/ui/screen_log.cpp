@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/script_surface.h"
+#include "platform/runtime/log.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::ui {
 
@@ -68,7 +68,7 @@ void ScreenLog::ResetForTests() {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h).
+// What scripts reach by name (see platform/harness/script_surface.h).
 const platform::ScriptSurface kScreenLogSurface = platform::ScriptSurface("ScreenLog")
     .Op("Log", static_cast<void (*)(const std::string&)>(&ScreenLog::Log))
     .Op("Log", static_cast<void (*)(const std::string&, const std::string&)>(&ScreenLog::Log))

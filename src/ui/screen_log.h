@@ -3,9 +3,9 @@
 // they are queued and the text label is refreshed on the main thread.
 #include <string>
 
-#include "platform/component.h"
-#include "platform/node.h"
-#include "platform/widgets.h"
+#include "platform/runtime/component.h"
+#include "platform/runtime/node.h"
+#include "platform/drawing/widgets.h"
 
 namespace ruler::ui {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Sets the target frame rate to 60 at start.
-#include "platform/bridge.h"
-#include "platform/component.h"
+#include "platform/world/bridge.h"
+#include "platform/runtime/component.h"
 
 namespace ruler::ui {
 

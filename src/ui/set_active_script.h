@@ -1,8 +1,8 @@
 #pragma once
 // Deactivates its own node (bound to a control or the end of an animation).
-#include "platform/component.h"
-#include "platform/node.h"
-#include "platform/script_surface.h"
+#include "platform/runtime/component.h"
+#include "platform/runtime/node.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::ui {
 
@@ -12,7 +12,7 @@ public:
     void __SetActiveFalse() { GetNode()->SetActive(false); }  // NOLINT: the name is the binding's
 };
 
-// What scripts reach by name (see platform/script_surface.h); this class has no source
+// What scripts reach by name (see platform/harness/script_surface.h); this class has no source
 // file, so the declaration is inline here.
 inline const platform::ScriptSurface kSetActiveScriptSurface =
     platform::ScriptSurface("SetActiveScript").Op("__SetActiveFalse", &SetActiveScript::__SetActiveFalse);

@@ -1,9 +1,9 @@
 #include "ui/toast_view.h"
 
-#include "platform/bridge.h"
-#include "platform/frame_wake.h"
-#include "platform/node.h"
-#include "platform/time.h"
+#include "platform/world/bridge.h"
+#include "platform/runtime/frame_wake.h"
+#include "platform/runtime/node.h"
+#include "platform/runtime/time.h"
 
 namespace ruler::ui {
 

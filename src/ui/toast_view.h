@@ -4,8 +4,8 @@
 #include <deque>
 #include <string>
 
-#include "platform/component.h"
-#include "platform/widgets.h"
+#include "platform/runtime/component.h"
+#include "platform/drawing/widgets.h"
 
 namespace ruler::ui {
 

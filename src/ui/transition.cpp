@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/frame_wake.h"
-#include "platform/node.h"
-#include "platform/script_surface.h"
-#include "platform/state_writer.h"
-#include "platform/time.h"
+#include "platform/runtime/frame_wake.h"
+#include "platform/runtime/node.h"
+#include "platform/harness/script_surface.h"
+#include "platform/harness/state_writer.h"
+#include "platform/runtime/time.h"
 
 namespace ruler::ui {
 using platform::Node;
@@ -122,7 +122,7 @@ void TranslitionControllerSimple::ApplyDelta(float delta) {
 }
 
 namespace {
-// What scripts reach by name (see platform/script_surface.h): the same operations on both kinds.
+// What scripts reach by name (see platform/harness/script_surface.h): the same operations on both kinds.
 platform::ScriptSurface TransitionSurface(const char* className) {
     return std::move(platform::ScriptSurface(className)
                          .Op("Show", &TranslitionController::Show)

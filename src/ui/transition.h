@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/geometry.h"
-#include "platform/object.h"
+#include "platform/runtime/component.h"
+#include "platform/runtime/geometry.h"
+#include "platform/runtime/object.h"
 
 namespace ruler::platform {
 class Node;

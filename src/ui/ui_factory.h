@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/node.h"
-#include "platform/widgets.h"
+#include "platform/runtime/node.h"
+#include "platform/drawing/widgets.h"
 #include "ui/icons.h"
 
 namespace ruler::ui {

@@ -9,8 +9,8 @@
 
 #include "ads/ad_placements.h"
 #include "ads/adsapi.h"
-#include "platform/adsdk.h"
-#include "platform/time.h"
+#include "platform/world/adsdk.h"
+#include "platform/runtime/time.h"
 
 namespace ads_test {
 using namespace ruler::ads;

@@ -6,10 +6,10 @@
 #include "ads/ads_harness.h"
 #include "ads/ads_log.h"
 #include "ads_fixture.h"
-#include "platform/calls.h"
-#include "platform/scene.h"
-#include "platform/state_writer.h"
-#include "platform/widgets.h"
+#include "platform/harness/calls.h"
+#include "platform/runtime/scene.h"
+#include "platform/harness/state_writer.h"
+#include "platform/drawing/widgets.h"
 
 namespace ads_test {
 namespace {

@@ -12,8 +12,8 @@
 #include "ads/ad_placements.h"
 #include "ads/ads_log.h"
 #include "ads/adsapi.h"
-#include "platform/adsdk.h"
-#include "platform/time.h"
+#include "platform/world/adsdk.h"
+#include "platform/runtime/time.h"
 
 namespace {
 using namespace ruler::ads;

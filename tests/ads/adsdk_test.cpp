@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/adsdk.h"
+#include "platform/world/adsdk.h"
 
 namespace {
 using namespace ruler::platform::adsdk;

@@ -12,11 +12,11 @@
 #include "ads/ad_placements.h"
 #include "app/main_scene.h"
 #include "app/rate_custom.h"
-#include "platform/display.h"
-#include "platform/frame_wake.h"
-#include "platform/input.h"
-#include "platform/node.h"
-#include "platform/notify.h"
+#include "platform/world/display.h"
+#include "platform/runtime/frame_wake.h"
+#include "platform/runtime/input.h"
+#include "platform/runtime/node.h"
+#include "platform/world/notify.h"
 
 namespace app_test {
 namespace {

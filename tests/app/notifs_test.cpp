@@ -16,12 +16,12 @@
 #include "app/notifs_controller.h"
 #include "locale/locales_api.h"
 #include "locale/locales_custom.h"
-#include "platform/bridge.h"
-#include "platform/clock.h"
-#include "platform/log.h"
-#include "platform/notify.h"
-#include "platform/prefs.h"
-#include "platform/scene.h"
+#include "platform/world/bridge.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/log.h"
+#include "platform/world/notify.h"
+#include "platform/world/prefs.h"
+#include "platform/runtime/scene.h"
 
 using namespace ruler;
 using app::Notifs;

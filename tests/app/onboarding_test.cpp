@@ -8,8 +8,8 @@
 #include "app/loading.h"
 #include "app/onboarding_control_script.h"
 #include "app/onboarding_views.h"
-#include "platform/analytics.h"
-#include "platform/node.h"
+#include "platform/world/analytics.h"
+#include "platform/runtime/node.h"
 #include "ui/android_toast_controller_script.h"
 #include "ui/ui_factory.h"
 

@@ -8,9 +8,9 @@
 
 #include "support/app_scene.h"
 #include "app/main_scene.h"
-#include "platform/display.h"
-#include "platform/prefs.h"
-#include "platform/scene.h"
+#include "platform/world/display.h"
+#include "platform/world/prefs.h"
+#include "platform/runtime/scene.h"
 
 using namespace ruler;
 

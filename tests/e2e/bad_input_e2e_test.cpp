@@ -11,7 +11,7 @@
 #include <map>
 
 #include "e2e/e2e_support.h"
-#include "platform/text_layout.h"
+#include "platform/drawing/text_layout.h"
 
 namespace {
 

@@ -14,18 +14,18 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
-#include "platform/app_host.h"
-#include "platform/calls.h"
-#include "platform/frame_hooks.h"
-#include "platform/input.h"
-#include "platform/scene.h"
-#include "platform/script.h"
-#include "platform/script_surface.h"
-#include "platform/state_writer.h"
-#include "platform/text_input.h"
-#include "platform/time.h"
-#include "platform/tour.h"
-#include "platform/widgets.h"
+#include "platform/harness/app_host.h"
+#include "platform/harness/calls.h"
+#include "platform/runtime/frame_hooks.h"
+#include "platform/runtime/input.h"
+#include "platform/runtime/scene.h"
+#include "platform/harness/script.h"
+#include "platform/harness/script_surface.h"
+#include "platform/harness/state_writer.h"
+#include "platform/drawing/text_input.h"
+#include "platform/runtime/time.h"
+#include "platform/harness/tour.h"
+#include "platform/drawing/widgets.h"
 
 namespace ruler::platform {
 namespace {

@@ -2,7 +2,7 @@
 // size of the files it reads whole. Past a bound the run stops with one line and status 2,
 // before anything runs; at the bound it runs.
 #include "e2e/e2e_support.h"
-#include "platform/input_file.h"
+#include "platform/world/input_file.h"
 
 namespace e2e {
 namespace {

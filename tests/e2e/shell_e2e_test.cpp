@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
-#include "platform/bridge.h"
+#include "platform/world/bridge.h"
 
 namespace e2e {
 namespace {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "locale/locales_api.h"
-#include "platform/prefs.h"
-#include "platform/scene.h"
-#include "platform/text.h"
-#include "platform/widgets.h"
+#include "platform/world/prefs.h"
+#include "platform/runtime/scene.h"
+#include "platform/runtime/text.h"
+#include "platform/drawing/widgets.h"
 
 namespace ruler::locale {
 namespace {

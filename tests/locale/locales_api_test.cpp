@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/calls.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/state_writer.h"
+#include "platform/harness/calls.h"
+#include "platform/runtime/log.h"
+#include "platform/world/prefs.h"
+#include "platform/harness/state_writer.h"
 
 namespace ruler::locale {
 namespace {

@@ -18,10 +18,10 @@
 #include "locale/locale_component.h"
 #include "locale/locale_lines.h"
 #include "locale/locales_api.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/scene.h"
-#include "platform/widgets.h"
+#include "platform/runtime/log.h"
+#include "platform/world/prefs.h"
+#include "platform/runtime/scene.h"
+#include "platform/drawing/widgets.h"
 
 namespace ruler::locale {
 namespace {

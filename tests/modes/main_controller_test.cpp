@@ -6,10 +6,10 @@
 #include "app/app.h"
 #include "app/main_scene.h"
 #include "modes/main_controller.h"
-#include "platform/display.h"
-#include "platform/input.h"
-#include "platform/prefs.h"
-#include "platform/scene.h"
+#include "platform/world/display.h"
+#include "platform/runtime/input.h"
+#include "platform/world/prefs.h"
+#include "platform/runtime/scene.h"
 #include "ruler/ruler_canvas.h"
 
 using namespace ruler;

@@ -9,12 +9,12 @@
 #include "modes/keyboard_tilt.h"
 #include "modes/main_controller.h"
 #include "modes/all_mode_controllers.h"
-#include "platform/display.h"
-#include "platform/input.h"
-#include "platform/prefs.h"
-#include "platform/scene.h"
-#include "platform/text.h"
-#include "platform/time.h"
+#include "platform/world/display.h"
+#include "platform/runtime/input.h"
+#include "platform/world/prefs.h"
+#include "platform/runtime/scene.h"
+#include "platform/runtime/text.h"
+#include "platform/runtime/time.h"
 
 namespace ruler::modes {
 namespace {

@@ -2,7 +2,7 @@
 // for an option.
 #include <gtest/gtest.h>
 
-#include "platform/address_policy.h"
+#include "platform/world/address_policy.h"
 
 namespace ruler::platform {
 namespace {

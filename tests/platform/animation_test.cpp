@@ -2,10 +2,10 @@
 // the element's resting place, speed and the enabled switch.
 #include <gtest/gtest.h>
 
-#include "platform/animation.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/runtime/animation.h"
+#include "platform/runtime/log.h"
+#include "platform/runtime/scene.h"
+#include "platform/runtime/time.h"
 
 namespace {
 

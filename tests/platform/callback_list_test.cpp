@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/callback_list.h"
-#include "platform/scene.h"
+#include "platform/runtime/callback_list.h"
+#include "platform/runtime/scene.h"
 
 using namespace ruler::platform;
 

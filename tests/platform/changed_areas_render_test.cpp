@@ -9,10 +9,10 @@
 #include <string>
 
 #include "modes/main_controller.h"
-#include "platform/input.h"
-#include "platform/renderer.h"
-#include "platform/settings.h"
-#include "platform/time.h"
+#include "platform/runtime/input.h"
+#include "platform/drawing/renderer.h"
+#include "platform/world/settings.h"
+#include "platform/runtime/time.h"
 #include "results/delete_result_panel_script.h"
 #include "results/save_controller_script.h"
 #include "results/saved_results_page_script.h"

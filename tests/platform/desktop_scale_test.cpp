@@ -1,5 +1,5 @@
 // The desktop's own interface scale: GDK_SCALE (times GDK_DPI_SCALE), else Xft.dpi / 96.
-#include "platform/desktop_scale.h"
+#include "platform/world/desktop_scale.h"
 
 #include <gtest/gtest.h>
 

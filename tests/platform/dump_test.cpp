@@ -1,19 +1,19 @@
 // The dump: shortest number text, the writer's JSON shape, and the dump of a small scene.
-#include "platform/bridge.h"
-#include "platform/dump.h"
+#include "platform/world/bridge.h"
+#include "platform/harness/dump.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
 
-#include "platform/calls.h"
-#include "platform/clock.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/scene.h"
-#include "platform/time.h"
-#include "platform/widgets.h"
+#include "platform/harness/calls.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/log.h"
+#include "platform/world/prefs.h"
+#include "platform/runtime/scene.h"
+#include "platform/runtime/time.h"
+#include "platform/drawing/widgets.h"
 
 namespace ruler::platform {
 namespace {

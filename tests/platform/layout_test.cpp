@@ -2,7 +2,7 @@
 // the on-screen position, and masks that clip.
 #include <gtest/gtest.h>
 
-#include "platform/scene.h"
+#include "platform/runtime/scene.h"
 
 using namespace ruler::platform;
 

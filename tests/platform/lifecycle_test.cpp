@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/runtime/scene.h"
+#include "platform/runtime/time.h"
 
 using namespace ruler::platform;
 

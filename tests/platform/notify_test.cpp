@@ -1,7 +1,7 @@
 // The local notification service: wall-clock date arithmetic, the schedule kept beside the
 // preferences across runs, delivery when the local clock reaches a fire time (also on a
 // daylight-saving day), and the in-app fallback when the desktop has no notification server.
-#include "platform/notify.h"
+#include "platform/world/notify.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/bridge.h"
-#include "platform/clock.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/world/bridge.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/log.h"
+#include "platform/world/prefs.h"
 
 namespace ruler::platform {
 namespace {

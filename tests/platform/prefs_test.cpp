@@ -1,4 +1,4 @@
-#include "platform/prefs.h"
+#include "platform/world/prefs.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -25,7 +25,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/log.h"
+#include "platform/runtime/log.h"
 
 namespace ruler::platform {
 namespace {

@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/fonts.h"
-#include "platform/renderer.h"
-#include "platform/scene.h"
-#include "platform/text_layout.h"
-#include "platform/text_metrics.h"
-#include "platform/widgets.h"
+#include "platform/drawing/fonts.h"
+#include "platform/drawing/renderer.h"
+#include "platform/runtime/scene.h"
+#include "platform/drawing/text_layout.h"
+#include "platform/drawing/text_metrics.h"
+#include "platform/drawing/widgets.h"
 
 using namespace ruler::platform;
 

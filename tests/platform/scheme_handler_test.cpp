@@ -1,5 +1,5 @@
 // Whether the desktop has a program for a scheme, asked of a stand-in xdg-mime on PATH.
-#include "platform/scheme_handler.h"
+#include "platform/world/scheme_handler.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/bridge.h"
+#include "platform/world/bridge.h"
 
 namespace ruler::platform {
 namespace {

@@ -1,6 +1,6 @@
 // Script parsing: every step's shape, the errors that name their line, the frame count of a
 // wait, and the conversion of call arguments.
-#include "platform/script.h"
+#include "platform/harness/script.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/component.h"
-#include "platform/dump.h"
-#include "platform/script_surface.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/component.h"
+#include "platform/harness/dump.h"
+#include "platform/harness/script_surface.h"
 
 namespace ruler::platform {
 namespace {

@@ -8,16 +8,16 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "platform/analytics.h"
-#include "platform/config_value.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/remote_behaviour.h"
-#include "platform/remote_config_service.h"
-#include "platform/services_core.h"
-#include "platform/services_platform.h"
-#include "platform/services_task.h"
-#include "platform/time.h"
+#include "platform/world/analytics.h"
+#include "platform/world/config_value.h"
+#include "platform/runtime/log.h"
+#include "platform/world/prefs.h"
+#include "platform/world/remote_behaviour.h"
+#include "platform/world/remote_config_service.h"
+#include "platform/world/services_core.h"
+#include "platform/world/services_platform.h"
+#include "platform/world/services_task.h"
+#include "platform/runtime/time.h"
 
 namespace {
 

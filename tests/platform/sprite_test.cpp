@@ -7,9 +7,9 @@
 #include <cmath>
 #include <filesystem>
 
-#include "platform/renderer.h"
-#include "platform/scene.h"
-#include "platform/widgets.h"
+#include "platform/drawing/renderer.h"
+#include "platform/runtime/scene.h"
+#include "platform/drawing/widgets.h"
 
 using namespace ruler::platform;
 

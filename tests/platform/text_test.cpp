@@ -1,4 +1,4 @@
-#include "platform/text.h"
+#include "platform/runtime/text.h"
 
 #include <gtest/gtest.h>
 #include <unicode/uclean.h>
@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/log.h"
+#include "platform/runtime/log.h"
 
 namespace ruler::platform {
 namespace {

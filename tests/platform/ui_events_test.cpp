@@ -2,10 +2,10 @@
 // clicks, release elsewhere, blockers in front, masks, rotation, transparent groups.
 #include <gtest/gtest.h>
 
-#include "platform/input.h"
-#include "platform/scene.h"
-#include "platform/ui_events.h"
-#include "platform/widgets.h"
+#include "platform/runtime/input.h"
+#include "platform/runtime/scene.h"
+#include "platform/runtime/ui_events.h"
+#include "platform/drawing/widgets.h"
 
 using namespace ruler::platform;
 

@@ -1,7 +1,7 @@
 // Reading the documents folder from the desktop's user-dirs.dirs text.
 #include <gtest/gtest.h>
 
-#include "platform/user_dirs.h"
+#include "platform/world/user_dirs.h"
 
 namespace ruler::platform {
 namespace {

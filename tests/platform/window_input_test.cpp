@@ -7,11 +7,11 @@
 
 #include <vector>
 
-#include "platform/input.h"
-#include "platform/renderer.h"
-#include "platform/scene.h"
-#include "platform/widgets.h"
-#include "platform/window.h"
+#include "platform/runtime/input.h"
+#include "platform/drawing/renderer.h"
+#include "platform/runtime/scene.h"
+#include "platform/drawing/widgets.h"
+#include "platform/world/window.h"
 
 using namespace ruler::platform;
 

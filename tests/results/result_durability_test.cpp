@@ -23,8 +23,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/prefs.h"
-#include "platform/scene.h"
+#include "platform/world/prefs.h"
+#include "platform/runtime/scene.h"
 #include "results/delete_result_panel_script.h"
 #include "results/save_controller_script.h"
 

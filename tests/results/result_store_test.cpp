@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/prefs.h"
-#include "platform/scene.h"
+#include "platform/world/prefs.h"
+#include "platform/runtime/scene.h"
 #include "results/save_controller_script.h"
 
 namespace ruler::results {

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
-#include "platform/node.h"
-#include "platform/scene.h"
-#include "platform/text_field.h"
-#include "platform/time.h"
-#include "platform/ui_events.h"
-#include "platform/widgets.h"
-#include "platform/window.h"
+#include "platform/runtime/input.h"
+#include "platform/runtime/node.h"
+#include "platform/runtime/scene.h"
+#include "platform/drawing/text_field.h"
+#include "platform/runtime/time.h"
+#include "platform/runtime/ui_events.h"
+#include "platform/drawing/widgets.h"
+#include "platform/world/window.h"
 
 namespace ruler::platform {
 namespace {

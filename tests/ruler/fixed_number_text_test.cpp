@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "platform/text.h"
+#include "platform/runtime/text.h"
 
 namespace ruler::scale {
 namespace {

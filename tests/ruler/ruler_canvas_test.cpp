@@ -7,12 +7,12 @@
 
 #include "support/app_scene.h"
 #include "app/main_scene.h"
-#include "platform/display.h"
-#include "platform/prefs.h"
-#include "platform/scene.h"
-#include "platform/prefs.h"
-#include "platform/text_field.h"
-#include "platform/time.h"
+#include "platform/world/display.h"
+#include "platform/world/prefs.h"
+#include "platform/runtime/scene.h"
+#include "platform/world/prefs.h"
+#include "platform/drawing/text_field.h"
+#include "platform/runtime/time.h"
 #include "ruler/density_page.h"
 #include "ruler/ruler_canvas.h"
 

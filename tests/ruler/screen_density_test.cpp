@@ -6,10 +6,10 @@
 #include <limits>
 
 #include "support/app_scene.h"
-#include "platform/display.h"
-#include "platform/input.h"
-#include "platform/prefs.h"
-#include "platform/time.h"
+#include "platform/world/display.h"
+#include "platform/runtime/input.h"
+#include "platform/world/prefs.h"
+#include "platform/runtime/time.h"
 #include "ruler/card_calibration_page.h"
 #include "ruler/ruler_canvas.h"
 #include "ruler/screen_density.h"

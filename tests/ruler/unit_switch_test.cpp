@@ -4,9 +4,9 @@
 
 #include "support/app_scene.h"
 #include "app/main_scene.h"
-#include "platform/display.h"
-#include "platform/prefs.h"
-#include "platform/scene.h"
+#include "platform/world/display.h"
+#include "platform/world/prefs.h"
+#include "platform/runtime/scene.h"
 #include "ruler/button_inch_cm_script.h"
 #include "ruler/ruler_canvas.h"
 #include "ui/palette.h"

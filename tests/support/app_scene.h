@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "app/main_scene.h"
-#include "platform/display.h"
-#include "platform/prefs.h"
-#include "platform/scene.h"
+#include "platform/world/display.h"
+#include "platform/world/prefs.h"
+#include "platform/runtime/scene.h"
 
 namespace test {
 

@@ -8,9 +8,9 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/renderer.h"
-#include "platform/scene.h"
-#include "platform/widgets.h"
+#include "platform/drawing/renderer.h"
+#include "platform/runtime/scene.h"
+#include "platform/drawing/widgets.h"
 
 using namespace ruler::platform;
 

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "platform/bridge.h"
-#include "platform/log.h"
-#include "platform/rich_text.h"
-#include "platform/scene.h"
-#include "platform/settings.h"
+#include "platform/world/bridge.h"
+#include "platform/runtime/log.h"
+#include "platform/drawing/rich_text.h"
+#include "platform/runtime/scene.h"
+#include "platform/world/settings.h"
 #include "ui/clickable_text_link_listener.h"
 
 using namespace ruler;

@@ -5,9 +5,9 @@
 
 #include <thread>
 
-#include "platform/bridge.h"
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/world/bridge.h"
+#include "platform/runtime/scene.h"
+#include "platform/runtime/time.h"
 #include "ui/android_toast_controller_script.h"
 #include "ui/screen_log.h"
 #include "ui/toast_view.h"

@@ -5,8 +5,8 @@
 #include <numeric>
 #include <vector>
 
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/runtime/scene.h"
+#include "platform/runtime/time.h"
 #include "ui/transition.h"
 
 namespace {

@@ -1,4 +1,4 @@
 #pragma once
-#include "platform/node.h"
+#include "platform/runtime/node.h"
 
 #include "app/app.h"

@@ -1,0 +1,177 @@
+#include "platform/drawing/fonts.h"
+
+#include <SDL_ttf.h>
+
+#include <filesystem>
+#include <string_view>
+
+#include "platform/runtime/log.h"
+
+namespace ruler::platform {
+namespace {
+constexpr std::size_t kMaxOpenFonts = 64;
+constexpr int kProbeSize = 16;
+
+// Folders searched for a font given by file name, most common layouts first.
+constexpr std::string_view kFontDirs[] = {
+    "/usr/share/fonts/truetype/dejavu",
+    "/usr/share/fonts/truetype/noto",
+    "/usr/share/fonts/opentype/noto",
+    "/usr/share/fonts/dejavu",
+    "/usr/share/fonts/noto",
+    "/usr/share/fonts/google-noto",
+    "/usr/share/fonts/noto-cjk",
+    "/usr/share/fonts/google-noto-cjk",
+    "/usr/local/share/fonts",
+};
+
+FontFace MakeFace(std::string regular, std::string bold, std::vector<std::pair<char32_t, char32_t>> preferred = {},
+                  long index = 0) {
+    return FontFace{std::move(regular), std::move(bold), index, std::move(preferred)};
+}
+}  // namespace
+
+std::vector<FontFace> FontLibrary::DefaultFaces() {
+    const std::vector<std::pair<char32_t, char32_t>> arabic = {
+        {0x0600, 0x06FF}, {0x0750, 0x077F}, {0x08A0, 0x08FF}, {0xFB50, 0xFDFF}, {0xFE70, 0xFEFF}};
+    const std::vector<std::pair<char32_t, char32_t>> hebrew = {{0x0590, 0x05FF}, {0xFB1D, 0xFB4F}};
+    const std::vector<std::pair<char32_t, char32_t>> emoji = {{0x1F1E6, 0x1F1FF}, {0x1F300, 0x1F5FF}, {0x1F600, 0x1F64F},
+                                                              {0x1F680, 0x1F6FF}, {0x1F900, 0x1F9FF}, {0x1FA70, 0x1FAFF}};
+    return {
+        MakeFace("DejaVuSans.ttf", "DejaVuSans-Bold.ttf"),
+        MakeFace("NotoSans-Regular.ttf", "NotoSans-Bold.ttf"),
+        MakeFace("NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc"),
+        MakeFace("NotoSansArabic-Regular.ttf", "NotoSansArabic-Bold.ttf", arabic),
+        MakeFace("NotoSansHebrew-Regular.ttf", "NotoSansHebrew-Bold.ttf", hebrew),
+        MakeFace("NotoSansThai-Regular.ttf", "NotoSansThai-Bold.ttf"),
+        MakeFace("NotoSansDevanagari-Regular.ttf", "NotoSansDevanagari-Bold.ttf"),
+        MakeFace("NotoSansBengali-Regular.ttf", "NotoSansBengali-Bold.ttf"),
+        MakeFace("NotoSansTamil-Regular.ttf", "NotoSansTamil-Bold.ttf"),
+        MakeFace("NotoSansTelugu-Regular.ttf", "NotoSansTelugu-Bold.ttf"),
+        MakeFace("NotoSansKannada-Regular.ttf", "NotoSansKannada-Bold.ttf"),
+        MakeFace("NotoSansMalayalam-Regular.ttf", "NotoSansMalayalam-Bold.ttf"),
+        MakeFace("NotoSansGujarati-Regular.ttf", "NotoSansGujarati-Bold.ttf"),
+        MakeFace("NotoSansGurmukhi-Regular.ttf", "NotoSansGurmukhi-Bold.ttf"),
+        MakeFace("NotoSansSinhala-Regular.ttf", "NotoSansSinhala-Bold.ttf"),
+        MakeFace("NotoSansKhmer-Regular.ttf", "NotoSansKhmer-Bold.ttf"),
+        MakeFace("NotoSansLao-Regular.ttf", "NotoSansLao-Bold.ttf"),
+        MakeFace("NotoSansMyanmar-Regular.ttf", "NotoSansMyanmar-Bold.ttf"),
+        MakeFace("NotoSansGeorgian-Regular.ttf", "NotoSansGeorgian-Bold.ttf"),
+        MakeFace("NotoSansArmenian-Regular.ttf", "NotoSansArmenian-Bold.ttf"),
+        MakeFace("NotoSansEthiopic-Regular.ttf", "NotoSansEthiopic-Bold.ttf"),
+        MakeFace("NotoSansSymbols-Regular.ttf", "NotoSansSymbols-Bold.ttf"),
+        MakeFace("NotoSansSymbols2-Regular.ttf", ""),
+        MakeFace("NotoSansMath-Regular.ttf", ""),
+        // Colour emoji, preferred for the emoji blocks so names and toasts show them as drawn.
+        MakeFace("NotoColorEmoji.ttf", "", emoji),
+    };
+}
+
+std::string FontLibrary::Resolve(const std::string& name) {
+    std::error_code ec;
+    if (name.empty()) return {};
+    if (name.front() == '/') return std::filesystem::is_regular_file(name, ec) ? name : std::string{};
+    for (std::string_view dir : kFontDirs) {
+        std::string path = std::string(dir) + "/" + name;
+        if (std::filesystem::is_regular_file(path, ec)) return path;
+    }
+    return {};
+}
+
+FontLibrary::FontLibrary(std::vector<FontFace> faces) {
+    ttfReady_ = TTF_Init() == 0;
+    if (!ttfReady_) Log::Debug(std::string("Text is not drawn: TTF_Init failed: ") + TTF_GetError());
+    std::string missing;
+    for (auto& wanted : faces) {
+        Face f;
+        f.regularPath = Resolve(wanted.regular);
+        f.boldPath = Resolve(wanted.bold);
+        if (f.regularPath.empty()) missing += (missing.empty() ? "" : ", ") + wanted.regular;
+        f.wanted = std::move(wanted);
+        faces_.push_back(std::move(f));
+    }
+    if (!missing.empty()) Log::Debug("Fonts not found (text falls back to other faces): " + missing);
+}
+
+FontLibrary::~FontLibrary() {
+    for (auto& [key, font] : lru_) TTF_CloseFont(font);
+    for (auto& f : faces_)
+        if (f.probe) TTF_CloseFont(f.probe);
+    if (ttfReady_) TTF_Quit();
+}
+
+bool FontLibrary::IsInvisibleFormat(char32_t c) {
+    return c == 0x200B || c == 0x200E || c == 0x200F || c == 0x061C || c == 0xFEFF || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+TTF_Font* FontLibrary::Probe(int face) {
+    Face& f = faces_[static_cast<std::size_t>(face)];
+    if (!f.probed && ttfReady_) {
+        f.probed = true;
+        if (!f.regularPath.empty()) {
+            f.probe = TTF_OpenFontIndex(f.regularPath.c_str(), kProbeSize, f.wanted.index);
+            if (!f.probe) Log::Debug("Font unusable: " + f.regularPath + ": " + TTF_GetError());
+        }
+    }
+    return f.probe;
+}
+
+int FontLibrary::PrimaryFace() {
+    for (int i = 0; i < FaceCount(); ++i)
+        if (Probe(i)) return i;
+    return -1;
+}
+
+bool FontLibrary::Covers(int face, char32_t c) {
+    if (face < 0 || face >= FaceCount()) return false;
+    TTF_Font* probe = Probe(face);
+    return probe && TTF_GlyphIsProvided32(probe, c) != 0;
+}
+
+bool FontLibrary::IsPreferred(char32_t c) const {
+    for (const Face& f : faces_)
+        for (auto [lo, hi] : f.wanted.preferredFor)
+            if (c >= lo && c <= hi) return true;
+    return false;
+}
+
+int FontLibrary::FaceFor(char32_t c) {
+    if (auto it = faceFor_.find(c); it != faceFor_.end()) return it->second;
+    int found = -1;
+    for (int i = 0; i < FaceCount() && found < 0; ++i)
+        for (auto [lo, hi] : faces_[static_cast<std::size_t>(i)].wanted.preferredFor)
+            if (c >= lo && c <= hi && Covers(i, c)) {
+                found = i;
+                break;
+            }
+    for (int i = 0; i < FaceCount() && found < 0; ++i)
+        if (Covers(i, c)) found = i;
+    faceFor_.emplace(c, found);
+    return found;
+}
+
+TTF_Font* FontLibrary::Get(int face, bool bold, int pixelSize) {
+    if (face < 0 || face >= FaceCount() || pixelSize <= 0 || !Probe(face)) return nullptr;
+    const Key key = (static_cast<Key>(face) << 32) | (static_cast<Key>(bold) << 31) | static_cast<Key>(pixelSize);
+    if (auto it = open_.find(key); it != open_.end()) {
+        lru_.splice(lru_.begin(), lru_, it->second);
+        return it->second->second;
+    }
+    const Face& f = faces_[static_cast<std::size_t>(face)];
+    const bool ownBoldFile = bold && !f.boldPath.empty();
+    TTF_Font* font = TTF_OpenFontIndex((ownBoldFile ? f.boldPath : f.regularPath).c_str(), pixelSize, f.wanted.index);
+    if (!font) return nullptr;
+    if (bold && !ownBoldFile) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    lru_.emplace_front(key, font);
+    open_[key] = lru_.begin();
+    if (lru_.size() > kMaxOpenFonts) {
+        TTF_CloseFont(lru_.back().second);
+        open_.erase(lru_.back().first);
+        lru_.pop_back();
+    }
+    return font;
+}
+
+}  // namespace ruler::platform

@@ -1,0 +1,283 @@
+#include "platform/drawing/text_field.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/world/clipboard.h"
+#include "platform/runtime/input.h"
+#include "platform/runtime/node.h"
+#include "platform/harness/state_writer.h"
+#include "platform/drawing/text_metrics.h"
+
+namespace ruler::platform {
+namespace {
+// One field at a time takes text input; a checked handle, since fields come and go.
+Ref<TextField>& FocusedField() {
+    static Ref<TextField> focused;
+    return focused;
+}
+
+bool Inside(const Node& node, Vec2 p) { return node.ClipRect().Contains(p); }
+
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The start of the character before `at` (a stray continuation byte at the very start goes
+// alone), and the end of the character from `at`.
+std::size_t PreviousBoundary(const std::string& s, std::size_t at) {
+    if (at == 0) return 0;
+    std::size_t start = at - 1;
+    for (int k = 0; k < 3 && start > 0 && IsContinuation(s[start]); ++k) --start;
+    return start;
+}
+std::size_t NextBoundary(const std::string& s, std::size_t at) {
+    if (at >= s.size()) return s.size();
+    std::size_t end = at + 1;
+    for (int k = 0; k < 3 && end < s.size() && IsContinuation(s[end]); ++k) ++end;
+    return end;
+}
+
+// A field holds one line: pasted line breaks and tabs become spaces.
+std::string OneLine(std::string text) {
+    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+    return text;
+}
+}  // namespace
+
+TextField::~TextField() {
+    if (FocusedField().get() == this) FocusedField().reset();
+}
+
+TextField* TextField::Focused() { return FocusedField().get(); }
+
+void TextField::Awake() {
+    if (Button* button = GetNode()->GetComponent<Button>()) button->OnClick.Subscribe<&TextField::Focus>(this);
+    Refresh();
+}
+
+void TextField::Focus() {
+    TextField* previous = Focused();
+    if (previous == this) return;
+    if (previous) previous->Blur();
+    FocusedField() = Ref<TextField>(this);
+    caret_ = text_.size();
+    selectAll_ = false;
+    Refresh();
+}
+
+void TextField::Blur() {
+    if (!IsFocused()) return;
+    FocusedField().reset();
+    composition_.clear();
+    selectAll_ = false;
+    Refresh();
+    OnEndEdit.Invoke(text_);
+}
+
+void TextField::SetText(std::string_view text) {
+    text_.assign(text);
+    composition_.clear();
+    caret_ = text_.size();
+    selectAll_ = false;
+    Refresh();
+}
+
+void TextField::SetTextAsTyped(std::string text) {
+    text_ = std::move(text);
+    composition_.clear();
+    caret_ = text_.size();
+    selectAll_ = false;
+    Changed();
+    OnEndEdit.Invoke(text_);
+}
+
+void TextField::InsertText(std::string_view utf8) {
+    composition_.clear();
+    if (utf8.empty()) {
+        Refresh();
+        return;
+    }
+    if (IsAllSelected()) {
+        text_.clear();
+        caret_ = 0;
+    }
+    selectAll_ = false;
+    text_.insert(caret_, utf8);
+    caret_ += utf8.size();
+    Changed();
+}
+
+void TextField::SetComposition(std::string_view utf8) {
+    composition_.assign(utf8);
+    Refresh();
+}
+
+void TextField::DeleteBackward() {
+    if (IsAllSelected()) {
+        text_.clear();
+        caret_ = 0;
+        selectAll_ = false;
+        Changed();
+        return;
+    }
+    selectAll_ = false;
+    if (caret_ == 0) return;
+    const std::size_t start = PreviousBoundary(text_, caret_);
+    text_.erase(start, caret_ - start);
+    caret_ = start;
+    Changed();
+}
+
+void TextField::DeleteForward() {
+    if (IsAllSelected()) {
+        DeleteBackward();
+        return;
+    }
+    if (caret_ >= text_.size()) return;
+    text_.erase(caret_, NextBoundary(text_, caret_) - caret_);
+    Changed();
+}
+
+void TextField::MoveCaret(int direction) {
+    if (IsAllSelected()) caret_ = direction < 0 ? 0 : text_.size();
+    else caret_ = direction < 0 ? PreviousBoundary(text_, caret_) : NextBoundary(text_, caret_);
+    selectAll_ = false;
+    Refresh();
+}
+
+bool TextField::HandleKey(const KeyPress& key) {
+    // Keys the input method is composing with are its own.
+    if (!composition_.empty()) return !(key.name == "Escape" || key.mods & kModCtrl);
+    const std::string& k = key.name;
+    const int mods = key.mods & ~kModShift;
+    if (mods == kModNone) {
+        if (k == "Left" || k == "Right") MoveCaret(k == "Left" ? -1 : 1);
+        else if (k == "Home" || k == "End") {
+            caret_ = k == "Home" ? 0 : text_.size();
+            selectAll_ = false;
+            Refresh();
+        } else if (k == "Backspace") DeleteBackward();
+        else if (k == "Delete") DeleteForward();
+        else if ((k == "Return" || k == "Keypad Enter") && multiLine) InsertText("\n");
+        else if (k == "Return" || k == "Keypad Enter") {
+            Submit();
+            return false;
+        } else return false;
+        return true;
+    }
+    if (mods != kModCtrl) return false;
+    if (k == "A") {
+        selectAll_ = true;
+        Refresh();
+    } else if (k == "C" || k == "X") {
+        if (IsAllSelected()) Clipboard::SetText(text_);
+        if (k == "X" && IsAllSelected()) DeleteBackward();
+    } else if (k == "V") {
+        InsertText(multiLine ? Clipboard::GetText() : OneLine(Clipboard::GetText()));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void TextField::Changed() {
+    Refresh();
+    OnValueChanged.Invoke(text_);
+}
+
+void TextField::Refresh() {
+    caret_ = std::min(caret_, text_.size());
+    shown_.assign(text_, 0, caret_);
+    shown_ += composition_;
+    shown_.append(text_, caret_);
+    if (Label* label = textComponent.get()) label->SetText(std::string_view(shown_));
+    if (Label* hint = placeholder.get()) hint->SetEnabled(shown_.empty());
+    if (Image* box = frame.get()) box->SetColor(IsFocused() ? frameFocusedColor : frameColor);
+    PlaceCaret();
+}
+
+// The caret is a thin bar in the text's colour just after the character before it (and any
+// composition); with everything selected it becomes a light band over the whole text. At
+// least one screen pixel wide, so it shows at every scale.
+void TextField::PlaceCaret() {
+    Label* label = textComponent.get();
+    if (!label) return;
+    Node* host = label->GetNode();
+    const Rect local = host->LocalRect();
+    const Rect world = host->WorldRect();
+    const float scale = local.h > 0 ? world.h / local.h : 0;
+    if (!IsFocused() || !(scale > 0)) {
+        if (Image* bar = caretImage_.get()) bar->GetNode()->SetActive(false);
+        return;
+    }
+    const int pixelSize = static_cast<int>(std::lround(static_cast<float>(label->FontSize()) * scale));
+    std::string key = shown_;
+    key += '\0';
+    key += std::to_string(pixelSize) + ',' + std::to_string(caret_) + (IsAllSelected() ? "s" : "") + ',' +
+           std::to_string(local.x) + ',' + std::to_string(local.w);
+    Image* bar = caretImage_.get();
+    if (bar && bar->GetNode()->ActiveSelf() && key == caretPlacedFor_) return;
+    caretPlacedFor_ = key;
+    if (!bar) {
+        Node* n = host->CreateChild("Caret");
+        bar = n->AddComponent<Image>();
+        bar->SetRaycastTarget(false);
+        caretImage_ = Ref<Image>(bar);
+    }
+    const float height = static_cast<float>(label->FontSize()) * 1.2f;
+    Node* n = bar->GetNode();
+    n->SetActive(true);
+    Color c = label->GetColor();
+    if (multiLine) {
+        // Top-left text in lines: the caret's line and its place in it.
+        const int wrap = label->Wrap() ? std::max(1, static_cast<int>(std::lround(local.w * scale))) : 0;
+        const std::size_t at = IsAllSelected() ? shown_.size() : caret_ + composition_.size();
+        const CaretSpot spot = LocateCaret(shown_, at, pixelSize, label->Bold(), wrap);
+        const float lineH = static_cast<float>(LineHeight(pixelSize, label->Bold())) / scale;
+        const float line = static_cast<float>(spot.line);
+        if (IsAllSelected()) {
+            // A band over every line down to the last.
+            c = {frameFocusedColor.r, frameFocusedColor.g, frameFocusedColor.b, 0.3f};
+            n->SetLayout({0, 1}, {0, 1}, {0, 1}, {0, 0}, {local.w, lineH * (line + 1)});
+        } else {
+            const float width = std::max(1.0f, std::round(scale * 1.5f)) / scale;
+            n->SetLayout({0, 1}, {0, 1}, {0.5f, 1}, {static_cast<float>(spot.x) / scale, -lineH * line}, {width, lineH});
+        }
+        bar->SetColor(c);
+        return;
+    }
+    const std::string before = shown_.substr(0, caret_ + composition_.size());
+    const float whole = static_cast<float>(MeasureTextWidth(shown_, pixelSize, label->Bold())) / scale;
+    const float upto = static_cast<float>(MeasureTextWidth(before, pixelSize, label->Bold())) / scale;
+    const int align = static_cast<int>(label->Align()) % 3;  // 0 left, 1 centre, 2 right
+    const float start = align == 0 ? 0 : align == 1 ? (local.w - whole) / 2 : local.w - whole;
+    if (IsAllSelected()) {
+        c = {frameFocusedColor.r, frameFocusedColor.g, frameFocusedColor.b, 0.3f};
+        n->SetLayout({0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {start, 0}, {std::max(whole, 1 / scale), height});
+    } else {
+        const float width = std::max(1.0f, std::round(scale * 1.5f)) / scale;
+        n->SetLayout({0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {start + upto, 0}, {width, height});
+    }
+    bar->SetColor(c);
+}
+
+void TextField::Update() {
+    if (!IsFocused()) return;
+    PlaceCaret();  // follows a resize
+    // A press that begins anywhere else ends the edit; one on the field keeps it.
+    const PointerState mouse = Input::RawMouse();
+    bool elsewhere = mouse.down && !Inside(*GetNode(), mouse.position);
+    for (const Touch& t : Input::Touches())
+        if (t.phase == TouchPhase::Began && !Inside(*GetNode(), t.position)) elsewhere = true;
+    if (elsewhere) Blur();
+}
+
+void TextField::OnDisable() { Blur(); }
+
+void TextField::DumpState(StateWriter& w) const {
+    w.Field("text", std::string_view(text_));
+    w.Field("isFocused", IsFocused());
+    if (IsFocused()) w.Field("caret", static_cast<int>(caret_));
+    if (!composition_.empty()) w.Field("composition", std::string_view(composition_));
+}
+
+}  // namespace ruler::platform

@@ -1,0 +1,89 @@
+#pragma once
+// A one-line text input field. A click on its node focuses it; while focused it takes the
+// window's text input (typed and composed UTF-8 text) at its caret, shows the caret and the
+// input method's pending composition there, edits with the usual keys (Left, Right, Home,
+// End, Backspace, Delete, Ctrl+A, Ctrl+C, Ctrl+V), and ends the edit on enter, on a press
+// elsewhere or when it is hidden. The script's `type` step replaces its text as typing would.
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/callback_list.h"
+#include "platform/runtime/input.h"
+#include "platform/runtime/component.h"
+#include "platform/runtime/object.h"
+#include "platform/drawing/text_input.h"
+#include "platform/drawing/widgets.h"
+
+namespace ruler::platform {
+
+class TextField : public Component, public TextInputTarget {
+public:
+    ~TextField() override;
+    const char* ClassName() const override { return "TextField"; }
+    void DumpState(StateWriter& w) const override;
+
+    // Raised with the new text after every edit, and once when an edit ends.
+    CallbackList<const std::string&> OnValueChanged;
+    CallbackList<const std::string&> OnEndEdit;
+
+    // Scene wiring: the label that shows the text, the one shown while it is empty, and an
+    // optional frame whose colour marks focus.
+    Ref<Label> textComponent;
+    Ref<Label> placeholder;
+    Ref<Image> frame;
+    Color frameColor{0.85f, 0.84f, 0.80f, 1};
+    Color frameFocusedColor{0.086f, 0.467f, 0.839f, 1};
+    // A box of several lines (a message): Enter starts a new line instead of ending the edit,
+    // and pasted line breaks stay. Its label should wrap and be aligned top-left.
+    bool multiLine = false;
+
+    const std::string& GetText() const { return text_; }
+    // Sets the text as a program does: no events, any composition dropped.
+    void SetText(std::string_view text);
+    void SetTextAsTyped(std::string text) override;
+
+    // The field that takes text input now, or nullptr.
+    static TextField* Focused();
+    bool IsFocused() const { return Focused() == this; }
+    void Focus();
+    // Ends the edit (OnEndEdit) when this field had the focus.
+    void Blur();
+
+    // Text input while focused, as the window delivers it. Typing replaces a selected text.
+    void InsertText(std::string_view utf8);
+    void SetComposition(std::string_view utf8);
+    const std::string& Composition() const { return composition_; }
+    // Removes the character before / after the caret (a whole UTF-8 sequence), or the
+    // selected text.
+    void DeleteBackward();
+    void DeleteForward();
+    // Enter: ends the edit.
+    void Submit() { Blur(); }
+    // An editing key while focused; true when the field took it (the app then does not
+    // see it). Enter ends the edit and is left for the page (a save window saves on it).
+    bool HandleKey(const KeyPress& key);
+
+    // The caret as a byte offset into the text, always at a character boundary.
+    std::size_t Caret() const { return caret_; }
+    bool IsAllSelected() const { return selectAll_ && !text_.empty(); }
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    void Changed();
+    void Refresh();
+    void PlaceCaret();
+    void MoveCaret(int direction);
+    std::string text_;
+    std::string composition_;
+    std::string shown_;
+    std::size_t caret_ = 0;
+    bool selectAll_ = false;
+    Ref<Image> caretImage_;  // on a child of the text label's node, made at Awake
+    std::string caretPlacedFor_;
+};
+
+}  // namespace ruler::platform

@@ -1,0 +1,91 @@
+#pragma once
+// Interface elements as components: text labels, images and buttons.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/callback_list.h"
+#include "platform/runtime/component.h"
+#include "platform/runtime/geometry.h"
+#include "platform/drawing/sprite.h"
+
+namespace ruler::platform {
+
+class StateWriter;
+
+enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+
+// A text element. Its text is drawn inside the node's rectangle with the given alignment;
+// it may overflow the rectangle (masks still clip it).
+class Label : public Component {
+public:
+    const char* ClassName() const override { return "Label"; }
+
+    const std::string& GetText() const { return text_; }
+    void SetText(std::string text);
+    // Copies into the text already held, reusing its capacity: per-frame labels stay off the heap.
+    void SetText(std::string_view text);
+    void SetText(const char* text) { SetText(std::string_view(text)); }
+    int FontSize() const { return fontSize_; }
+    void SetFontSize(int size);
+    Color GetColor() const { return color_; }
+    void SetColor(Color c);
+    TextAlign Align() const { return align_; }
+    void SetAlign(TextAlign a);
+    bool Wrap() const { return wrap_; }
+    void SetWrap(bool wrap);
+    bool Bold() const { return bold_; }
+    void SetBold(bool bold);
+    bool RaycastTarget() const { return raycastTarget_; }
+    void SetRaycastTarget(bool on) { raycastTarget_ = on; }
+
+private:
+    std::string text_;
+    int fontSize_ = 14;
+    Color color_{0.1f, 0.1f, 0.1f, 1};
+    TextAlign align_ = TextAlign::Center;
+    bool wrap_ = false;
+    bool bold_ = false;
+    bool raycastTarget_ = false;
+};
+
+// An image element: a sprite tinted by a colour, or a plain colour rectangle without one.
+class Image : public Component {
+public:
+    const char* ClassName() const override { return "Image"; }
+
+    const Sprite* GetSprite() const { return sprite_.get(); }
+    const std::shared_ptr<const Sprite>& SpritePtr() const { return sprite_; }
+    void SetSprite(std::shared_ptr<const Sprite> sprite);
+    Color GetColor() const { return color_; }
+    void SetColor(Color c);
+    // Whether the image catches presses (and so blocks what lies behind it).
+    bool RaycastTarget() const { return raycastTarget_; }
+    void SetRaycastTarget(bool on) { raycastTarget_ = on; }
+
+private:
+    std::shared_ptr<const Sprite> sprite_;
+    Color color_{1, 1, 1, 1};
+    bool raycastTarget_ = true;
+};
+
+// A control that raises OnClick when a press begins and ends on it.
+class Button : public Component {
+public:
+    const char* ClassName() const override { return "Button"; }
+
+    CallbackList<> OnClick;
+    bool Interactable() const { return interactable_; }
+    void SetInteractable(bool on) { interactable_ = on; }
+    // Binds a plain function (for scene wiring); `owner` gives it an identity for Unsubscribe.
+    void Bind(std::function<void()> action) { OnClick.Subscribe(this, nullptr, std::move(action)); }
+    void Click() {
+        if (interactable_ && IsActiveAndEnabled()) OnClick.Invoke();
+    }
+
+private:
+    bool interactable_ = true;
+};
+
+}  // namespace ruler::platform

@@ -1,0 +1,108 @@
+#pragma once
+// The input the app sees during one frame: a touch list, the primary pointer, the
+// accelerometer, the back key and the keys pressed, in screen pixels (origin bottom-left,
+// y up). The window or the script fills one snapshot per frame; components read it.
+#include <string>
+#include <utility>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/geometry.h"
+
+namespace ruler::platform {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position;
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// Modifier bits of a key press.
+enum KeyMod : int { kModNone = 0, kModShift = 1, kModCtrl = 2, kModAlt = 4 };
+
+// One key that went down this frame: its name as SDL spells it ("Escape", "Right", "A",
+// "F11") and the modifiers held with it. Auto-repeat counts as another press.
+struct KeyPress {
+    std::string name;
+    int mods = kModNone;
+};
+
+struct PointerState {
+    Vec2 position;
+    bool down = false;  // went down this frame (and is held)
+    bool held = false;
+    bool up = false;    // released this frame
+};
+
+class Input {
+public:
+    static const std::vector<Touch>& Touches() { return touches_; }
+    static int TouchCount() { return static_cast<int>(touches_.size()); }
+    static const Touch& GetTouch(int i) { return touches_.at(static_cast<std::size_t>(i)); }
+
+    // The primary pointer as the app reads it: the mouse, plus the first touch while
+    // touch-to-pointer emulation is on.
+    static bool GetMouseButtonDown() { return Pointer().down; }
+    static bool GetMouseButton() { return Pointer().held; }
+    static bool GetMouseButtonUp() { return Pointer().up; }
+    static Vec2 MousePosition() { return Pointer().position; }
+    static PointerState Pointer();
+    // The mouse alone, without touch emulation: what the button dispatch reads next to the
+    // touch list, so one finger is never counted twice.
+    static PointerState RawMouse() { return mouse_; }
+
+    static Vec3 Acceleration() { return acceleration_; }
+    // Whether a real accelerometer feeds Acceleration (the window sets it when it opens one).
+    static bool HasAccelerometer() { return hasAccelerometer_; }
+    static void SetHasAccelerometer(bool on) { hasAccelerometer_ = on; }
+    static bool BackKeyDown() { return backKey_; }
+    // The keys pressed this frame, in order. A key the focused text field took for editing
+    // is not among them.
+    static const std::vector<KeyPress>& KeysDown() { return keys_; }
+    // Whether `name` (any case) went down this frame with exactly the modifiers `mods`.
+    static bool GetKeyDown(std::string_view name, int mods = kModNone);
+    // Takes the back key for this frame, so that only the topmost page answers it.
+    static bool TakeBackKey() { return std::exchange(backKey_, false); }
+
+    static bool SimulateMouseWithTouches() { return simulateMouseWithTouches_; }
+    static void SetSimulateMouseWithTouches(bool on) { simulateMouseWithTouches_ = on; }
+
+    // Written by the window or the script runner, once per frame.
+    static void SetFrame(std::vector<Touch> touches, PointerState mouse, bool backKey) {
+        touches_ = std::move(touches);
+        mouse_ = mouse;
+        backKey_ = backKey;
+    }
+    static void SetKeys(std::vector<KeyPress> keys) { keys_ = std::move(keys); }
+    static void SetAcceleration(Vec3 a) { acceleration_ = a; }
+    static void Clear() {
+        ClearPointers();
+        backKey_ = false;
+        keys_.clear();
+    }
+    // No touch and no pointer button this frame; keys stay.
+    static void ClearPointers() {
+        touches_.clear();
+        mouse_ = {mouse_.position, false, false, false};
+    }
+    static void Reset() {
+        Clear();
+        mouse_ = {};
+        acceleration_ = {};
+        hasAccelerometer_ = false;
+        simulateMouseWithTouches_ = true;
+    }
+
+private:
+    static inline std::vector<Touch> touches_;
+    static inline PointerState mouse_;
+    static inline Vec3 acceleration_;
+    static inline bool backKey_ = false;
+    static inline std::vector<KeyPress> keys_;
+    static inline bool hasAccelerometer_ = false;
+    static inline bool simulateMouseWithTouches_ = true;
+};
+
+}  // namespace ruler::platform
