@@ -6,6 +6,6 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
-RULER_CRASH_KILLS="${RULER_CRASH_KILLS:-200}" ./build/release/tests/ruler_e2e_tests --gtest_filter='CrashDurability.*'
+RULER_CRASH_KILLS="${RULER_CRASH_KILLS:-200}" ./build/release/tests/ruler_e2e_tests --gtest_filter='CrashDurabilityE2e.*'
 RULER_RACE_ROUNDS="${RULER_RACE_ROUNDS:-12}" RULER_RACE_SAVES="${RULER_RACE_SAVES:-100}" \
-  ./build/release/tests/ruler_e2e_tests --gtest_filter='TwoInstances.*'
+  ./build/release/tests/ruler_e2e_tests --gtest_filter='TwoInstancesE2e.*'

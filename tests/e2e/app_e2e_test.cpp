@@ -12,7 +12,7 @@ using e2e::Json;
 constexpr const char* kSplash = "CanvasUI/Loading";
 constexpr const char* kIntro = "CanvasUI/OnboardingParent/Onboarding";
 
-class ShellRun : public e2e::AppRun {
+class ShellRunE2e : public e2e::AppRun {
 protected:
     // Writes `text` to `name` in the run's folder and returns the option pair that reads it.
     std::vector<std::string> File(const std::string& option, const std::string& name, const std::string& text) {
@@ -33,7 +33,7 @@ protected:
     static bool Has(const Json& d, const char* path) { return !Node(d, path).is_null(); }
 };
 
-TEST_F(ShellRun, LaterStartSplashWaitsForTheStartUpInterstitial) {
+TEST_F(ShellRunE2e, LaterStartSplashWaitsForTheStartUpInterstitial) {
     SeeTheIntroduction();
     // Loaded just before 2 s and shown at 2 s; the user's close comes 3 s later.
     const auto ads = File("--ads", "ads.json", R"({"initDelay": 0, "loadDelay": 1.45, "closeAfter": 3})");
@@ -53,7 +53,7 @@ TEST_F(ShellRun, LaterStartSplashWaitsForTheStartUpInterstitial) {
     EXPECT_TRUE(end["analytics"].empty());
 }
 
-TEST_F(ShellRun, LaterStartSplashHidesOnItsOwnWhenNoInterstitialComes) {
+TEST_F(ShellRunE2e, LaterStartSplashHidesOnItsOwnWhenNoInterstitialComes) {
     struct Case {
         const char* ads;
     } cases[] = {{R"({"initDelay": 0, "fill": false})"}, {R"({"initDelay": null})"}};
@@ -72,7 +72,7 @@ TEST_F(ShellRun, LaterStartSplashHidesOnItsOwnWhenNoInterstitialComes) {
     }
 }
 
-TEST_F(ShellRun, FirstRunWithoutSplashShowsTheIntroductionAtOnce) {
+TEST_F(ShellRunE2e, FirstRunWithoutSplashShowsTheIntroductionAtOnce) {
     ASSERT_EQ(Run("{\"frames\": 1}\n", File("--settings", "settings.json", R"({"SplashInOnboard": false})"), true).status,
               0);
     const Json d = Dump();
@@ -92,7 +92,7 @@ TEST_F(ShellRun, FirstRunWithoutSplashShowsTheIntroductionAtOnce) {
     EXPECT_EQ(d["debugLog"].back(), "event: onboard_shown");
 }
 
-TEST_F(ShellRun, FirstRunSplashStaysUntilEverythingIsInitialised) {
+TEST_F(ShellRunE2e, FirstRunSplashStaysUntilEverythingIsInitialised) {
     struct Case {
         double adsReady;
         bool hidesOnItsOwn;
@@ -122,7 +122,7 @@ TEST_F(ShellRun, FirstRunSplashStaysUntilEverythingIsInitialised) {
     }
 }
 
-TEST_F(ShellRun, TheForwardControlWalksThePagesAndEndsTheIntroduction) {
+TEST_F(ShellRunE2e, TheForwardControlWalksThePagesAndEndsTheIntroduction) {
     const std::string intro = kIntro;
     ASSERT_EQ(Run("{\"wait\": 2}\n{\"press\": \"acceptButton\"}\n{\"dump\": \"page1.json\"}\n{\"wait\": 1}\n"
                   "{\"press\": \"continueButton\"}\n{\"press\": \"continueButton\"}\n{\"dump\": \"twice.json\"}\n"
@@ -156,7 +156,7 @@ TEST_F(ShellRun, TheForwardControlWalksThePagesAndEndsTheIntroduction) {
     EXPECT_TRUE(Has(Dump(), kSplash));
 }
 
-TEST_F(ShellRun, RemoteConfigurationTunesTheApp) {
+TEST_F(ShellRunE2e, RemoteConfigurationTunesTheApp) {
     const auto remote = File("--remote-config", "remote.json",
                              R"({"values": {"repeatableAdInterval": "45", "rate_timeToShow": 30}, "fetchDelay": 1})");
     ASSERT_EQ(Run("{\"wait\": 0.9}\n{\"dump\": \"early.json\"}\n{\"wait\": 0.2}\n", remote, true).status, 0);
@@ -184,7 +184,7 @@ TEST_F(ShellRun, RemoteConfigurationTunesTheApp) {
     EXPECT_EQ(bad.err, "ruler: --remote-config remote.json: \"fetchDelay\" must be a finite number of seconds >= 0\n");
 }
 
-TEST_F(ShellRun, TestRunsMayStartPastTheStartScreens) {
+TEST_F(ShellRunE2e, TestRunsMayStartPastTheStartScreens) {
     ASSERT_EQ(Run("{\"press\": \"buttonSegment\"}\n",
                   File("--settings", "settings.json", R"({"TEST_skipStartScreens": true})"), true)
                   .status,

@@ -24,7 +24,7 @@ using e2e::RowTexts;
 using e2e::Step;
 using e2e::Type;
 
-class BadInput : public e2e::AppRun {
+class BadInputE2e : public e2e::AppRun {
 protected:
     fs::path Store() const { return dir / "data" / "prefs.sqlite3"; }
     void Exec(const std::string& sql) {
@@ -82,7 +82,7 @@ protected:
     }
 };
 
-TEST_F(BadInput, DamagedStoresAreMovedAsideAndTheAppStartsFresh) {
+TEST_F(BadInputE2e, DamagedStoresAreMovedAsideAndTheAppStartsFresh) {
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> damage;
@@ -109,7 +109,7 @@ TEST_F(BadInput, DamagedStoresAreMovedAsideAndTheAppStartsFresh) {
     }
 }
 
-TEST_F(BadInput, StoredValuesOfTheWrongTypeReadAsAbsent) {
+TEST_F(BadInputE2e, StoredValuesOfTheWrongTypeReadAsAbsent) {
     ASSERT_EQ(Run("{\"press\": \"buttonInch\"}\n{\"call\": \"MainController.SetMode\", \"args\": [0]}\n"
                   "{\"call\": \"Mode0Controller.SaveCorrection\"}\n",
                   {}, true)
@@ -127,7 +127,7 @@ TEST_F(BadInput, StoredValuesOfTheWrongTypeReadAsAbsent) {
 // Saved results whose stored rows are not records, all in one store: each is skipped (a pair
 // kind over a one-value record shows with an empty second value, as its members say), the
 // good rows show in order, and opening the page rewrites nothing.
-TEST_F(BadInput, StoredRecordsThatAreNotRecordsAreSkippedAndLeftAsTheyWere) {
+TEST_F(BadInputE2e, StoredRecordsThatAreNotRecordsAreSkippedAndLeftAsTheyWere) {
     struct Case {
         const char* what;
         const char* sql;  // $k: the result's kind key, $t: its text key
@@ -201,7 +201,7 @@ int InkIn(const fs::path& png, const Json& rect) {
 // field draws its text once and measures it twice to place the caret, each at most a block,
 // so each run lays out less than four blocks' worth of text, where the name alone is over
 // forty.
-TEST_F(BadInput, AMegabyteNameIsSavedWholeAndComesBackAfterARestart) {
+TEST_F(BadInputE2e, AMegabyteNameIsSavedWholeAndComesBackAfterARestart) {
     ASSERT_EQ(RunLater(KeepSomething(), {}, true).status, 0);
     std::string name;
     while (name.size() < (1u << 20)) name += "Desk é 日本 ";
@@ -240,7 +240,7 @@ TEST_F(BadInput, AMegabyteNameIsSavedWholeAndComesBackAfterARestart) {
 
 // An installed copy: the binary under bin/ and the assets under share/ruler/assets, where it
 // looks for them first, so the tests can damage the copy's assets.
-class InstalledCopy : public BadInput {
+class InstalledCopyE2e : public BadInputE2e {
 protected:
     void Install() {
         const fs::path prefix = dir / "prefix";
@@ -269,7 +269,7 @@ protected:
 // damage, nothing on stderr, and the stored data intact. Damage that makes the file
 // unreadable is seen whether German was chosen before or is being chosen now; a missing code
 // line only keeps the first run from choosing it.
-TEST_F(InstalledCopy, DamagedLocaleFilesFallBackToTheDefaultWithOneLine) {
+TEST_F(InstalledCopyE2e, DamagedLocaleFilesFallBackToTheDefaultWithOneLine) {
     struct Case {
         const char* what;
         std::string line0;  // what stands in line 0 of de.txt; the shipped lines follow
@@ -311,7 +311,7 @@ TEST_F(InstalledCopy, DamagedLocaleFilesFallBackToTheDefaultWithOneLine) {
 // Locale files gone from the install: one line on stderr naming the missing file in the
 // install's own folder, and the app runs on with its built-in texts (status 0) and the stored
 // data and language choice intact.
-TEST_F(InstalledCopy, MissingLocaleFilesGiveOneClearLineAndTheAppRunsOn) {
+TEST_F(InstalledCopyE2e, MissingLocaleFilesGiveOneClearLineAndTheAppRunsOn) {
     struct Case {
         const char* what;
         std::vector<std::string> removed;  // under the assets folder
@@ -343,7 +343,7 @@ TEST_F(InstalledCopy, MissingLocaleFilesGiveOneClearLineAndTheAppRunsOn) {
 // Beyond the script errors the harness tests check: a line that does not parse stops the run
 // before anything runs; one that fails as it runs leaves the steps before it done (the result
 // they saved stays saved). Either way one line, status 2, and nothing stored before is lost.
-TEST_F(BadInput, BadScriptsStopAtTheirLineAndKeepWhatWasStored) {
+TEST_F(BadInputE2e, BadScriptsStopAtTheirLineAndKeepWhatWasStored) {
     struct Case {
         std::string line;
         const char* mentions;
@@ -384,7 +384,7 @@ TEST_F(BadInput, BadScriptsStopAtTheirLineAndKeepWhatWasStored) {
     }
 }
 
-TEST_F(BadInput, ADataFolderThatCannotBeMadeStopsWithOneLine) {
+TEST_F(BadInputE2e, ADataFolderThatCannotBeMadeStopsWithOneLine) {
     std::ofstream(dir / "plainfile") << "x";
     const e2e::RunResult r = Run("{\"frames\": 1}\n", {"--data-dir", (dir / "plainfile" / "sub").string()});
     EXPECT_EQ(r.status, 2);

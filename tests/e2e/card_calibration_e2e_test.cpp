@@ -11,7 +11,7 @@ constexpr double kLongMm = 85.60;
 constexpr double kShortMm = 53.98;
 const char* kOutline = "CanvasUI/CardCalibrationPage/cardOutline";
 
-class CardCalibration : public AppRun {
+class CardCalibrationE2e : public AppRun {
 protected:
     // A session past the start screens, on this screen and density.
     RunResult RunOn(const std::string& script, const std::string& screen = "1080x2400",
@@ -36,7 +36,7 @@ protected:
     static Json Rect(const Json& d, const std::string& path) { return Node(d, path)["rect"]; }
 };
 
-TEST_F(CardCalibration, TheOutlineHasTheCardsSizeAlongTheAxisItFits) {
+TEST_F(CardCalibrationE2e, TheOutlineHasTheCardsSizeAlongTheAxisItFits) {
     struct Case {
         std::string screen, dpi;
         int calibrated;  // pixels dragged in calibration mode first
@@ -68,7 +68,7 @@ TEST_F(CardCalibration, TheOutlineHasTheCardsSizeAlongTheAxisItFits) {
     }
 }
 
-TEST_F(CardCalibration, DraggingTheEdgeByNPixelsGivesTheFactorOfTheGeometryAndSaveStoresIt) {
+TEST_F(CardCalibrationE2e, DraggingTheEdgeByNPixelsGivesTheFactorOfTheGeometryAndSaveStoresIt) {
     // Upright on the phone: the far edge is the bottom one; down makes the card longer.
     ASSERT_EQ(RunOn(OpenFromCalibration() + Step({{"dump", "open.json"}})).status, 0);
     const Json open = Dump("open.json");
@@ -99,7 +99,7 @@ TEST_F(CardCalibration, DraggingTheEdgeByNPixelsGivesTheFactorOfTheGeometryAndSa
     }
 }
 
-TEST_F(CardCalibration, CancelAndTheBackKeyDiscardTheDrag) {
+TEST_F(CardCalibrationE2e, CancelAndTheBackKeyDiscardTheDrag) {
     ASSERT_EQ(RunOn(CalibrateBy(200)).status, 0);  // a stored 1.02
     for (const std::string& leave : {Press("buttonCloseCard"), Step({{"key", "back"}}) + Step({{"frames", 30}}),
                                      Step({{"key", "Escape"}}) + Step({{"frames", 30}})}) {
@@ -116,7 +116,7 @@ TEST_F(CardCalibration, CancelAndTheBackKeyDiscardTheDrag) {
     }
 }
 
-TEST_F(CardCalibration, ArrowKeysNudgeTheFarEdgeByOnePixelAndTenWithShift) {
+TEST_F(CardCalibrationE2e, ArrowKeysNudgeTheFarEdgeByOnePixelAndTenWithShift) {
     struct Case {
         std::string screen, dpi, longer, shorter;
     } cases[] = {{"1080x2400", "400x402", "Down", "Up"}, {"1920x1080", "96", "Right", "Left"}};
@@ -134,7 +134,7 @@ TEST_F(CardCalibration, ArrowKeysNudgeTheFarEdgeByOnePixelAndTenWithShift) {
     }
 }
 
-TEST_F(CardCalibration, TheKnownLengthLineGivesTheFactorInEitherUnit) {
+TEST_F(CardCalibrationE2e, TheKnownLengthLineGivesTheFactorInEitherUnit) {
     struct Case {
         bool inch;
         std::string typed;
@@ -165,7 +165,7 @@ TEST_F(CardCalibration, TheKnownLengthLineGivesTheFactorInEitherUnit) {
     EXPECT_EQ(Factor(Dump()), 1);
 }
 
-TEST_F(CardCalibration, SettingsAndTheDumpShowTheDensityItsSourceTheFactorAndTheScale) {
+TEST_F(CardCalibrationE2e, SettingsAndTheDumpShowTheDensityItsSourceTheFactorAndTheScale) {
     ASSERT_EQ(RunOn(CalibrateBy(500) + Press("buttonSettings")).status, 0);
     Json d = Dump();
     const Json s = d["statics"]["ScreenDensity"];
@@ -202,7 +202,7 @@ TEST_F(CardCalibration, SettingsAndTheDumpShowTheDensityItsSourceTheFactorAndThe
     EXPECT_EQ(Node(d, card + "densitySource")["text"], "Quelle: das Fenstersystem");
 }
 
-TEST_F(CardCalibration, EachMonitorKeepsItsFactorAndTheRulerIsReLaidAtOnce) {
+TEST_F(CardCalibrationE2e, EachMonitorKeepsItsFactorAndTheRulerIsReLaidAtOnce) {
     const std::string display = R"({"display":{"dpi":[96,98],"name":"Studio"}})";
     const std::string back = R"({"display":{"dpi":[400,402],"name":"headless"}})";
     ASSERT_EQ(RunOn(CalibrateBy(500) + display + "\n" + Step({{"dump", "studio.json"}}) + OpenFromCalibration() +

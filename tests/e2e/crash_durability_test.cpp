@@ -76,9 +76,9 @@ std::string IntegrityCheck(const fs::path& db) {
     return result;
 }
 
-class CrashDurability : public e2e::AppRun {};
+class CrashDurabilityE2e : public e2e::AppRun {};
 
-TEST_F(CrashDurability, AcknowledgedSavesSurviveSigkill) {
+TEST_F(CrashDurabilityE2e, AcknowledgedSavesSurviveSigkill) {
     std::ofstream(dir / "saving.jsonl") << SavingScript(3000);  // Run() below rewrites script.jsonl
     std::mt19937 rng(20261223);
     std::uniform_int_distribution<int> delayMs(0, 300);

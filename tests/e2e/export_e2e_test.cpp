@@ -7,7 +7,7 @@
 namespace e2e {
 namespace {
 
-class ExportResults : public AppRun {
+class ExportResultsE2e : public AppRun {
 protected:
     // Runs the binary with just these arguments in the test folder.
     RunResult Export(const std::vector<std::string>& args) {
@@ -20,7 +20,7 @@ protected:
     std::string Stdout() const { return ReadText(dir / "stdout.txt"); }
 };
 
-TEST_F(ExportResults, WritesEveryResultNewestFirstWithRfc4180Quoting) {
+TEST_F(ExportResultsE2e, WritesEveryResultNewestFirstWithRfc4180Quoting) {
     // Five results, one of them deleted: names with a comma, quotes and a line break,
     // non-Latin text, a two-value result in inches and a value written with a decimal comma.
     const std::string script =
@@ -53,13 +53,13 @@ TEST_F(ExportResults, WritesEveryResultNewestFirstWithRfc4180Quoting) {
     EXPECT_EQ(Stdout(), expected);
 }
 
-TEST_F(ExportResults, AnEmptyStoreGivesTheHeaderAlone) {
+TEST_F(ExportResultsE2e, AnEmptyStoreGivesTheHeaderAlone) {
     const RunResult r = Export({"--data-dir", "fresh", "--export-results", "-"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Stdout(), "id,name,kind,value,value2,unit\r\n");
 }
 
-TEST_F(ExportResults, AFileThatCannotBeWrittenIsOneLineAndStatus2) {
+TEST_F(ExportResultsE2e, AFileThatCannotBeWrittenIsOneLineAndStatus2) {
     fs::create_directories(dir / "adir");
     for (const std::string target : {"missing/folder/out.csv", "adir"}) {
         SCOPED_TRACE(target);
@@ -71,7 +71,7 @@ TEST_F(ExportResults, AFileThatCannotBeWrittenIsOneLineAndStatus2) {
     EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
-TEST_F(ExportResults, AStoreThatCannotBeReadIsNotExportedAsAnEmptyTable) {
+TEST_F(ExportResultsE2e, AStoreThatCannotBeReadIsNotExportedAsAnEmptyTable) {
     fs::create_directories(dir / "data/prefs.sqlite3");  // a folder where the store should be
     const RunResult r = Export({"--data-dir", "data", "--export-results", "out.csv"});
     EXPECT_EQ(r.status, 2);
@@ -79,7 +79,7 @@ TEST_F(ExportResults, AStoreThatCannotBeReadIsNotExportedAsAnEmptyTable) {
     EXPECT_FALSE(fs::exists(dir / "out.csv"));
 }
 
-TEST_F(ExportResults, TheExportControlWritesNewDatedFilesInTheDocumentsFolderAndCopiesTheTable) {
+TEST_F(ExportResultsE2e, TheExportControlWritesNewDatedFilesInTheDocumentsFolderAndCopiesTheTable) {
     // The desktop names the documents folder; a file of today's name is there already.
     fs::create_directories(dir / "home/.config");
     std::ofstream(dir / "home/.config/user-dirs.dirs") << "# written by the desktop\n"

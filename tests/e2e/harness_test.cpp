@@ -42,7 +42,7 @@ struct RunResult {
 };
 
 // Each test gets a fresh working directory; the binary runs inside it with TZ=UTC.
-class Harness : public ::testing::Test {
+class HarnessE2e : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -83,7 +83,7 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(Harness, SameScriptSameDumpBytes) {
+TEST_F(HarnessE2e, SameScriptSameDumpBytes) {
     const std::string script =
         "{\"frames\": 3}\n{\"press\": \"buttonSegment\"}\n{\"wait\": 0.5}\n"
         "{\"drag\": {\"id\": 0, \"from\": [100, 100], \"to\": [900, 1800], \"frames\": 7}}\n"
@@ -97,7 +97,7 @@ TEST_F(Harness, SameScriptSameDumpBytes) {
     EXPECT_NE(first, firstMid);
 }
 
-TEST_F(Harness, StepsAdvanceTheFramesTheyPromise) {
+TEST_F(HarnessE2e, StepsAdvanceTheFramesTheyPromise) {
     struct Case {
         const char* script;
         int frames;
@@ -129,14 +129,14 @@ TEST_F(Harness, StepsAdvanceTheFramesTheyPromise) {
     }
 }
 
-TEST_F(Harness, WithoutAScriptOneFrameRuns) {
+TEST_F(HarnessE2e, WithoutAScriptOneFrameRuns) {
     ASSERT_EQ(Run({"--headless", "--data-dir", "data", "--dump", "out.json"}).status, 0);
     EXPECT_EQ(Dump()["frame"], 1);
 }
 
 // The operations a script can reach are part of the interface: any change to them shows in
 // review as a change to the checked-in list.
-TEST_F(Harness, ListCallsMatchesTheCheckedInList) {
+TEST_F(HarnessE2e, ListCallsMatchesTheCheckedInList) {
     const RunResult r = Run({"--list-calls"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, ReadText(fs::path(RULER_TEST_DIR) / ".." / "docs" / "script-calls.txt"))
@@ -145,7 +145,7 @@ TEST_F(Harness, ListCallsMatchesTheCheckedInList) {
 
 // A result is the script's to see: a stdout line at the call and the dump's "returned" list,
 // which a script calling only operations without results never gets.
-TEST_F(Harness, ResultsOfCallsShowOnStdoutAndInTheDump) {
+TEST_F(HarnessE2e, ResultsOfCallsShowOnStdoutAndInTheDump) {
     const RunResult r = RunScript(
         "{\"call\": \"ScreenDPIUtils.GetDPI\"}\n{\"call\": \"ScreenDPIUtils.GetDPC\"}\n{\"frames\": 2}\n"
         "{\"call\": \"LocalesAPI.GetValueFromKey\", \"args\": [\"ruler.cm\"]}\n"
@@ -171,7 +171,7 @@ TEST_F(Harness, ResultsOfCallsShowOnStdoutAndInTheDump) {
 
 // Operations that scripts reach only through their declarations: each one's effect shows
 // in the dump.
-TEST_F(Harness, DeclaredOperationsActWhenCalled) {
+TEST_F(HarnessE2e, DeclaredOperationsActWhenCalled) {
     Write("settings.json", R"({"TEST_skipStartScreens": true})");
     struct Case {
         const char* calls;
@@ -203,7 +203,7 @@ TEST_F(Harness, DeclaredOperationsActWhenCalled) {
     }
 }
 
-TEST_F(Harness, PressClicksTheButtonThroughTheHitTest) {
+TEST_F(HarnessE2e, PressClicksTheButtonThroughTheHitTest) {
     struct Case {
         const char* script;
         int mode;
@@ -222,14 +222,14 @@ TEST_F(Harness, PressClicksTheButtonThroughTheHitTest) {
     }
 }
 
-TEST_F(Harness, ClockFollowsVirtualTimeAndJumps) {
+TEST_F(HarnessE2e, ClockFollowsVirtualTimeAndJumps) {
     ASSERT_EQ(RunScript("{\"wait\": 61}\n").status, 0);
     EXPECT_EQ(Dump()["clock"], "2027-03-10T21:01:01");
     ASSERT_EQ(RunScript("{\"clock\": \"2028-02-29T23:59:59\"}\n{\"wait\": 1}\n").status, 0);
     EXPECT_EQ(Dump()["clock"], "2028-03-01T00:00:00");
 }
 
-TEST_F(Harness, ScreenshotAndDumpStepsWriteUnderShots) {
+TEST_F(HarnessE2e, ScreenshotAndDumpStepsWriteUnderShots) {
     ASSERT_EQ(RunScript("{\"frames\": 1}\n{\"screenshot\": \"a/b/shot.png\"}\n{\"dump\": \"c/state.json\"}\n",
                         {"--shots", "out"})
                   .status,
@@ -238,7 +238,7 @@ TEST_F(Harness, ScreenshotAndDumpStepsWriteUnderShots) {
     EXPECT_EQ(Dump("out/c/state.json")["frame"], 1);
 }
 
-TEST_F(Harness, TourShootsEveryScreenAndSaysWhere) {
+TEST_F(HarnessE2e, TourShootsEveryScreenAndSaysWhere) {
     const RunResult r = Run({"--tour", "tour"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::istringstream lines(r.out);
@@ -249,7 +249,7 @@ TEST_F(Harness, TourShootsEveryScreenAndSaysWhere) {
     for (const auto& p : paths) EXPECT_EQ(ReadText(dir_ / p).substr(0, 4), "\x89PNG") << p;
 }
 
-TEST_F(Harness, BadInputStopsWithOneLineAndStatusTwo) {
+TEST_F(HarnessE2e, BadInputStopsWithOneLineAndStatusTwo) {
     struct Case {
         std::vector<std::string> args;  // replaces the whole command line when the script is empty
         const char* script;
@@ -289,7 +289,7 @@ TEST_F(Harness, BadInputStopsWithOneLineAndStatusTwo) {
     }
 }
 
-TEST_F(Harness, HelpAndVersion) {
+TEST_F(HarnessE2e, HelpAndVersion) {
     const RunResult help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--headless", "--screen", "--dpi", "--ui-scale", "--data-dir", "--lang", "--clock",
@@ -301,7 +301,7 @@ TEST_F(Harness, HelpAndVersion) {
     EXPECT_EQ(version.out, std::string("ruler ") + RULER_VERSION + "\n");
 }
 
-TEST_F(Harness, OptionsTakeTheirValueAfterAnEqualsSign) {
+TEST_F(HarnessE2e, OptionsTakeTheirValueAfterAnEqualsSign) {
     Write("script.jsonl", "{\"frames\": 1}\n");
     ASSERT_EQ(Run({"--headless", "--screen=200x300", "--dpi=160", "--data-dir=data", "--script=script.jsonl",
                    "--dump=out.json"})
@@ -370,10 +370,10 @@ public:
     void SetTextAsTyped(std::string text) override { frameLog.push_back("typed " + text); }
 };
 
-class InProcess : public Harness {
+class InProcessE2e : public HarnessE2e {
 protected:
     void SetUp() override {
-        Harness::SetUp();
+        HarnessE2e::SetUp();
         frameLog.clear();
         ScriptSurface("Tagged").Op("Mark", &Tagged::Mark);
         app_.buildScene = [](Scene& scene) {
@@ -390,7 +390,7 @@ protected:
         FrameHooks::Clear();
         Tour::Clear();
         ScriptHooks::SetAdsHandler(nullptr);
-        Harness::TearDown();
+        HarnessE2e::TearDown();
     }
 
     int RunInProcess(const std::string& script, std::vector<std::string> extra = {}) {
@@ -406,7 +406,7 @@ protected:
     AppDefinition app_;
 };
 
-TEST_F(InProcess, InputHoldsForItsFramesOnly) {
+TEST_F(InProcessE2e, InputHoldsForItsFramesOnly) {
     ASSERT_EQ(RunInProcess("{\"call\": \"Tagged.Mark\"}\n"
                            "{\"accel\": [0, -1, 0]}\n"
                            "{\"touch\": [{\"id\": 1, \"x\": 3, \"y\": 4, \"phase\": \"stationary\"}]}\n"
@@ -434,7 +434,7 @@ TEST_F(InProcess, InputHoldsForItsFramesOnly) {
                         }));
 }
 
-TEST_F(InProcess, CallsFindTheirInstanceAndTypeReachesTheField) {
+TEST_F(InProcessE2e, CallsFindTheirInstanceAndTypeReachesTheField) {
     ASSERT_EQ(RunInProcess("{\"call\": \"Tagged.Mark\"}\n{\"call\": \"Tagged.Mark\", \"on\": \"Row1\"}\n"
                            "{\"call\": \"Tagged.Mark\", \"on\": \"rows/Row2\"}\n"
                            "{\"type\": {\"node\": \"form/inputField_Name\", \"text\": \"Desk\"}}\n"),
@@ -445,7 +445,7 @@ TEST_F(InProcess, CallsFindTheirInstanceAndTypeReachesTheField) {
         << "no `on`: the first active instance; `on`: that node or below it, active or not";
 }
 
-TEST_F(InProcess, FrameHooksRunBeforeTheSceneEachFrame) {
+TEST_F(InProcessE2e, FrameHooksRunBeforeTheSceneEachFrame) {
     FrameHooks::AddWaitUntilDue([](double now) { frameLog.push_back("due " + std::to_string(now).substr(0, 6)); });
     FrameHooks::AddFrameStart([] { frameLog.push_back("frame start"); });
     ASSERT_EQ(RunInProcess("{\"frames\": 2}\n"), 0);
@@ -453,7 +453,7 @@ TEST_F(InProcess, FrameHooksRunBeforeTheSceneEachFrame) {
                                                   "due 0.0333", "frame start", " | 0,0,0"}));
 }
 
-TEST_F(InProcess, AdsStepsReachTheAdNetwork) {
+TEST_F(InProcessE2e, AdsStepsReachTheAdNetwork) {
     ASSERT_EQ(RunInProcess("{\"ads\": {\"close\": true}}\n{\"ads\": {\"set\": {\"fill\": false}}}\n"), 0);
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(RunInProcess("{\"frames\": 1}\n{\"ads\": {\"bogus\": 1}}\n"), 2);
@@ -461,7 +461,7 @@ TEST_F(InProcess, AdsStepsReachTheAdNetwork) {
     EXPECT_EQ(err.rfind("ruler: script line 2: ads: unknown key", 0), 0u) << err;
 }
 
-TEST_F(InProcess, TourShowsEachPageThenShootsIt) {
+TEST_F(InProcessE2e, TourShowsEachPageThenShootsIt) {
     Tour::AddPage("first", [](Scene&) { frameLog.push_back("show first"); });
     Tour::AddPage("second", [](Scene&) { frameLog.push_back("show second"); }, 1);
     std::vector<std::string> args = {"ruler", "--tour", (dir_ / "tour").string(), "--data-dir", (dir_ / "data").string()};

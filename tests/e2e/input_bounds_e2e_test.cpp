@@ -7,7 +7,7 @@
 namespace e2e {
 namespace {
 
-class InputBounds : public AppRun {
+class InputBoundsE2e : public AppRun {
 protected:
     void ExpectRefused(const RunResult& r, const std::string& mentions, const std::string& label) {
         EXPECT_EQ(r.status, 2) << label;
@@ -17,7 +17,7 @@ protected:
     }
 };
 
-TEST_F(InputBounds, FrameTimesAndStepLengthsOutsideTheBoundsStopTheRun) {
+TEST_F(InputBoundsE2e, FrameTimesAndStepLengthsOutsideTheBoundsStopTheRun) {
     struct Case {
         const char* script;
         const char* mentions;
@@ -36,7 +36,7 @@ TEST_F(InputBounds, FrameTimesAndStepLengthsOutsideTheBoundsStopTheRun) {
     EXPECT_EQ(Dump()["frame"], 200);
 }
 
-TEST_F(InputBounds, InputFilesPastTheSizeBoundStopTheRun) {
+TEST_F(InputBoundsE2e, InputFilesPastTheSizeBoundStopTheRun) {
     // Whitespace is valid in every one of these files, so only the size can be at fault.
     const std::string past(ruler::platform::kMaxInputFileBytes + 1, ' ');
     std::ofstream(dir / "big.txt") << past;

@@ -5,9 +5,9 @@
 namespace e2e {
 namespace {
 
-class Links : public AppRun {};
+class LinksE2e : public AppRun {};
 
-TEST_F(Links, OnlyWebMailAndStoreAddressesAreOpened) {
+TEST_F(LinksE2e, OnlyWebMailAndStoreAddressesAreOpened) {
     struct Case {
         const char* address;
         bool opened;

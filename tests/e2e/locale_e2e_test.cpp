@@ -7,14 +7,14 @@ namespace {
 
 using e2e::Json;
 
-class LocaleRun : public e2e::AppRun {
+class LocaleE2e : public e2e::AppRun {
 protected:
     std::string SegmentLabel(const Json& d) {
         return Node(d, "CanvasUI/mode1AdaptPanel/modeButtons/buttonSegment/label")["text"].get<std::string>();
     }
 };
 
-TEST_F(LocaleRun, FirstRunFollowsTheDesktopLanguageAndLaterRunsKeepIt) {
+TEST_F(LocaleE2e, FirstRunFollowsTheDesktopLanguageAndLaterRunsKeepIt) {
     struct Case {
         std::vector<std::string> args;
         std::string env;
@@ -41,7 +41,7 @@ TEST_F(LocaleRun, FirstRunFollowsTheDesktopLanguageAndLaterRunsKeepIt) {
     EXPECT_EQ(SegmentLabel(Dump()), "Strecke");
 }
 
-TEST_F(LocaleRun, SteppingTheLanguageRelabelsAtOnceWithoutStoringIt) {
+TEST_F(LocaleE2e, SteppingTheLanguageRelabelsAtOnceWithoutStoringIt) {
     ASSERT_EQ(Run("{\"frames\": 1}\n{\"call\": \"LocalesAPI.SetPrevLocale\"}\n", {"--lang", "10"}, true).status, 0);
     const Json d = Dump();
     EXPECT_EQ(d["statics"]["LocalesAPI"]["currentLocale"], 13);  // wrapped to the last table
@@ -49,7 +49,7 @@ TEST_F(LocaleRun, SteppingTheLanguageRelabelsAtOnceWithoutStoringIt) {
     EXPECT_EQ(d["prefs"]["currentLocale"]["value"], 0);
 }
 
-TEST_F(LocaleRun, LogPanelTogglesAndQuitEndsTheRun) {
+TEST_F(LocaleE2e, LogPanelTogglesAndQuitEndsTheRun) {
     ASSERT_EQ(Run("{\"call\": \"ScreenLog.ButtonShowHidePress\"}\n{\"frames\": 1}\n"
                   "{\"call\": \"QuitButtonScript.QuitButtonPressed\"}\n{\"frames\": 50}\n")
                   .status,

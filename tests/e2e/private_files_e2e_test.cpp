@@ -36,11 +36,11 @@ std::map<std::string, std::string> Modes(const fs::path& folder) {
     return out;
 }
 
-class PrivateFiles : public AppRun {};
+class PrivateFilesE2e : public AppRun {};
 
 // The store's side files exist only while it is open, so they are looked at in a run that
 // has saved and is still running.
-TEST_F(PrivateFiles, TheDataFolderAndEveryFileInItAreTheUsersAlone) {
+TEST_F(PrivateFilesE2e, TheDataFolderAndEveryFileInItAreTheUsersAlone) {
     std::ofstream(dir / "saving.jsonl") << "{\"call\": \"MainController.SetMode\", \"args\": [0]}\n"
                                            "{\"drag\": {\"id\": 0, \"from\": [300, 1200], \"to\": [320, 1200], \"frames\": 1}}\n"
                                            "{\"call\": \"Mode0Controller.SaveCorrection\"}\n"
@@ -73,7 +73,7 @@ TEST_F(PrivateFiles, TheDataFolderAndEveryFileInItAreTheUsersAlone) {
     for (const auto& [name, mode] : files) EXPECT_EQ(mode, "file 0600") << name;
 }
 
-TEST_F(PrivateFiles, AnExistingDataFolderKeepsItsMode) {
+TEST_F(PrivateFilesE2e, AnExistingDataFolderKeepsItsMode) {
     fs::create_directories(dir / "data");
     fs::permissions(dir / "data", fs::perms(0755));
     ASSERT_EQ(Run(Call("SaveControllerScript.SaveRulerResult", {"kept", "7.00", true})).status, 0);

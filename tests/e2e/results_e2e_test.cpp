@@ -15,7 +15,7 @@ using e2e::Step;
 using e2e::ToastTexts;
 using e2e::Type;
 
-class ResultsRun : public e2e::AppRun {
+class ResultsE2e : public e2e::AppRun {
 protected:
     e2e::RunResult Run(const std::string& script, std::vector<std::string> extra = {}, bool freshData = false) {
         const std::vector<std::string> settings = PastStartScreens();
@@ -24,7 +24,7 @@ protected:
     }
 };
 
-TEST_F(ResultsRun, SaveFromTheModesListAfterARestartAndDelete) {
+TEST_F(ResultsE2e, SaveFromTheModesListAfterARestartAndDelete) {
     const std::string name = "Desk \"A\" \\ é 日本";
     std::string save = Step({{"frames", 3}}) + Call("MainController.SetMode", {2}) + Step({{"wait", 1.5}}) +
                        Press("mode2TrAdapt/buttonSave") + Type("inputField_Name", name) + Press("buttonSaveResult", 2) +
@@ -62,7 +62,7 @@ TEST_F(ResultsRun, SaveFromTheModesListAfterARestartAndDelete) {
     EXPECT_EQ(d["prefs"]["savres_c"]["value"], 2);
 }
 
-TEST_F(ResultsRun, CallsReachTheWindowAndRowsByPositionOrId) {
+TEST_F(ResultsE2e, CallsReachTheWindowAndRowsByPositionOrId) {
     std::string script = Step({{"frames", 3}});
     for (const char* n : {"r0", "r1", "r2", "r3", "r4"})
         script += Call("SaveControllerScript.SaveRulerResult", {n, "1.00", false});

@@ -12,7 +12,7 @@ namespace {
 using e2e::Json;
 
 // The plain ruler as a later session sees it: past the splash and the introduction.
-class RulerRun : public e2e::AppRun {
+class RulerE2e : public e2e::AppRun {
 protected:
     e2e::RunResult Run(const std::string& script) {
         std::ofstream(dir / "settings.json") << R"({"TEST_skipStartScreens": true})";
@@ -20,7 +20,7 @@ protected:
     }
 };
 
-TEST_F(RulerRun, DumpShowsTheScaleAndTheLabels) {
+TEST_F(RulerE2e, DumpShowsTheScaleAndTheLabels) {
     ASSERT_EQ(Run("{\"frames\": 2}\n").status, 0);
     const Json d = Dump();
     const Json& rc = d["statics"]["RulerCanvas"];
@@ -47,7 +47,7 @@ TEST_F(RulerRun, DumpShowsTheScaleAndTheLabels) {
     EXPECT_EQ(Node(d, "RulerView/numbersLeftDarkParent")["active"], false);
 }
 
-TEST_F(RulerRun, UnitChoiceSurvivesARestart) {
+TEST_F(RulerE2e, UnitChoiceSurvivesARestart) {
     ASSERT_EQ(Run("{\"press\": \"buttonInch\"}\n").status, 0);
     EXPECT_EQ(Dump()["statics"]["RulerCanvas"]["isInch"], true);
     EXPECT_EQ(Dump()["prefs"]["isInch"]["value"], 1);
@@ -72,7 +72,7 @@ double InkCentre(SDL_Surface* s, int row, int x0, int x1) {
     return weight > 0 ? sum / weight : -1;
 }
 
-TEST_F(RulerRun, DrawnTicksSitWhereTheScaleSays) {
+TEST_F(RulerE2e, DrawnTicksSitWhereTheScaleSays) {
     ASSERT_EQ(Run("{\"frames\": 2}\n{\"screenshot\": \"plain.png\"}\n").status, 0);
     SDL_Surface* loaded = IMG_Load((dir / "plain.png").c_str());
     ASSERT_NE(loaded, nullptr) << IMG_GetError();

@@ -57,7 +57,7 @@ bool InLog(const Json& dump, const std::string& line) {
     return false;
 }
 
-class ShellE2E : public AppRun {
+class ShellE2e : public AppRun {
 protected:
     // A first run that ends the introduction at once, so later runs start on the ruler.
     void SeeTheIntroduction() {
@@ -82,7 +82,7 @@ protected:
     }
 };
 
-TEST_F(ShellE2E, RemindersAreReplacedAtEveryStartAndShownWhenDue) {
+TEST_F(ShellE2e, RemindersAreReplacedAtEveryStartAndShownWhenDue) {
     const auto en = LocaleTexts("en.txt");
     const std::vector<std::string> march10 = {"2027-03-11T20:30:00", "2027-03-14T20:30:00", "2027-03-21T20:30:00"};
 
@@ -127,7 +127,7 @@ TEST_F(ShellE2E, RemindersAreReplacedAtEveryStartAndShownWhenDue) {
     EXPECT_EQ(Dump()["clock"], "2027-03-13T20:30:00");
 }
 
-TEST_F(ShellE2E, TheSettingsPageSwitchesTheLanguageEverywhereAndTheBackKeyClosesIt) {
+TEST_F(ShellE2e, TheSettingsPageSwitchesTheLanguageEverywhereAndTheBackKeyClosesIt) {
     const auto en = LocaleTexts("en.txt");
     const auto de = LocaleTexts("de.txt");
     SeeTheIntroduction();
@@ -160,7 +160,7 @@ TEST_F(ShellE2E, TheSettingsPageSwitchesTheLanguageEverywhereAndTheBackKeyCloses
 // One install over three runs after the introduction: the first asks after 90 s (feedback
 // without rating), the second after 60 s (three stars, then feedback), the third not at all;
 // there the settings page's rate control leads to five stars and the store page.
-TEST_F(ShellE2E, TheRatingPromptFromFirstAskToTheStorePage) {
+TEST_F(ShellE2e, TheRatingPromptFromFirstAskToTheStorePage) {
     const std::string dialog = "CanvasUI/ShellPages/rateDialogParent/RateDialog";
     // The child runs on this machine, so its device lines are ours.
     auto body = [](const std::string& text, int stars) {
@@ -215,7 +215,7 @@ TEST_F(ShellE2E, TheRatingPromptFromFirstAskToTheStorePage) {
 
 // The prompt's wait is read every frame: a remote value that arrives while it counts takes
 // over at once, also one the count has already passed.
-TEST_F(ShellE2E, ARemoteWaitArrivingMidCountTakesOver) {
+TEST_F(ShellE2e, ARemoteWaitArrivingMidCountTakesOver) {
     struct Case {
         const char* config;
         double absentAt, shownAt;
@@ -235,7 +235,7 @@ TEST_F(ShellE2E, ARemoteWaitArrivingMidCountTakesOver) {
     }
 }
 
-TEST_F(ShellE2E, ScriptCallsReachThePagesAndTheSchedule) {
+TEST_F(ShellE2e, ScriptCallsReachThePagesAndTheSchedule) {
     const auto de = LocaleTexts("de.txt");
     ASSERT_EQ(Run("{\"frames\": 1}\n"
                   "{\"call\": \"SettingsPageScript.SettingButtonPress\", \"args\": [0]}\n"
@@ -266,7 +266,7 @@ TEST_F(ShellE2E, ScriptCallsReachThePagesAndTheSchedule) {
 
 // A due reminder handed to a real notification server on a display. Needs a display (run
 // under xvfb-run) and dunst with the D-Bus tools; skipped otherwise.
-TEST_F(ShellE2E, ADueReminderReachesTheDesktopsNotificationServer) {
+TEST_F(ShellE2e, ADueReminderReachesTheDesktopsNotificationServer) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     for (const char* tool : {"dbus-run-session", "dbus-monitor", "dunst", "dunstctl", "timeout"})
         if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0)

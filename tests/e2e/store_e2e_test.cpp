@@ -69,7 +69,7 @@ std::map<int, std::string> StoredNames(const Json& dump) {
     return names;
 }
 
-class StoreRun : public e2e::AppRun {
+class StoreE2e : public e2e::AppRun {
 protected:
     e2e::RunResult Run(const std::string& script, std::vector<std::string> extra = {},
                        const std::string& env = "TZ=UTC LANG=C LC_ALL=") {
@@ -83,13 +83,13 @@ protected:
 
 // Permissions do not stop root, so a root run reads the store as an unprivileged user; the
 // test folder lets that user write its dump.
-class ReadOnlyStore : public StoreRun {
+class ReadOnlyStoreE2e : public StoreE2e {
 protected:
     void TearDown() override {
         std::error_code ec;
         fs::permissions(Data(), fs::perms::owner_all, fs::perm_options::add, ec);
         fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
-        StoreRun::TearDown();
+        StoreE2e::TearDown();
     }
     // The env prefix of a run that may read but not write the store: the file is read-only,
     // and its folder too when `folderToo` (then not even the store's side files can be made).
@@ -107,7 +107,7 @@ protected:
     }
 };
 
-TEST_F(ReadOnlyStore, IsUsedAsStoredAndRefusesWhatItCannotKeep) {
+TEST_F(ReadOnlyStoreE2e, IsUsedAsStoredAndRefusesWhatItCannotKeep) {
     for (const bool folderToo : {true, false}) {
         SCOPED_TRACE(folderToo ? "read-only folder" : "read-only file");
         std::error_code ec;
@@ -159,7 +159,7 @@ TEST_F(ReadOnlyStore, IsUsedAsStoredAndRefusesWhatItCannotKeep) {
 }
 
 // Stores nothing can be read from: the run starts from defaults and refuses to save.
-TEST_F(StoreRun, AStoreThatCannotBeOpenedIsToldAndSavesAreRefused) {
+TEST_F(StoreE2e, AStoreThatCannotBeOpenedIsToldAndSavesAreRefused) {
     struct Case {
         const char* name;
         std::function<void(const fs::path& data)> make;
@@ -206,7 +206,7 @@ TEST_F(StoreRun, AStoreThatCannotBeOpenedIsToldAndSavesAreRefused) {
 
 // Another program holding the store: a start waits for it a little, then says so and keeps
 // nothing; a hold that ends while the start waits costs nothing.
-TEST_F(StoreRun, AStoreHeldByAnotherProgramIsWaitedForThenTold) {
+TEST_F(StoreE2e, AStoreHeldByAnotherProgramIsWaitedForThenTold) {
     ASSERT_EQ(Run(Step({{"frames", 3}}) + Call("ButtonInchCmScript.OnButtonInchClick")).status, 0);
     const auto hold = [&](sqlite3*& db) {
         ASSERT_EQ(sqlite3_open_v2(File().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
@@ -246,7 +246,7 @@ TEST_F(StoreRun, AStoreHeldByAnotherProgramIsWaitedForThenTold) {
 
 // One damaged page of a store with many results: the results on the other pages come back,
 // the user is told how many and where the damaged copy lies, and that copy is untouched.
-TEST_F(StoreRun, ADamagedStoreIsSalvagedAndTold) {
+TEST_F(StoreE2e, ADamagedStoreIsSalvagedAndTold) {
     std::string script = Step({{"frames", 3}});
     constexpr int kResults = 40;
     const auto name = [](int i) { return "result " + std::to_string(i) + " " + std::string(300, 'a' + i % 26); };
@@ -293,7 +293,7 @@ TEST_F(StoreRun, ADamagedStoreIsSalvagedAndTold) {
 
 // A result counter no save can have written, with no results stored: it reads as absent, and
 // saving works again from id 0 instead of being refused without a word.
-TEST_F(StoreRun, AnImpossibleCounterDoesNotStopSaving) {
+TEST_F(StoreE2e, AnImpossibleCounterDoesNotStopSaving) {
     for (const char* counter : {"0, -3, NULL, NULL", "2, NULL, NULL, '7'", "1, 1077936128, 3.0, NULL"}) {
         SCOPED_TRACE(counter);
         fs::remove_all(Data());
@@ -318,7 +318,7 @@ int FromEnv(const char* name, int fallback) {
     return v ? std::max(1, std::atoi(v)) : fallback;
 }
 
-class TwoInstances : public StoreRun {
+class TwoInstancesE2e : public StoreE2e {
 protected:
     // Starts one instance on the shared data directory; its dump goes to `tag`.json.
     pid_t Start(const std::string& tag, int saves) {
@@ -344,7 +344,7 @@ protected:
     }
 };
 
-TEST_F(TwoInstances, NoConfirmedSaveIsLost) {
+TEST_F(TwoInstancesE2e, NoConfirmedSaveIsLost) {
     PastStartScreens();  // writes settings.json
     const int rounds = FromEnv("RULER_RACE_ROUNDS", 3);
     const int saves = FromEnv("RULER_RACE_SAVES", 40);

@@ -22,7 +22,7 @@ using Json = nlohmann::json;
 using e2e::Quote;
 namespace fs = std::filesystem;
 
-class WindowRun : public e2e::AppRun {
+class WindowE2e : public e2e::AppRun {
 protected:
     void SetUp() override {
         AppRun::SetUp();
@@ -100,7 +100,7 @@ protected:
 // Arrow keys move the segment's edge by screen pixels, typed text names the result, Enter
 // saves it, and Escape closes the save window, leaves the mode and closes the pages;
 // Ctrl+Q quits with everything stored.
-TEST_F(WindowRun, WindowOnDisplayKeysSaveAndEscapeWithTheRealKeyboard) {
+TEST_F(WindowE2e, WindowOnDisplayKeysSaveAndEscapeWithTheRealKeyboard) {
     const Json home = Twin("{\"frames\": 3}\n", 400, 720);
     const Json mode = Twin("{\"frames\": 3}\n{\"call\": \"MainController.SetMode\", \"args\": [2]}\n{\"wait\": 2}\n", 400, 720);
     const Json save = Twin("{\"frames\": 3}\n{\"call\": \"MainController.SetMode\", \"args\": [2]}\n{\"wait\": 2}\n"
@@ -128,7 +128,7 @@ TEST_F(WindowRun, WindowOnDisplayKeysSaveAndEscapeWithTheRealKeyboard) {
 }
 
 // The rating dialog's feedback box takes real key events, and the mail carries them.
-TEST_F(WindowRun, WindowOnDisplayFeedbackFieldTypedWithKeyEvents) {
+TEST_F(WindowE2e, WindowOnDisplayFeedbackFieldTypedWithKeyEvents) {
     const Json home = Twin("{\"frames\": 3}\n", 400, 720);
     const Json settings = Twin("{\"frames\": 3}\n{\"press\": \"buttonSettings\"}\n{\"frames\": 30}\n", 400, 720);
     const Json rating = Twin("{\"frames\": 3}\n{\"press\": \"buttonSettings\"}\n{\"frames\": 30}\n"
@@ -149,7 +149,7 @@ TEST_F(WindowRun, WindowOnDisplayFeedbackFieldTypedWithKeyEvents) {
 
 // After a resize the page is laid out for the new size, and a measuring mode opened then
 // keeps its white top scale on the dark one.
-TEST_F(WindowRun, WindowOnDisplayResizeThenOpenAMode) {
+TEST_F(WindowE2e, WindowOnDisplayResizeThenOpenAMode) {
     const Json resized = Twin("{\"frames\": 3}\n", 720, 480);
     const Json d = InWindow("xdotool windowsize --sync $W 720 480\nsleep 1.5\nclick " + At(resized, "buttonSegment", 480) +
                                 "\nsleep 2\nkey ctrl+q",
