@@ -413,12 +413,18 @@ void ApplyDensity(std::optional<Density> density, const Options& options, bool w
     Display::SetUiScale(UiScaleFor(density, options, window));
 }
 
-int RunScript(const Options& options, const AppDefinition& app, const std::vector<ScriptStep>& steps) {
-    Bridge::SetRecordOnly(true);  // headless: addresses and mails go to the dump, not to programs
-    Input::SetHasAccelerometer(true);  // the phone's sensor: the script's accel steps
+// The phone a headless run pretends to be: addresses and mails go to the dump, not to
+// programs; the sensor is the script's accel steps; the screen and density from the options.
+void PrepareHeadless(const Options& options) {
+    Bridge::SetRecordOnly(true);
+    Input::SetHasAccelerometer(true);
     Display::SetSize(options.screenWidth, options.screenHeight);
     Display::SetMonitor({kHeadlessMonitor, options.screenWidth, options.screenHeight});
     ApplyDensity(options.dpi ? options.dpi : std::optional<Density>(kHeadlessDensity), options);
+}
+
+int RunScript(const Options& options, const AppDefinition& app, const std::vector<ScriptStep>& steps) {
+    PrepareHeadless(options);
     Scene scene(options.screenWidth, options.screenHeight);
     BuildScene(scene, app);
     HeadlessRunner runner(scene, options);
@@ -440,11 +446,7 @@ int RunScript(const Options& options, const AppDefinition& app, const std::vecto
 }
 
 int RunTour(const Options& options, const AppDefinition& app, const fs::path& dir) {
-    Bridge::SetRecordOnly(true);
-    Input::SetHasAccelerometer(true);
-    Display::SetSize(options.screenWidth, options.screenHeight);
-    Display::SetMonitor({kHeadlessMonitor, options.screenWidth, options.screenHeight});
-    ApplyDensity(options.dpi ? options.dpi : std::optional<Density>(kHeadlessDensity), options);
+    PrepareHeadless(options);
     Scene scene(options.screenWidth, options.screenHeight);
     BuildScene(scene, app);
     HeadlessRunner runner(scene, options);
