@@ -73,7 +73,7 @@ bool DesktopKeys::Back() {
     }
     modes::MainController* main = modes::MainController::inst;
     if (main && !main->savewindowIsOpen && main->currentMode != 1 && main->currentMode != -1 && !AnyOpen(*scene, "SettingsPageScript")) {
-        main->CloseMode();
+        main->LeaveMode();
         return true;
     }
     return false;

@@ -142,6 +142,11 @@ void MainController::CloseMode() {
     SetFirstLabelsShown(true);
 }
 
+void MainController::LeaveMode() {
+    if (currentMode == 0 && mode0Controller) mode0Controller->Exit();
+    CloseMode();
+}
+
 void MainController::SetFirstLabelsShown(bool shown) {
     RulerCanvas* r = RulerCanvas::inst;
     if (!r) return;

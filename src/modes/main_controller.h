@@ -28,6 +28,9 @@ public:
 
     void SetMode(int mode);
     void CloseMode();
+    // What a mode's close control does, for every other way out (the back key): calibration
+    // first discards its unsaved factor, then the plain ruler opens.
+    void LeaveMode();
 
     int currentMode = -1;
     bool savewindowIsOpen = false;

@@ -85,6 +85,31 @@ TEST_F(KeyboardE2e, EscapeLeavesTheTopmostPageOnly) {
     EXPECT_EQ(d["prefs"].contains("rate. isRated"), false);
 }
 
+// Every way out of calibration discards an unsaved drag as its close control does: the
+// next mode measures with the stored factor, and the next start keeps it.
+TEST_F(KeyboardE2e, EveryWayOutOfCalibrationDiscardsAnUnsavedDrag) {
+    const std::string drag = SetMode(0) + Step({{"drag", {{"id", 0}, {"from", {300, 1200}}, {"to", {800, 1200}},
+                                                          {"frames", 10}}}}) + Step({{"frames", 2}});
+    struct Case {
+        const char* way;
+        std::string leave;
+    } cases[] = {
+        {"close control", Press("buttonClose")},
+        {"back key", Key("back")},
+        {"Escape", Key("Escape")},
+        {"the card page opened and left, then back", Press("buttonCardCalibration") + Key("back") + Key("back")},
+    };
+    for (const Case& c : cases) {
+        const Json d = RunOk(drag + Step({{"dump", "dragged.json"}}) + c.leave + SetMode(2));
+        EXPECT_NEAR(Dump("dragged.json")["statics"]["RulerCanvas"]["correction"].get<double>(), 1.05, 1e-5) << c.way;
+        EXPECT_EQ(Main(d)["currentMode"], 2) << c.way;
+        EXPECT_EQ(d["statics"]["RulerCanvas"]["correction"].get<double>(), 1.0) << c.way;
+        // The segment's opening span at the stored factor (4.34 at the dragged one).
+        EXPECT_EQ(d["components"]["Mode2Controller"]["currentValueString"], "4.56") << c.way;
+        EXPECT_FALSE(d["prefs"].contains("correction") && d["prefs"]["correction"] != 1.0) << c.way;
+    }
+}
+
 TEST_F(KeyboardE2e, EscapeClosesAnOpenAd) {
     ASSERT_EQ(Run(Call("OnboardingControlScript.Hide"), {}, true).status, 0);  // a later start shows an ad
     std::ofstream(dir / "ads.json") << R"({"initDelay": 0, "loadDelay": 1.45, "closeAfter": null})";
