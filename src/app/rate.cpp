@@ -1,5 +1,7 @@
 #include "app/rate.h"
 
+#include <utility>
+
 #include "app/rate_dialog.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/node.h"
@@ -17,8 +19,14 @@ void Rate::ShowDialog() {
         platform::Log::Debug("[Rate] the rating dialog template made no dialog");
         return;
     }
+    heldFocus_ = platform::TextField::HoldFocus();
     // Bound to this component's liveness: a dialog outliving its maker raises nothing here.
     dialog->OnClosed.Subscribe<&Rate::DialogClosed>(this);
+}
+
+void Rate::DialogClosed() {
+    platform::TextField::ResumeFocus(std::exchange(heldFocus_, {}));
+    OnDialogClosed.Invoke();
 }
 
 void Rate::DumpState(platform::StateWriter& w) const { w.Field("hasDialog", static_cast<bool>(currentRateDialog)); }

@@ -1,10 +1,12 @@
 #pragma once
 // Makes the rating dialog from its template under its parent node and reports, through
-// OnDialogClosed, when the dialog it made closes.
+// OnDialogClosed, when the dialog it made closes. A field being typed in when the dialog
+// opens keeps its text and caret under it, and typing resumes there once the dialog closes.
 #include "platform/runtime/callback_list.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/template.h"
+#include "platform/drawing/text_field.h"
 
 namespace ruler::app {
 
@@ -24,7 +26,8 @@ public:
     void ShowDialog();
 
 private:
-    void DialogClosed() { OnDialogClosed.Invoke(); }
+    void DialogClosed();
+    platform::TextField::HeldFocus heldFocus_;
 };
 
 }  // namespace ruler::app

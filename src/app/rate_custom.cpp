@@ -3,11 +3,9 @@
 #include "app/app.h"
 #include "app/rate.h"
 #include "app/rate_dialog.h"
-#include "modes/main_controller.h"
 #include "platform/runtime/frame_wake.h"
 #include "platform/world/prefs.h"
 #include "platform/harness/state_writer.h"
-#include "platform/drawing/text_field.h"
 #include "platform/runtime/time.h"
 #include "platform/harness/script_surface.h"
 
@@ -36,13 +34,6 @@ void RateCustom::Update() {
     const int limit = isFirstShow ? App::rateTimeToFirstShow : App::rateTimeToShow;
     if (currentTimeToShow < static_cast<float>(limit)) {
         platform::FrameWake::RequestIn(static_cast<double>(limit) - currentTimeToShow);
-        return;
-    }
-    // Never over a save window, the saved results or a field being typed in: the prompt
-    // waits until they close, looking again twice a second.
-    const modes::MainController* main = modes::MainController::inst;
-    if ((main && main->savewindowIsOpen) || platform::TextField::Focused()) {
-        platform::FrameWake::RequestIn(0.5);
         return;
     }
     isTimerEnabled = false;

@@ -188,13 +188,24 @@ TEST_F(KeyboardE2e, FeedbackFieldTakesTypedKeysAndTheMailCarriesThem) {
     EXPECT_EQ(d["mails"][0]["body"].get<std::string>().rfind("Hixok \n", 0), 0u) << d["mails"][0]["body"];
 }
 
-TEST_F(KeyboardE2e, RatingPromptWaitsForAnOpenSaveWindow) {
-    std::ofstream(dir / "remote.json") << R"({"values": {"rate_timeToFirstShow": 4}})";
-    const Json d = RunOk(SetMode(2) + e2e::Press("buttonSave") + Step({{"wait", 8.0}}) + Step({{"dump", "open.json"}}) +
-                             e2e::Press("buttonCloseSaveWindow") + Step({{"wait", 1.0}}),
-                         {"--remote-config", "remote.json"});
-    EXPECT_EQ(Dump("open.json")["components"]["Rate"]["hasDialog"], false);
-    EXPECT_EQ(d["components"]["Rate"]["hasDialog"], true);
+// The prompt keeps its time over an open save window; the name being typed keeps its text
+// and caret under the dialog (keys meanwhile are not typed into it), and typing goes on
+// there once the dialog is closed, whichever way.
+TEST_F(KeyboardE2e, RatingPromptKeepsItsTimeAndTypingResumesAtTheCaretAfterIt) {
+    std::ofstream(dir / "remote.json") << R"({"values": {"rate_timeToFirstShow": 4, "rate_timeToShow": 4}})";
+    for (const std::string& close : {Key("Escape", 90), e2e::Press("buttonCloseRate", 90)}) {
+        const Json d = RunOk(SetMode(2) + e2e::Press("buttonSave") + e2e::Press("inputField_Name", 2) +
+                                 Keys({"a", "b", "Left"}) + Step({{"wait", 8.0}}) + Keys({"z"}) +
+                                 Step({{"dump", "open.json"}}) + close + Keys({"c"}),
+                             {"--remote-config", "remote.json"});
+        const Json open = Dump("open.json");
+        EXPECT_EQ(open["components"]["Rate"]["hasDialog"], true) << close;
+        EXPECT_EQ(Main(open)["savewindowIsOpen"], true);
+        EXPECT_EQ(FieldText(open, "inputField_Name/text"), "ab") << close;
+        EXPECT_EQ(d["components"]["Rate"]["hasDialog"], false) << close;
+        EXPECT_EQ(Main(d)["savewindowIsOpen"], true) << close;
+        EXPECT_EQ(FieldText(d, "inputField_Name/text"), "acb") << close;
+    }
 }
 
 }  // namespace

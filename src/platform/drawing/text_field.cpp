@@ -73,6 +73,26 @@ void TextField::Blur() {
     OnEndEdit.Invoke(text_);
 }
 
+TextField::HeldFocus TextField::HoldFocus() {
+    TextField* field = Focused();
+    if (!field) return {};
+    HeldFocus held{Ref<TextField>(field), field->caret_, field->selectAll_};
+    FocusedField().reset();
+    field->composition_.clear();
+    field->selectAll_ = false;
+    field->Refresh();
+    return held;
+}
+
+void TextField::ResumeFocus(const HeldFocus& held) {
+    TextField* field = held.field.get();
+    if (!field || Focused() || !field->IsActiveAndEnabled() || !field->GetNode()->ActiveInHierarchy()) return;
+    FocusedField() = Ref<TextField>(field);
+    field->caret_ = std::min(held.caret, field->text_.size());
+    field->selectAll_ = held.selectAll;
+    field->Refresh();
+}
+
 void TextField::SetText(std::string_view text) {
     text_.assign(text);
     composition_.clear();

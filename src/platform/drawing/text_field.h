@@ -49,6 +49,17 @@ public:
     // Ends the edit (OnEndEdit) when this field had the focus.
     void Blur();
 
+    // The focus set aside while something opens over the field (a dialog): the edit neither
+    // ends nor takes text meanwhile, and resuming gives the field back its caret and selection.
+    struct HeldFocus {
+        Ref<TextField> field;
+        std::size_t caret = 0;
+        bool selectAll = false;
+    };
+    static HeldFocus HoldFocus();
+    // Resumes where the edit was, unless the field has gone, is hidden, or another took the focus.
+    static void ResumeFocus(const HeldFocus& held);
+
     // Text input while focused, as the window delivers it. Typing replaces a selected text.
     void InsertText(std::string_view utf8);
     void SetComposition(std::string_view utf8);
