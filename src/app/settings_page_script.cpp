@@ -20,9 +20,17 @@ void SettingsPageScript::Close() {
 }
 
 void SettingsPageScript::SettingButtonPress(int button) {
-    if (button == kNextLanguage) locale::LocalesAPI::SetNextLocale();
-    else if (button == kPreviousLanguage) locale::LocalesAPI::SetPrevLocale();
-    else return;
+    if (button != kNextLanguage) return;
+    locale::LocalesAPI::SetNextLocale();
+    LanguageChanged();
+}
+
+void SettingsPageScript::PreviousLanguage() {
+    locale::LocalesAPI::SetPrevLocale();
+    LanguageChanged();
+}
+
+void SettingsPageScript::LanguageChanged() {
     ShowLocaleName();
     NotifsController::ResheduleNotifs();
 }
@@ -41,7 +49,8 @@ namespace {
 const platform::ScriptSurface kSettingsPageScriptSurface = platform::ScriptSurface("SettingsPageScript")
     .Op("OnOpen", &SettingsPageScript::OnOpen)
     .Op("Close", &SettingsPageScript::Close)
-    .Op("SettingButtonPress", &SettingsPageScript::SettingButtonPress);
+    .Op("SettingButtonPress", &SettingsPageScript::SettingButtonPress)
+    .Op("PreviousLanguage", &SettingsPageScript::PreviousLanguage);
 }  // namespace
 
 }  // namespace ruler::app

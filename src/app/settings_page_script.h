@@ -1,7 +1,7 @@
 #pragma once
-// The settings page: shows the current language's name and steps to the next (or back to
-// the previous) language
-// (the whole interface follows, and the reminders are rescheduled in the new language).
+// The settings page: shows the current language's name and steps to the next language
+// (button 0) or, by its own control, back to the previous one (the whole interface follows,
+// and the reminders are rescheduled in the new language).
 // Opening and closing give the repeatable interstitial its chance; the back key closes it.
 // The component sits on the page's root node; the opening control makes the page visible.
 #include "platform/runtime/component.h"
@@ -17,19 +17,21 @@ public:
     // Shows the current language's name.
     platform::Ref<platform::Label> currentLocaleValue;
 
-    // Button numbers of SettingButtonPress.
+    // The one button number SettingButtonPress answers; any other does nothing.
     static constexpr int kNextLanguage = 0;
-    static constexpr int kPreviousLanguage = 1;
 
     void OnOpen();
     void Close();
     void SettingButtonPress(int button);
+    void PreviousLanguage();
 
 protected:
     void Update() override;
 
 private:
     void ShowLocaleName();
+    // The interface and the reminders follow a language change.
+    void LanguageChanged();
 };
 
 }  // namespace ruler::app

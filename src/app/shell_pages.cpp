@@ -114,7 +114,7 @@ SettingsPageScript* BuildSettingsPage(Node& canvasUI, RateCustom* rateCustom) {
                                           {48, 64}, {0, 0, 0, 0});
     ui::MakeLabel(*back->GetNode(), "previous", ui::kStretch, {0, 0}, {0, 0}, "\u2039", 40, Palette::accent);
     back->GetNode()->AddComponent<platform::Button>()->Bind([target] {
-        if (SettingsPageScript* s = target.get()) s->SettingButtonPress(SettingsPageScript::kPreviousLanguage);
+        if (SettingsPageScript* s = target.get()) s->PreviousLanguage();
     });
 
     // Asking for a rating from here does not count as the once-per-run prompt.

@@ -157,7 +157,7 @@ TEST_F(SettingsPageTest, TheLanguageControlStepsThroughEveryLanguageAndBack) {
     EXPECT_EQ(static_cast<int>(names.size()), count);
 
     const auto scheduled = platform::Notify::All().size();
-    for (int other : {2, -1, 7}) page->SettingButtonPress(other);
+    for (int other : {1, 2, -1, 7}) page->SettingButtonPress(other);
     EXPECT_EQ(LocalesAPI::currentLocale, 0);
     EXPECT_EQ(platform::Notify::All().size(), scheduled);
 }

@@ -77,8 +77,14 @@ TEST_F(KeyboardE2e, EscapeLeavesTheTopmostPageOnly) {
 
     // Settings and the rating dialog.
     d = RunOk(Press("buttonSettings") + Key("Escape"));
-    EXPECT_FALSE(Active(d, "CanvasUI/SettingsPage"));
+    EXPECT_FALSE(Active(d, "/ShellPages/SettingsPage"));
     EXPECT_EQ(Main(d)["currentMode"], 1);
+    // The rating dialog asked for from settings is topmost: back closes it, then the page.
+    d = RunOk(Press("buttonSettings") + Press("buttonRateUs") + Key("back", 90) + Step({{"dump", "one.json"}}) +
+              Key("back"));
+    EXPECT_TRUE(Active(Dump("one.json"), "/ShellPages/SettingsPage"));
+    EXPECT_FALSE(Dump("one.json")["components"]["Rate"]["hasDialog"]);
+    EXPECT_FALSE(Active(d, "/ShellPages/SettingsPage"));
     d = RunOk(Call("Rate.ShowDialog") + Step({{"wait", 1.0}}) + Key("Escape", 90));
     EXPECT_EQ(d["components"]["RateDialogCustom"].is_null() || d["components"]["RateDialogCustom"]["isClosed"] == true,
               true);

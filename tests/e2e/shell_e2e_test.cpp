@@ -239,6 +239,9 @@ TEST_F(ShellE2e, ScriptCallsReachThePagesAndTheSchedule) {
     const auto de = LocaleTexts("de.txt");
     ASSERT_EQ(Run("{\"frames\": 1}\n"
                   "{\"call\": \"SettingsPageScript.SettingButtonPress\", \"args\": [0]}\n"
+                  // Any other number does nothing: no language change, nothing rescheduled.
+                  "{\"call\": \"SettingsPageScript.SettingButtonPress\", \"args\": [1]}\n"
+                  "{\"call\": \"SettingsPageScript.SettingButtonPress\", \"args\": [-3]}\n"
                   "{\"call\": \"Rate.ShowDialog\"}\n{\"wait\": 1}\n"
                   "{\"call\": \"RateDialogCustom.PressYes\"}\n"
                   "{\"call\": \"RateDialogCustom.PressStar\", \"args\": [7]}\n"
