@@ -59,7 +59,7 @@ TEST_F(PrivateFilesE2e, TheDataFolderAndEveryFileInItAreTheUsersAlone) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!fs::exists(dir / "saved.json") && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the dump is written whole
+    // The dump appears whole (written aside, then renamed), after the save it follows.
     const bool saved = fs::exists(dir / "saved.json");
     const std::map<std::string, std::string> files = saved ? Modes(data) : std::map<std::string, std::string>{};
     kill(pid, SIGKILL);

@@ -1,5 +1,7 @@
 #include "platform/harness/dump.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -437,15 +439,22 @@ std::string DumpText(const Scene& scene) {
     return w.ToText();
 }
 
+// Written beside the target and renamed over it: a reader (a test, a driver polling for the
+// file) sees no dump or a whole one, never a half-written one.
 bool WriteDump(const Scene& scene, const std::filesystem::path& path, std::string& error) {
     const std::string text = DumpText(scene);
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::filesystem::path partial = path;
+    partial += ".partial-" + std::to_string(getpid());
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
     if (out) out.close();
-    if (!out) {
-        error = "cannot write dump " + path.string() + (ec ? " (" + ec.message() + ")" : "");
+    std::error_code renamed;
+    if (out) std::filesystem::rename(partial, path, renamed);
+    if (!out || renamed) {
+        std::filesystem::remove(partial, ec);
+        error = "cannot write dump " + path.string() + (renamed ? " (" + renamed.message() + ")" : "");
         return false;
     }
     return true;
