@@ -37,7 +37,6 @@
 #include "ui/quit_button_script.h"
 #include "ui/screen_log.h"
 #include "ui/set60fps.h"
-#include "ui/set_active_script.h"
 #include "ui/toast_view.h"
 #include "ui/transition.h"
 #include "ui/ui_factory.h"

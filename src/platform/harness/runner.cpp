@@ -568,6 +568,14 @@ void WaitForFrame(std::chrono::steady_clock::time_point last, std::chrono::stead
     }
 }
 
+// Time between frames: the app's target frame rate (Bridge::SetTargetFrameRate), 60 a second
+// when none is set, never faster than 240 nor slower than one a second.
+std::chrono::steady_clock::duration FramePeriod() {
+    const int asked = Bridge::TargetFrameRate();
+    const int fps = asked > 0 ? std::clamp(asked, 1, 240) : 60;
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / fps));
+}
+
 int RunWindow(Window& window, std::optional<Density> density, const Options& options, const AppDefinition& app) {
     using Clock = std::chrono::steady_clock;
     Display::SetSize(window.Width(), window.Height());
@@ -580,13 +588,14 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
     if (!renderer) return Fail("cannot create a renderer for the window");
     scene.StartPending();
 
-    // Frames run 60 a second while something moves, is touched or asks for its next frame;
+    // Frames run at the app's target frame rate (60 a second unless it set another) while
+    // something moves, is touched or asks for its next frame;
     // otherwise the loop sleeps in the event wait until an event comes or the earliest time a
     // timer asked for (FrameWake), so an idle window costs nothing. An event wakes it early,
     // but frames stay at least half a period apart. The scene is drawn only when something
     // visible changed.
     FrameWake::SetNotifier(PostWakeEvent);
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
+    auto period = FramePeriod();
     auto last = Clock::now();
     auto next = last + period;
     bool idle = false;
@@ -594,6 +603,7 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
     unsigned long long presented = Node::ChangeCount() + 1;
     for (;;) {
         WaitForFrame(last, period, idle ? due : std::optional<Clock::time_point>(next));
+        period = FramePeriod();
         const auto now = Clock::now();
         next = std::max(next + period, now);
         if (!window.PumpEvents()) break;
@@ -627,7 +637,7 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
         scene.Frame();
         FrameHooks::RunFrameEnd();
         idle = Node::ChangeCount() == changesBefore && !HadInput() && !FrameWake::FrameRequested();
-        // A due time is rounded up to the frame a 60-a-second loop would have run then, so
+        // A due time is rounded up to the frame the loop would have run then, so
         // the timers fire in the same frame as if no frame had been skipped. One far ahead (a
         // reminder next month) is looked at again after a day.
         due.reset();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/world/density_reports.h"
+#include "platform/runtime/frame_wake.h"
 #include "platform/runtime/input.h"
 #include "platform/runtime/keys.h"
 #include "platform/runtime/log.h"
@@ -192,7 +193,15 @@ Monitor Window::QueryMonitor() const {
     return m;
 }
 
+void Window::RequestSize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    sizeRequested_ = {width, height};
+    FrameWake::Notify();
+}
+
 bool Window::PumpEvents() {
+    if (const auto size = std::exchange(sizeRequested_, std::nullopt); size && window_)
+        SDL_SetWindowSize(window_, size->first, size->second);
     if (std::exchange(fullscreenToggleRequested_, false) && window_) {
         const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)

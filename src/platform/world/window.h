@@ -64,6 +64,9 @@ public:
     // Asks the open window to switch between full screen and a window at its next event
     // pump (the app's F11); nothing happens without a window.
     static void RequestFullscreenToggle() { fullscreenToggleRequested_ = true; }
+    // Asks the open window to take this size in pixels at its next event pump (the browser's
+    // viewport changed); the sleeping window loop is woken for it.
+    static void RequestSize(int width, int height);
     // Whether a real accelerometer feeds Input::Acceleration.
     bool HasAccelerometer() const;
 
@@ -94,6 +97,7 @@ private:
     int pointWidth_ = 0, pointHeight_ = 0;
     std::unique_ptr<InputBuilder> input_;
     static inline bool fullscreenToggleRequested_ = false;
+    static inline std::optional<std::pair<int, int>> sizeRequested_;
 };
 
 }  // namespace ruler::platform
