@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
-# Sourced by run.sh and test.sh; safe to run again (it installs nothing when all are present).
+# Run by run.sh and test.sh; safe to run again (it installs nothing when all are present).
 set -euo pipefail
 
 RULER_PACKAGES=(
