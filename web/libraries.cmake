@@ -44,8 +44,6 @@ endif()
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${RULER_WEB_JSON_INCLUDE}")
 
-# What this emscripten's C++ library lacks: floating-point to_chars/from_chars, std::bit_cast.
-add_compile_options("SHELL:-include ${CMAKE_CURRENT_SOURCE_DIR}/web/include/web_libcxx_compat.h")
 include_directories(SYSTEM "${CMAKE_CURRENT_SOURCE_DIR}/web/include")
 
 # The app catches exceptions (bad input, a failed call); emscripten ignores them unless asked.

@@ -19,6 +19,7 @@
 
 #include "ads/ads_types.h"
 #include "platform/world/adsdk.h"
+#include "platform/runtime/std_gaps.h"
 
 namespace ruler::ads {
 
@@ -121,7 +122,7 @@ private:
     OnRewardDelegate oneShotOnRewardAction;
     std::atomic<bool> onEarnedInvokeTrigger{false};
     // Stored before the flag is set, so the tick that takes the flag sees the reward.
-    std::atomic<std::shared_ptr<const platform::adsdk::Reward>> onEarnedInvokeTrigger_Reward;
+    gaps::AtomicSharedPtr<const platform::adsdk::Reward> onEarnedInvokeTrigger_Reward;
 };
 
 class BannerAd final : public std::enable_shared_from_this<BannerAd> {

@@ -10,6 +10,7 @@
 
 #include "platform/world/adsdk.h"
 #include "platform/runtime/callback_list.h"
+#include "platform/runtime/std_gaps.h"
 
 namespace ruler::ads {
 
@@ -97,7 +98,7 @@ public:
     }
 
 private:
-    std::atomic<std::shared_ptr<const OnLogDelegate>> sink_;
+    gaps::AtomicSharedPtr<const OnLogDelegate> sink_;
 };
 
 }  // namespace ruler::ads

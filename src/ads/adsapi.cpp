@@ -9,6 +9,7 @@
 #include "platform/runtime/time.h"
 #include "platform/harness/script_surface.h"
 #include "ads/ads_harness.h"
+#include "platform/runtime/std_gaps.h"
 
 namespace ruler::ads {
 namespace adsdk = platform::adsdk;
@@ -42,10 +43,10 @@ void ADSAPI::Allow() {
 }
 
 std::uint64_t ADSAPI::PackTimer(bool active, float time) {
-    return (active ? kActiveBit : 0) | std::bit_cast<std::uint32_t>(time);
+    return (active ? kActiveBit : 0) | gaps::bit_cast<std::uint32_t>(time);
 }
 
-float ADSAPI::TimerTime(std::uint64_t t) { return std::bit_cast<float>(static_cast<std::uint32_t>(t)); }
+float ADSAPI::TimerTime(std::uint64_t t) { return gaps::bit_cast<float>(static_cast<std::uint32_t>(t)); }
 
 // Both drop the partial second; each is a single store, so it is never lost to the tick.
 void ADSAPI::PauseTimer() { timer.store(PackTimer(false, 0)); }

@@ -12,6 +12,7 @@
 #include "platform/runtime/node.h"
 #include "platform/harness/state_writer.h"
 #include "platform/harness/script_surface.h"
+#include "platform/runtime/std_gaps.h"
 
 namespace ruler::modes {
 
@@ -87,7 +88,7 @@ void Mode5Controller::Update() {
 
 void Mode5Controller::ShowReading(platform::Label* label, float reading, float& shown, bool& isShown) {
     if (!label) return;
-    if (isShown && std::bit_cast<std::uint32_t>(reading) == std::bit_cast<std::uint32_t>(shown)) return;
+    if (isShown && gaps::bit_cast<std::uint32_t>(reading) == gaps::bit_cast<std::uint32_t>(shown)) return;
     label->SetText(numberText.Format(reading, 2));
     shown = reading;
     isShown = true;

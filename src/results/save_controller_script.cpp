@@ -9,6 +9,7 @@
 #include "platform/world/prefs.h"
 #include "platform/harness/state_writer.h"
 #include "platform/harness/script_surface.h"
+#include "platform/runtime/std_gaps.h"
 
 namespace ruler::results {
 
@@ -23,7 +24,7 @@ std::optional<int> IdFromDigits(std::string_view digits) {
     if (digits.empty() || digits.front() < '0' || digits.front() > '9' || (digits.size() > 1 && digits.front() == '0'))
         return std::nullopt;
     int id = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+    const auto [end, ec] = gaps::from_chars(digits.data(), digits.data() + digits.size(), id);
     if (ec != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
     return id;
 }

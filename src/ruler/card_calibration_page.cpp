@@ -19,6 +19,7 @@
 #include "ruler/screen_density.h"
 #include "ui/android_toast_controller_script.h"
 #include "platform/harness/script_surface.h"
+#include "platform/runtime/std_gaps.h"
 
 namespace ruler::scale {
 
@@ -45,7 +46,7 @@ std::optional<float> ParseLength(std::string text) {
     if (first == std::string::npos) return std::nullopt;
     const std::string_view digits(text.data() + first, last - first + 1);
     float value = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    const auto [end, ec] = gaps::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (ec != std::errc{} || end != digits.data() + digits.size() || !std::isfinite(value)) return std::nullopt;
     return value;
 }

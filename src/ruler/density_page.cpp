@@ -14,6 +14,7 @@
 #include "ruler/screen_density.h"
 #include "ui/palette.h"
 #include "ui/ui_factory.h"
+#include "platform/runtime/std_gaps.h"
 
 namespace ruler::scale {
 namespace {
@@ -31,7 +32,7 @@ std::optional<float> DensityPageScript::ParseDpi(std::string_view text) {
     for (char c : text)
         if (c != ' ') s += c == ',' ? '.' : c;
     float v = 0;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    const auto r = gaps::from_chars(s.data(), s.data() + s.size(), v);
     if (s.empty() || r.ec != std::errc{} || r.ptr != s.data() + s.size()) return std::nullopt;
     if (!platform::IsPlausible({v, v})) return std::nullopt;
     return v;

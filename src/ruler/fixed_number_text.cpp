@@ -6,6 +6,7 @@
 
 #include "platform/runtime/log.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/std_gaps.h"
 
 namespace ruler::scale {
 
@@ -46,7 +47,7 @@ std::size_t Compose(const Symbols& s, double value, int decimals, char* out, std
     // Shortest round-trip form in fixed notation: at most 309 integer digits or 324 decimals.
     char shortest[400];
     const auto written =
-        std::to_chars(shortest, shortest + sizeof shortest, std::fabs(value), std::chars_format::fixed);
+        gaps::to_chars(shortest, shortest + sizeof shortest, std::fabs(value), std::chars_format::fixed);
     if (written.ec != std::errc{}) return 0;
     const std::string_view text(shortest, static_cast<std::size_t>(written.ptr - shortest));
     const std::size_t point = std::min(text.find('.'), text.size());

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/harness/state_writer.h"
+#include "platform/runtime/std_gaps.h"
 
 namespace ruler::platform {
 namespace {
@@ -19,7 +20,7 @@ const char* TypeName(const CallArg& a) {
 
 std::string NumberText(double d) {
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, d);
+    auto r = gaps::to_chars(buf, buf + sizeof buf, d);
     return std::string(buf, r.ptr);
 }
 

@@ -19,6 +19,7 @@
 #include "platform/drawing/text_layout.h"
 #include "platform/runtime/time.h"
 #include "platform/drawing/widgets.h"
+#include "platform/runtime/std_gaps.h"
 
 namespace ruler::platform {
 
@@ -27,7 +28,7 @@ static std::string ShortestText(T value) {
     if (!std::isfinite(value)) return "null";
     if (value == 0) return "0";  // also -0: the sign carries no meaning in the dump
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    const auto r = gaps::to_chars(buf, buf + sizeof buf, value);
     return std::string(buf, r.ptr);
 }
 

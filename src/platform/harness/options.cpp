@@ -8,6 +8,7 @@
 #include "platform/runtime/clock.h"
 #include "platform/world/input_file.h"
 #include "platform/harness/script.h"
+#include "platform/runtime/std_gaps.h"
 
 namespace ruler::platform {
 namespace {
@@ -55,7 +56,7 @@ const OptionInfo* FindOption(std::string_view name) {
 template <class T>
 bool ParseWhole(std::string_view text, T& out) {
     if (text.empty() || text.front() == '+') return false;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+    const auto r = gaps::from_chars(text.data(), text.data() + text.size(), out);
     return r.ec == std::errc{} && r.ptr == text.data() + text.size();
 }
 

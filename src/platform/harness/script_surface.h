@@ -32,6 +32,7 @@
 #include "platform/harness/calls.h"
 #include "platform/runtime/component.h"
 #include "platform/harness/state_writer.h"
+#include "platform/runtime/std_gaps.h"
 
 namespace ruler::platform {
 
@@ -91,9 +92,9 @@ std::optional<CallValue> ResultOf(R&& r) {
     } else if constexpr (std::is_same_v<T, float>) {
         // The shortest text of the float, read back as a double: 157.48032, not 157.48031616...
         char buf[32];
-        const auto end = std::to_chars(buf, buf + sizeof buf, r).ptr;
+        const auto end = gaps::to_chars(buf, buf + sizeof buf, r).ptr;
         double d = 0;
-        std::from_chars(buf, end, d);
+        gaps::from_chars(buf, end, d);
         return CallValue(d);
     } else if constexpr (std::is_arithmetic_v<T>) {
         return CallValue(static_cast<double>(r));

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "platform/runtime/time.h"
+#include "platform/runtime/std_gaps.h"
 
 namespace ruler::platform {
 namespace {
@@ -26,7 +27,7 @@ bool ReadNumber(std::string_view text, std::size_t pos, std::size_t digits, int&
     if (pos + digits > text.size()) return false;
     for (std::size_t i = pos; i < pos + digits; ++i)
         if (text[i] < '0' || text[i] > '9') return false;
-    return std::from_chars(text.data() + pos, text.data() + pos + digits, out).ec == std::errc{};
+    return gaps::from_chars(text.data() + pos, text.data() + pos + digits, out).ec == std::errc{};
 }
 
 bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }

@@ -1,4 +1,5 @@
 #include "platform/world/desktop_scale.h"
+#include "platform/runtime/std_gaps.h"
 
 #include <dlfcn.h>
 
@@ -19,7 +20,7 @@ std::optional<float> Number(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
     float v = 0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    const auto r = gaps::from_chars(text.data(), text.data() + text.size(), v);
     if (text.empty() || r.ec != std::errc{} || r.ptr != text.data() + text.size()) return std::nullopt;
     return v;
 }

@@ -24,6 +24,7 @@
 #include "platform/world/settings.h"
 #include "platform/world/sqlite_handles.h"
 #include "platform/harness/state_writer.h"
+#include "platform/runtime/std_gaps.h"
 
 namespace ruler::platform {
 
@@ -48,7 +49,7 @@ bool ReadDigits(std::string_view text, std::size_t pos, std::size_t count, int& 
     if (pos + count > text.size()) return false;
     for (std::size_t i = pos; i < pos + count; ++i)
         if (text[i] < '0' || text[i] > '9') return false;
-    return std::from_chars(text.data() + pos, text.data() + pos + count, out).ec == std::errc{};
+    return gaps::from_chars(text.data() + pos, text.data() + pos + count, out).ec == std::errc{};
 }
 }  // namespace
 

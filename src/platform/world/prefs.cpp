@@ -24,6 +24,7 @@
 #include "platform/runtime/log.h"
 #include "platform/world/private_files.h"
 #include "platform/world/sqlite_handles.h"
+#include "platform/runtime/std_gaps.h"
 
 namespace ruler::platform {
 namespace {
@@ -456,7 +457,7 @@ std::optional<PrefEntry> DecodeValue(sqlite3_stmt* stmt, int col) {
             if (ivalueType == SQLITE_INTEGER) {
                 const sqlite3_int64 bits = sqlite3_column_int64(stmt, col + 1);
                 if (bits >= 0 && bits <= static_cast<sqlite3_int64>(UINT32_MAX)) {
-                    entry.floatValue = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+                    entry.floatValue = gaps::bit_cast<float>(static_cast<std::uint32_t>(bits));
                     return entry;
                 }
             }
@@ -670,7 +671,7 @@ void Prefs::SetInt(std::string_view key, int value) {
 
 void Prefs::SetFloat(std::string_view key, float value) {
     std::lock_guard lock(Shared().mutex);
-    Write(key, kStoredFloat, std::bit_cast<std::uint32_t>(value), value, std::nullopt);
+    Write(key, kStoredFloat, gaps::bit_cast<std::uint32_t>(value), value, std::nullopt);
 }
 
 void Prefs::SetString(std::string_view key, std::string_view value) {

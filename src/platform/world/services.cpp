@@ -22,6 +22,7 @@
 #include "platform/world/prefs.h"
 #include "platform/world/private_files.h"
 #include "platform/runtime/time.h"
+#include "platform/runtime/std_gaps.h"
 
 namespace ruler::platform::services {
 namespace {
@@ -96,7 +97,7 @@ double ConfigValue::DoubleValue() const {
             if (begin == std::string::npos) return std::nan("");
             double d = 0;
             const char* last = t.data() + end + 1;
-            const auto [ptr, ec] = std::from_chars(t.data() + begin, last, d);
+            const auto [ptr, ec] = gaps::from_chars(t.data() + begin, last, d);
             return ec == std::errc() && ptr == last ? d : std::nan("");
         }
     };

@@ -1,63 +1,75 @@
-// The browser build's C++ library (emscripten 3.1.6) lacks a few C++20 pieces the app uses;
-// this header, included ahead of every source of the browser build, adds them:
-// - std::bit_cast (the compiler has the builtin);
-// - std::atomic<std::shared_ptr<T>>, guarded by a mutex (the browser build has one thread);
-// - std::to_chars and std::from_chars for floating point (it has the integer forms only), with the standard's
-// results: the shortest text that reads back as the same value, fixed or scientific (the
-// shorter, fixed on a tie) unless a format is asked for, and parsing that accepts no leading
-// '+' or space.
 #pragma once
-#ifdef __cplusplus
+// Pieces of C++20 that not every C++ library the app builds with has, under names of our own:
+// `bit_cast`, `AtomicSharedPtr<T>` (std::atomic<std::shared_ptr<T>>), and `to_chars` /
+// `from_chars` including their floating-point forms. On the desktop they are the standard
+// library's own. The browser build's library (emscripten 3.1.6) lacks them, so there they are
+// written here: an atomic shared pointer guarded by a mutex (that build has one thread), and
+// floating-point text with the standard's results: the shortest text that reads back as the
+// same value, fixed or scientific (the shorter, fixed on a tie) unless a format is asked for,
+// and parsing that accepts no leading '+' or space.
+#include <atomic>
 #include <charconv>
+#include <memory>
+#include <system_error>
+
+#if !defined(__EMSCRIPTEN__)
+#include <bit>
+#else
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <system_error>
-
-#include <atomic>
-#include <memory>
 #include <mutex>
+#include <string>
 #include <type_traits>
-
-namespace std {
-#if !defined(__cpp_lib_bit_cast)
-template <class To, class From>
-constexpr To bit_cast(const From& from) noexcept {
-    static_assert(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> && is_trivially_copyable_v<From>);
-    return __builtin_bit_cast(To, from);
-}
 #endif
 
-#if !defined(__cpp_lib_atomic_shared_ptr)
+namespace ruler::gaps {
+
+using std::from_chars;
+using std::to_chars;
+
+#if !defined(__EMSCRIPTEN__)
+
+using std::bit_cast;
 template <class T>
-class atomic<shared_ptr<T>> {
+using AtomicSharedPtr = std::atomic<std::shared_ptr<T>>;
+
+#else
+
+template <class To, class From>
+constexpr To bit_cast(const From& from) noexcept {
+    static_assert(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> && std::is_trivially_copyable_v<From>);
+    return __builtin_bit_cast(To, from);
+}
+
+template <class T>
+class AtomicSharedPtr {
 public:
-    atomic() noexcept = default;
-    atomic(shared_ptr<T> value) noexcept : value_(std::move(value)) {}
-    atomic(const atomic&) = delete;
-    atomic& operator=(const atomic&) = delete;
-    void operator=(shared_ptr<T> value) noexcept { store(std::move(value)); }
-    operator shared_ptr<T>() const noexcept { return load(); }
+    AtomicSharedPtr() noexcept = default;
+    AtomicSharedPtr(std::shared_ptr<T> value) noexcept : value_(std::move(value)) {}
+    AtomicSharedPtr(const AtomicSharedPtr&) = delete;
+    AtomicSharedPtr& operator=(const AtomicSharedPtr&) = delete;
+    void operator=(std::shared_ptr<T> value) noexcept { store(std::move(value)); }
+    operator std::shared_ptr<T>() const noexcept { return load(); }
 
     bool is_lock_free() const noexcept { return false; }
-    void store(shared_ptr<T> value, memory_order = memory_order_seq_cst) noexcept {
-        lock_guard lock(mutex_);
+    void store(std::shared_ptr<T> value, std::memory_order = std::memory_order_seq_cst) noexcept {
+        std::lock_guard lock(mutex_);
         value_.swap(value);
     }
-    shared_ptr<T> load(memory_order = memory_order_seq_cst) const noexcept {
-        lock_guard lock(mutex_);
+    std::shared_ptr<T> load(std::memory_order = std::memory_order_seq_cst) const noexcept {
+        std::lock_guard lock(mutex_);
         return value_;
     }
-    shared_ptr<T> exchange(shared_ptr<T> value, memory_order = memory_order_seq_cst) noexcept {
-        lock_guard lock(mutex_);
+    std::shared_ptr<T> exchange(std::shared_ptr<T> value, std::memory_order = std::memory_order_seq_cst) noexcept {
+        std::lock_guard lock(mutex_);
         value_.swap(value);
         return value;
     }
-    bool compare_exchange_strong(shared_ptr<T>& expected, shared_ptr<T> desired, memory_order = memory_order_seq_cst) noexcept {
-        lock_guard lock(mutex_);
+    bool compare_exchange_strong(std::shared_ptr<T>& expected, std::shared_ptr<T> desired, std::memory_order = std::memory_order_seq_cst) noexcept {
+        std::lock_guard lock(mutex_);
         if (value_ == expected && !value_.owner_before(expected) && !expected.owner_before(value_)) {
             value_.swap(desired);
             return true;
@@ -67,13 +79,11 @@ public:
     }
 
 private:
-    mutable mutex mutex_;
-    shared_ptr<T> value_;
+    mutable std::mutex mutex_;
+    std::shared_ptr<T> value_;
 };
-#endif
-}  // namespace std
 
-namespace ruler_web_chars {
+namespace detail {
 
 // The shortest digits (no point) and decimal exponent that read back as `value` in T.
 template <class T>
@@ -162,18 +172,19 @@ inline std::from_chars_result FromChars(const char* first, const char* last, T& 
     return {stop, std::errc{}};
 }
 
-}  // namespace ruler_web_chars
+}  // namespace detail
 
-namespace std {
-inline to_chars_result to_chars(char* first, char* last, double value) { return ruler_web_chars::ToChars(first, last, value, 0); }
-inline to_chars_result to_chars(char* first, char* last, float value) { return ruler_web_chars::ToChars(first, last, value, 0); }
-inline to_chars_result to_chars(char* first, char* last, double value, chars_format format) {
-    return ruler_web_chars::ToChars(first, last, value, format == chars_format::fixed ? 1 : format == chars_format::scientific ? 2 : 0);
+inline std::to_chars_result to_chars(char* first, char* last, double value) { return detail::ToChars(first, last, value, 0); }
+inline std::to_chars_result to_chars(char* first, char* last, float value) { return detail::ToChars(first, last, value, 0); }
+inline std::to_chars_result to_chars(char* first, char* last, double value, std::chars_format format) {
+    return detail::ToChars(first, last, value, format == std::chars_format::fixed ? 1 : format == std::chars_format::scientific ? 2 : 0);
 }
-inline to_chars_result to_chars(char* first, char* last, float value, chars_format format) {
-    return ruler_web_chars::ToChars(first, last, value, format == chars_format::fixed ? 1 : format == chars_format::scientific ? 2 : 0);
+inline std::to_chars_result to_chars(char* first, char* last, float value, std::chars_format format) {
+    return detail::ToChars(first, last, value, format == std::chars_format::fixed ? 1 : format == std::chars_format::scientific ? 2 : 0);
 }
-inline from_chars_result from_chars(const char* first, const char* last, double& value) { return ruler_web_chars::FromChars(first, last, value); }
-inline from_chars_result from_chars(const char* first, const char* last, float& value) { return ruler_web_chars::FromChars(first, last, value); }
-}  // namespace std
+inline std::from_chars_result from_chars(const char* first, const char* last, double& value) { return detail::FromChars(first, last, value); }
+inline std::from_chars_result from_chars(const char* first, const char* last, float& value) { return detail::FromChars(first, last, value); }
+
 #endif
+
+}  // namespace ruler::gaps
