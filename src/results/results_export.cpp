@@ -1,6 +1,7 @@
 #include "results/results_export.h"
 
 #include <climits>
+#include <string_view>
 
 #include "platform/world/prefs.h"
 #include "results/save_controller_script.h"
@@ -20,7 +21,14 @@ std::string CsvField(const std::string& s) {
     return quoted + "\"";
 }
 
+// A spreadsheet reads a pasted cell that starts with one of these as a formula (a typed name
+// like =HYPERLINK(...) would become a live link); the apostrophe makes it plain text there.
+bool ReadsAsFormula(const std::string& s) {
+    return !s.empty() && std::string_view("=+-@\t\r").find(s.front()) != std::string_view::npos;
+}
+
 std::string TsvField(std::string s) {
+    if (ReadsAsFormula(s)) s.insert(s.begin(), '\'');
     for (char& c : s)
         if (c == '\t' || c == '\r' || c == '\n') c = ' ';
     return s;

@@ -27,7 +27,10 @@ std::vector<ExportedResult> ReadSavedResults(const SaveControllerScript& store);
 // field quoted (its quotes doubled) when it holds a comma, a quote or a line break. UTF-8.
 std::string ResultsCsv(const std::vector<ExportedResult>& rows);
 // One line per result, the same columns and header, separated by tabs and ended by "\n".
-// Tabs and line breaks inside a field become spaces, so every cell stays in its place.
+// Tabs and line breaks inside a field become spaces, so every cell stays in its place. This is
+// what a spreadsheet takes from the clipboard as cells, so a cell starting with =, +, -, @, a
+// tab or a carriage return gets an apostrophe in front and stays text instead of becoming a
+// formula. The CSV keeps every field exactly as stored: it is the data for other programs.
 std::string ResultsTsv(const std::vector<ExportedResult>& rows);
 
 }  // namespace ruler::results

@@ -79,6 +79,38 @@ TEST_F(ExportResultsE2e, AStoreThatCannotBeReadIsNotExportedAsAnEmptyTable) {
     EXPECT_FALSE(fs::exists(dir / "out.csv"));
 }
 
+// A name a spreadsheet would read as a formula is pasted as text (an apostrophe in front);
+// the CSV keeps every name exactly as it was saved.
+TEST_F(ExportResultsE2e, NamesThatReadAsFormulasArePastedAsText) {
+    const char* names[] = {"=HYPERLINK(\"http://x\")", "+1", "-2", "@SUM(A1)", "\tlead", "\rlead", "a=b", "'quoted"};
+    std::string script = Step({{"frames", 2}});
+    for (const char* n : names) script += Call("SaveControllerScript.SaveRulerResult", {n, "1.00", true});
+    const std::string env = "TZ=UTC LANG=C LC_ALL= HOME=" + Quote((dir / "home").string()) + " XDG_CONFIG_HOME=";
+    fs::create_directories(dir / "home");
+    ASSERT_EQ(Run(script + Press("buttonSavedResults") + Press("buttonExportResults", 10), PastStartScreens(), false,
+                  env).status,
+              0);
+    EXPECT_EQ(Dump()["clipboard"], "id\tname\tkind\tvalue\tvalue2\tunit\n"
+                                   "7\t'quoted\t1\t1.00\t\tcm\n"
+                                   "6\ta=b\t1\t1.00\t\tcm\n"
+                                   "5\t' lead\t1\t1.00\t\tcm\n"
+                                   "4\t' lead\t1\t1.00\t\tcm\n"
+                                   "3\t'@SUM(A1)\t1\t1.00\t\tcm\n"
+                                   "2\t'-2\t1\t1.00\t\tcm\n"
+                                   "1\t'+1\t1\t1.00\t\tcm\n"
+                                   "0\t'=HYPERLINK(\"http://x\")\t1\t1.00\t\tcm\n");
+    ASSERT_EQ(Export({"--data-dir", "data", "--export-results", "-"}).status, 0);
+    EXPECT_EQ(Stdout(), "id,name,kind,value,value2,unit\r\n"
+                        "7,'quoted,1,1.00,,cm\r\n"
+                        "6,a=b,1,1.00,,cm\r\n"
+                        "5,\"\rlead\",1,1.00,,cm\r\n"
+                        "4,\tlead,1,1.00,,cm\r\n"
+                        "3,@SUM(A1),1,1.00,,cm\r\n"
+                        "2,-2,1,1.00,,cm\r\n"
+                        "1,+1,1,1.00,,cm\r\n"
+                        "0,\"=HYPERLINK(\"\"http://x\"\")\",1,1.00,,cm\r\n");
+}
+
 TEST_F(ExportResultsE2e, TheExportControlWritesNewDatedFilesInTheDocumentsFolderAndCopiesTheTable) {
     // The desktop names the documents folder; a file of today's name is there already.
     fs::create_directories(dir / "home/.config");
