@@ -7,10 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/world/system_language.h"
+
 namespace ruler::locale {
 
 // The code of "language not determined"; also what an unreadable language line means.
-inline constexpr int kLanguageUndetermined = 42;
+using platform::kLanguageUndetermined;
 
 // Drops every '\r', then splits at every '\n'. Empty lines are kept, so "a\n" gives
 // {"a", ""} and "" gives {""}.

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "locale/locale_lines.h"
-#include "locale/system_language.h"
+#include "platform/world/system_language.h"
 #include "platform/runtime/log.h"
 #include "platform/world/prefs.h"
 #include "platform/harness/script_surface.h"
@@ -148,7 +148,7 @@ void LocalesAPI::ClearSystemLanguageOverride() { LanguageOverride().reset(); }
 int LocalesAPI::SystemLanguage() {
     if (LanguageOverride()) return *LanguageOverride();
     const std::vector<int> wanted =
-        LanguagePreferences(std::getenv("LANGUAGE"), std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+        platform::LanguagePreferences(std::getenv("LANGUAGE"), std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
     // The most wanted language the app has a values file for, else the most wanted one.
     for (const int code : wanted)
         for (const std::string& values : localesAssets)

@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "locale/system_language.h"
+#include "platform/world/system_language.h"
 
 namespace ruler::locale {
 namespace {
 
 using Lines = std::vector<std::string>;
+using platform::LanguageCodeFromEnvironment;
+using platform::LanguageCodeFromPosixLocale;
+using platform::LanguagePreferences;
 
 TEST(LocaleLines, SplitDropsCarriageReturnsAndKeepsEmptyLines) {
     struct Case {

@@ -7,6 +7,7 @@
 
 #include "platform/runtime/clock.h"
 #include "platform/world/input_file.h"
+#include "platform/world/system_language.h"
 #include "platform/harness/script.h"
 #include "platform/runtime/std_gaps.h"
 
@@ -30,7 +31,8 @@ constexpr OptionInfo kOptions[] = {
     {"--ui-scale", "S", "interface canvas scale factor (default: in a window the desktop's own scale\n"
                         "                        (Xft.dpi / 96, GDK_SCALE) or else density / 96; headless density / 160)"},
     {"--data-dir", "DIR", "where prefs, analytics and notifications live (created if missing)"},
-    {"--lang", "CODE", "the system language code (0..42) that a first run chooses from"},
+    {"--lang", "CODE", "the system language a first run chooses from: a number 0..42 or a language\n"
+                       "                        code (de, pt-BR, zh-Hant); the table is at the end"},
     {"--clock", "ISO8601", "local wall-clock time at start, e.g. 2027-03-10T21:00:00 (zone from TZ)"},
     {"--settings", "FILE", "build flags and settings overriding assets/settings.json"},
     {"--ads", "FILE", "simulated ad network behaviour"},
@@ -110,13 +112,13 @@ bool ApplyValue(std::string_view name, std::string_view v, Options& o, std::stri
         return true;
     }
     if (name == "--lang") {
-        int code = -1;
-        if (!ParseWhole(v, code) || code < 0 || code >= kLanguageCount) {
-            error = "--lang expects a language code 0.." + std::to_string(kLanguageCount - 1) + ", got \"" +
-                    std::string(v) + "\"";
+        const std::optional<int> code = LanguageCodeFromText(v);
+        if (!code) {
+            error = "--lang expects a language number 0.." + std::to_string(kLanguageCount - 1) +
+                    " or a language code such as de or pt-BR (see --help), got \"" + std::string(v) + "\"";
             return false;
         }
-        o.lang = code;
+        o.lang = *code;
         return true;
     }
     if (name == "--clock") {
@@ -192,6 +194,24 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     return o;
 }
 
+// --lang's codes, three to a line: number, code, name.
+std::string LanguageTable() {
+    std::string text = "\nLanguages for --lang (the number or the code):\n";
+    int column = 0;
+    for (const SystemLanguage& l : SystemLanguages()) {
+        char cell[48];
+        std::snprintf(cell, sizeof cell, "  %2d %-8.*s%-20.*s", l.code, static_cast<int>(l.tag.size()), l.tag.data(),
+                      static_cast<int>(l.name.size()), l.name.data());
+        text += cell;
+        if (++column % 3 == 0) {
+            while (!text.empty() && text.back() == ' ') text.pop_back();
+            text += '\n';
+        }
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text.back() == '\n' ? text : text + "\n";
+}
+
 std::string OptionsHelp() {
     std::string text =
         "usage: ruler [options]\n"
@@ -224,7 +244,7 @@ std::string OptionsHelp() {
                   "between %g and %g seconds, and one step runs at most %lld frames.\n",
                   static_cast<unsigned long long>(kMaxInputFileBytes >> 20), kMinFrameTime, kMaxFrameTime,
                   kMaxStepFrames);
-    return text + limits;
+    return text + limits + LanguageTable();
 }
 
 }  // namespace ruler::platform

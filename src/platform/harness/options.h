@@ -41,7 +41,6 @@ struct Options {
 };
 
 inline constexpr int kMaxScreenSide = 16384;
-inline constexpr int kLanguageCount = 43;  // codes 0..42
 
 // Parses argv[1..]; nullopt and `error` (one line, naming the problem) on bad input.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);

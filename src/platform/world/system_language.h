@@ -1,10 +1,28 @@
 #pragma once
-// The desktop's language as one of the 43 language codes the locale files are marked with
-// (0 Afrikaans ... 40 Chinese (Simplified), 41 Chinese (Traditional), 42 not determined).
+// The system's language as one of the 43 language codes the locale files are marked with
+// (0 Afrikaans ... 40 Chinese (Simplified), 41 Chinese (Traditional), 42 not determined), read
+// from the desktop's locale settings, and the codes' names for people.
+#include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
-namespace ruler::locale {
+namespace ruler::platform {
+
+inline constexpr int kLanguageUndetermined = 42;
+inline constexpr int kLanguageCount = 43;  // codes 0..42
+
+struct SystemLanguage {
+    int code;
+    std::string_view tag;   // its ISO 639-1 code ("zh-Hans" for 40, "zh-Hant" for 41; none for 6 and 42)
+    std::string_view name;  // in English
+};
+// Every code, in order.
+std::span<const SystemLanguage> SystemLanguages();
+
+// A code given as a person would give it: its number ("15") or a language tag or locale name
+// ("de", "pt-BR", "zh_TW", "sr@latin"). Nothing for an unknown language or a number past 42.
+std::optional<int> LanguageCodeFromText(std::string_view text);
 
 // Maps a POSIX locale name, language[_territory][.codeset][@modifier] ("de_DE.UTF-8",
 // "pt_BR", "sr_RS@latin"), to its code. Chinese picks its script from the territory or a
@@ -23,4 +41,4 @@ int LanguageCodeFromEnvironment(const char* lcAll, const char* lcMessages, const
 std::vector<int> LanguagePreferences(const char* language, const char* lcAll, const char* lcMessages,
                                      const char* lang);
 
-}  // namespace ruler::locale
+}  // namespace ruler::platform

@@ -1,12 +1,11 @@
-#include "locale/system_language.h"
+#include "platform/world/system_language.h"
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <string>
 
-#include "locale/locale_lines.h"
-
-namespace ruler::locale {
+namespace ruler::platform {
 namespace {
 
 struct LanguageEntry {
@@ -51,7 +50,33 @@ int ChineseCode(std::string_view rest, std::string_view modifier) {
     return 40;
 }
 
+constexpr std::array<SystemLanguage, kLanguageCount> kSystemLanguages{{
+    {0, "af", "Afrikaans"}, {1, "ar", "Arabic"}, {2, "eu", "Basque"}, {3, "be", "Belarusian"},
+    {4, "bg", "Bulgarian"}, {5, "ca", "Catalan"}, {6, "", "Chinese"}, {7, "cs", "Czech"},
+    {8, "da", "Danish"}, {9, "nl", "Dutch"}, {10, "en", "English"}, {11, "et", "Estonian"},
+    {12, "fo", "Faroese"}, {13, "fi", "Finnish"}, {14, "fr", "French"}, {15, "de", "German"},
+    {16, "el", "Greek"}, {17, "he", "Hebrew"}, {18, "hu", "Hungarian"}, {19, "is", "Icelandic"},
+    {20, "id", "Indonesian"}, {21, "it", "Italian"}, {22, "ja", "Japanese"}, {23, "ko", "Korean"},
+    {24, "lv", "Latvian"}, {25, "lt", "Lithuanian"}, {26, "no", "Norwegian"}, {27, "pl", "Polish"},
+    {28, "pt", "Portuguese"}, {29, "ro", "Romanian"}, {30, "ru", "Russian"}, {31, "sh", "Serbo-Croatian"},
+    {32, "sk", "Slovak"}, {33, "sl", "Slovenian"}, {34, "es", "Spanish"}, {35, "sv", "Swedish"},
+    {36, "th", "Thai"}, {37, "tr", "Turkish"}, {38, "uk", "Ukrainian"}, {39, "vi", "Vietnamese"},
+    {40, "zh-Hans", "Chinese (Simplified)"}, {41, "zh-Hant", "Chinese (Traditional)"},
+    {42, "", "not determined"},
+}};
+
 }  // namespace
+
+std::span<const SystemLanguage> SystemLanguages() { return kSystemLanguages; }
+
+std::optional<int> LanguageCodeFromText(std::string_view text) {
+    int number = -1;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (!text.empty() && ec == std::errc{} && end == text.data() + text.size())
+        return number >= 0 && number < kLanguageCount ? std::optional<int>(number) : std::nullopt;
+    const int code = LanguageCodeFromPosixLocale(text);
+    return code == kLanguageUndetermined ? std::nullopt : std::optional<int>(code);
+}
 
 int LanguageCodeFromPosixLocale(std::string_view locale) {
     std::string_view modifier;
@@ -105,4 +130,4 @@ std::vector<int> LanguagePreferences(const char* language, const char* lcAll, co
     return codes;
 }
 
-}  // namespace ruler::locale
+}  // namespace ruler::platform
