@@ -21,12 +21,6 @@ endif()
 find_package(ICU REQUIRED COMPONENTS uc i18n data)
 set_property(TARGET ICU::uc APPEND PROPERTY INTERFACE_LINK_LIBRARIES ICU::data)
 
-# SDL2_image is not built for the browser: the renderer only uses it to write PNG
-# screenshots, which a small writer of our own does here.
-add_library(SDL2_image::SDL2_image INTERFACE IMPORTED)
-set_target_properties(SDL2_image::SDL2_image PROPERTIES
-  INTERFACE_INCLUDE_DIRECTORIES "${CMAKE_CURRENT_SOURCE_DIR}/web/include")
-
 # The assets are packaged into the page's file system at /assets; the source folder is
 # what gets packaged.
 set(RULER_WEB_ASSET_SOURCE "${RULER_ASSET_DIR}")

@@ -1,7 +1,6 @@
 #include "platform/drawing/renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +12,7 @@
 
 #include "platform/drawing/display_list.h"
 #include "platform/drawing/fonts.h"
+#include "platform/drawing/png_file.h"
 #include "platform/runtime/log.h"
 #include "platform/drawing/painter.h"
 #include "platform/runtime/scene.h"
@@ -182,21 +182,21 @@ public:
         std::error_code ec;
         const auto parent = std::filesystem::path(path).parent_path();
         if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-        int rc = -1;
+        std::string error;
+        bool written = false;
         if (surface_) {
             SDL_RenderFlush(renderer_);
-            rc = IMG_SavePNG(surface_, path.c_str());
+            written = WritePngFile(surface_, path, error);
         } else {
             Pixels px = ReadPixels();
             SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.rgba.data(), px.width, px.height, 32, px.width * 4,
                                                                 SDL_PIXELFORMAT_RGBA32);
-            if (s) {
-                rc = IMG_SavePNG(s, path.c_str());
-                SDL_FreeSurface(s);
-            }
+            written = s && WritePngFile(s, path, error);
+            if (!s) error = SDL_GetError();
+            if (s) SDL_FreeSurface(s);
         }
-        if (rc != 0) Log::Debug("Could not write " + path + ": " + SDL_GetError());
-        return rc == 0;
+        if (!written) Log::Debug("Could not write " + path + ": " + error);
+        return written;
     }
 
     void Resize(int width, int height) override {

@@ -1,14 +1,9 @@
-// Writes an SDL surface as a PNG file for the browser build, which links no image library:
-// 8-bit RGBA rows, compressed with stored (uncompressed) deflate blocks. The files are larger
-// than a real encoder's, but exact, and screenshots in the browser are rare.
-#include <SDL_image.h>
+#include "platform/drawing/png_file.h"
 
 #include <array>
-#include <cstdint>
 #include <cstdio>
-#include <string>
-#include <vector>
 
+namespace ruler::platform {
 namespace {
 
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0) {
@@ -38,43 +33,26 @@ void PutChunk(std::vector<std::uint8_t>& out, const char* type, const std::vecto
     PutBe32(out, Crc32(out.data() + start, out.size() - start));
 }
 
-// A zlib stream of stored blocks (at most 65535 bytes each) holding `raw`.
-std::vector<std::uint8_t> StoredZlib(const std::vector<std::uint8_t>& raw) {
-    std::vector<std::uint8_t> z{0x78, 0x01};
-    std::size_t pos = 0;
-    do {
-        const std::size_t n = std::min<std::size_t>(65535, raw.size() - pos);
-        z.push_back(pos + n == raw.size() ? 1 : 0);
-        z.push_back(static_cast<std::uint8_t>(n));
-        z.push_back(static_cast<std::uint8_t>(n >> 8));
-        z.push_back(static_cast<std::uint8_t>(~n));
-        z.push_back(static_cast<std::uint8_t>(~n >> 8));
-        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(pos), raw.begin() + static_cast<std::ptrdiff_t>(pos + n));
-        pos += n;
-    } while (pos < raw.size());
-    std::uint32_t a = 1, b = 0;
-    for (std::uint8_t byte : raw) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    PutBe32(z, (b << 16) | a);
-    return z;
-}
-
 }  // namespace
 
-extern "C" int IMG_SavePNG(SDL_Surface* surface, const char* file) {
-    if (!surface || !file) return SDL_SetError("IMG_SavePNG: no surface or file name");
+bool WritePngFile(SDL_Surface* surface, const std::string& path, std::string& error) {
+    if (!surface) {
+        error = "no surface";
+        return false;
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!rgba) return -1;
+    if (!rgba) {
+        error = SDL_GetError();
+        return false;
+    }
     const auto width = static_cast<std::uint32_t>(rgba->w), height = static_cast<std::uint32_t>(rgba->h);
     std::vector<std::uint8_t> raw;
-    raw.reserve((width * 4 + 1) * height);
+    raw.reserve((static_cast<std::size_t>(width) * 4 + 1) * height);
     SDL_LockSurface(rgba);
     for (std::uint32_t y = 0; y < height; ++y) {
         raw.push_back(0);  // no filter
         const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch;
-        raw.insert(raw.end(), row, row + width * 4);
+        raw.insert(raw.end(), row, row + static_cast<std::size_t>(width) * 4);
     }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
@@ -85,12 +63,20 @@ extern "C" int IMG_SavePNG(SDL_Surface* surface, const char* file) {
     PutBe32(header, height);
     header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
     PutChunk(png, "IHDR", header);
-    PutChunk(png, "IDAT", StoredZlib(raw));
+    PutChunk(png, "IDAT", PngZlibStream(raw));
     PutChunk(png, "IEND", {});
 
-    std::FILE* out = std::fopen(file, "wb");
-    if (!out) return SDL_SetError("IMG_SavePNG: cannot open %s", file);
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) {
+        error = "cannot open " + path;
+        return false;
+    }
     const bool written = std::fwrite(png.data(), 1, png.size(), out) == png.size();
-    if (std::fclose(out) != 0 || !written) return SDL_SetError("IMG_SavePNG: cannot write %s", file);
-    return 0;
+    if (std::fclose(out) != 0 || !written) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
 }
+
+}  // namespace ruler::platform
