@@ -109,12 +109,22 @@ bool FontLibrary::IsInvisibleFormat(char32_t c) {
            (c >= 0x2066 && c <= 0x2069);
 }
 
+TTF_Font* FontLibrary::Open(const std::string& path, int pixelSize, long index) {
+    auto [it, isNew] = files_.try_emplace(path);
+    if (isNew) it->second = FontFile::Map(path);
+    if (const FontFile* file = it->second.get()) {
+        SDL_RWops* bytes = SDL_RWFromConstMem(file->Data(), static_cast<int>(file->Size()));
+        return bytes ? TTF_OpenFontIndexRW(bytes, 1, pixelSize, index) : nullptr;
+    }
+    return TTF_OpenFontIndex(path.c_str(), pixelSize, index);
+}
+
 TTF_Font* FontLibrary::Probe(int face) {
     Face& f = faces_[static_cast<std::size_t>(face)];
     if (!f.probed && ttfReady_) {
         f.probed = true;
         if (!f.regularPath.empty()) {
-            f.probe = TTF_OpenFontIndex(f.regularPath.c_str(), kProbeSize, f.wanted.index);
+            f.probe = Open(f.regularPath, kProbeSize, f.wanted.index);
             if (!f.probe) Log::Debug("Font unusable: " + f.regularPath + ": " + TTF_GetError());
         }
     }
@@ -164,7 +174,7 @@ TTF_Font* FontLibrary::Get(int face, bool bold, int pixelSize) {
     }
     const Face& f = faces_[static_cast<std::size_t>(face)];
     const bool ownBoldFile = bold && !f.boldPath.empty();
-    TTF_Font* font = TTF_OpenFontIndex((ownBoldFile ? f.boldPath : f.regularPath).c_str(), pixelSize, f.wanted.index);
+    TTF_Font* font = Open(ownBoldFile ? f.boldPath : f.regularPath, pixelSize, f.wanted.index);
     if (!font) return nullptr;
     if (bold && !ownBoldFile) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);

@@ -6,10 +6,13 @@
 // library holds a reference on SDL_ttf (TTF_Init/TTF_Quit count) for its lifetime.
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "platform/drawing/font_file.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -67,8 +70,12 @@ private:
     };
     TTF_Font* Probe(int face);
     static std::string Resolve(const std::string& name);
+    // Opens a face of a file at a size, from the file's one mapping where it maps.
+    TTF_Font* Open(const std::string& path, int pixelSize, long index);
 
     bool ttfReady_ = false;
+    // Declared before the fonts made from them, so they are unmapped after those are closed.
+    std::unordered_map<std::string, std::unique_ptr<FontFile>> files_;
     std::vector<Face> faces_;
     std::unordered_map<char32_t, int> faceFor_;
     using Key = std::uint64_t;
