@@ -39,7 +39,7 @@ bool IsText(std::string_view text, std::string& why) {
 // The whole text of a file with a leading UTF-8 byte-order mark dropped, or the reason it
 // could not be had (also when it is not text).
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::string& why) {
-    std::optional<std::string> text = platform::ReadInputFile(path, why);
+    std::optional<std::string> text = platform::ReadInputFile(path, why, true);
     if (!text) return std::nullopt;
     if (text->starts_with("\xEF\xBB\xBF")) text->erase(0, 3);
     if (!IsText(*text, why)) return std::nullopt;

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <map>
 
+#include <sys/stat.h>
+
 #include "e2e/e2e_support.h"
 #include "platform/drawing/text_layout.h"
 
@@ -306,6 +308,26 @@ TEST_F(InstalledCopyE2e, DamagedLocaleFilesFallBackToTheDefaultWithOneLine) {
         EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
         ExpectKept(d);
     }
+}
+
+// A locale file that is not a regular file (a FIFO nobody writes to) is not waited on: the
+// app starts with the default texts and says why in one line.
+TEST_F(InstalledCopyE2e, ALocaleFileThatIsNotARegularFileIsNotWaitedOn) {
+    Install();
+    ASSERT_EQ(RunLater(KeepSomething(), {"--lang", "15"}, true).status, 0);
+    const fs::path de = Assets() / "locales" / "de.txt";
+    fs::remove(de);
+    ASSERT_EQ(mkfifo(de.c_str(), 0600), 0);
+    const e2e::RunResult r = RunLater("{\"frames\": 1}\n", {"--lang", "15"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json d = Dump();
+    EXPECT_EQ(SegmentLabel(d), "Segment");
+    const std::vector<std::string> lines = LocaleLogLines(d);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("de.txt unreadable (not a regular file); it falls back to the default locale"),
+              std::string::npos)
+        << lines[0];
+    ExpectKept(d);
 }
 
 // Locale files gone from the install: one line on stderr naming the missing file in the

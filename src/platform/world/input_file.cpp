@@ -17,8 +17,9 @@ struct Fd {
 };
 }  // namespace
 
-std::optional<std::string> ReadInputFile(const std::filesystem::path& path, std::string& why) {
-    const Fd file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+std::optional<std::string> ReadInputFile(const std::filesystem::path& path, std::string& why, bool regularOnly) {
+    // Non-blocking, opening a FIFO returns at once instead of waiting for a writer.
+    const Fd file{open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0))};
     struct stat st {};
     if (file.fd < 0 || fstat(file.fd, &st) != 0) {
         why = std::strerror(errno);
@@ -26,6 +27,10 @@ std::optional<std::string> ReadInputFile(const std::filesystem::path& path, std:
     }
     if (S_ISDIR(st.st_mode)) {
         why = "is a directory";
+        return std::nullopt;
+    }
+    if (regularOnly && !S_ISREG(st.st_mode)) {
+        why = "not a regular file";
         return std::nullopt;
     }
     // Read one byte past the bound: the size a device or a pipe reports says nothing.

@@ -12,7 +12,10 @@ namespace ruler::platform {
 inline constexpr std::uintmax_t kMaxInputFileBytes = 4u << 20;  // 4 MiB
 
 // The whole file, or nullopt and `why`: the system's reason ("No such file or directory"),
-// "is a directory", or "larger than 4 MiB (4194304 bytes)".
-std::optional<std::string> ReadInputFile(const std::filesystem::path& path, std::string& why);
+// "is a directory", or "larger than 4 MiB (4194304 bytes)". Files the user names may be pipes
+// or devices (a script from a pipe); the app's own data files (`regularOnly`) must be regular
+// files, and nothing else is waited on: a FIFO in their place is "not a regular file".
+std::optional<std::string> ReadInputFile(const std::filesystem::path& path, std::string& why,
+                                         bool regularOnly = false);
 
 }  // namespace ruler::platform
