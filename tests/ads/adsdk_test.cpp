@@ -46,6 +46,9 @@ TEST(AdNetworkSettings, RejectsMalformedInputWithoutChangingAnything) {
         R"({"loadDelay": -1})",
         R"({"loadDelay": "1"})",
         R"({"loadDelay": 1e999})",
+        R"({"loadDelay": 1e10})",  // past a day: would overflow the clock
+        R"({"initDelay": 86400.5})",
+        R"({"closeAfter": 1e10})",
         R"({"initDelay": true})",
         R"({"closeAfter": -0.5})",
         R"({"colour": 1})",
@@ -62,6 +65,12 @@ TEST(AdNetworkSettings, RejectsMalformedInputWithoutChangingAnything) {
         EXPECT_NE(ParseNetworkSettings(text, s), "") << text;
         EXPECT_EQ(s.loadDelay, 7) << text;
     }
+}
+
+TEST(AdNetworkSettings, TakesDelaysUpToADay) {
+    NetworkSettings s;
+    EXPECT_EQ(ParseNetworkSettings(R"({"loadDelay": 86400, "initDelay": 0, "closeAfter": 86400})", s), "");
+    EXPECT_EQ(s.loadDelay, 86400);
 }
 
 TEST(AdNetworkSettings, ReadsSteps) {

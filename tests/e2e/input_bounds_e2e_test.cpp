@@ -54,5 +54,16 @@ TEST_F(InputBoundsE2e, InputFilesPastTheSizeBoundStopTheRun) {
     }
 }
 
+// A simulated ad delay past a day is refused before anything runs, from the file and from a
+// script step alike.
+TEST_F(InputBoundsE2e, AdDelaysPastADayStopTheRun) {
+    std::ofstream(dir / "ads.json") << R"({"loadDelay": 1e10})";
+    ExpectRefused(Run("{\"frames\": 1}\n", {"--ads", "ads.json"}),
+                  "\"loadDelay\" must be a number of seconds from 0 to 86400 (a day)", "--ads");
+    const RunResult step = Run("{\"ads\": {\"set\": {\"initDelay\": 1e10}}}\n{\"frames\": 1}\n");
+    EXPECT_EQ(step.status, 2);
+    EXPECT_NE(step.err.find("\"initDelay\" must be a number of seconds from 0 to 86400"), std::string::npos) << step.err;
+}
+
 }  // namespace
 }  // namespace e2e

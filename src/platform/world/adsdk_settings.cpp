@@ -11,10 +11,15 @@ using nlohmann::json;
 
 std::string TypeName(const json& v) { return v.type_name(); }
 
+// A simulated delay of up to a day: enough for any test of timing, and a bound that keeps
+// every due time well inside the clocks' range.
+constexpr double kMaxDelaySeconds = 86400;
+
 std::string ReadDelay(const json& v, const char* key, double& out) {
     if (!v.is_number()) return std::string("\"") + key + "\" must be a number of seconds, not " + TypeName(v);
     const double d = v.get<double>();
-    if (!std::isfinite(d) || d < 0) return std::string("\"") + key + "\" must be a finite number of seconds >= 0";
+    if (!std::isfinite(d) || d < 0 || d > kMaxDelaySeconds)
+        return std::string("\"") + key + "\" must be a number of seconds from 0 to 86400 (a day)";
     out = d;
     return {};
 }

@@ -90,8 +90,11 @@ void Network::DispatcherLoop() {
                 HandOut(pending_.begin());
                 continue;
             }
-            schedCv_.wait_until(lock, epoch_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                   std::chrono::duration<double>(due)));
+            // Waits at most a day at a time: a due time far ahead never overflows the clock's
+            // nanoseconds (which would make the wait return at once, again and again).
+            const double wait = std::min(due - NowLocked(), 86400.0);
+            schedCv_.wait_for(lock, std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                        std::chrono::duration<double>(wait)));
         } else {
             schedCv_.wait(lock);
         }
