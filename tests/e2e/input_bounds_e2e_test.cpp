@@ -31,6 +31,11 @@ TEST_F(InputBoundsE2e, FrameTimesAndStepLengthsOutsideTheBoundsStopTheRun) {
         {"{\"frames\":10000001}\n", "script line 1: frames must be between 0 and 10000000"},
     };
     for (const Case& c : cases) ExpectRefused(Run(c.script), c.mentions, c.script);
+    // Each step within its bound, the whole script past its own.
+    std::string longScript;
+    for (int i = 0; i < 5; ++i) longScript += "{\"frames\":10000000}\n";
+    ExpectRefused(Run(longScript + "{\"frames\":1}\n"), "script line 6: the script runs more than 50000000 frames in all",
+                  "six long steps");
 
     ASSERT_EQ(Run("{\"dt\":10}\n{\"wait\":1000}\n{\"dt\":0.0001}\n{\"wait\":0.01}\n").status, 0);
     EXPECT_EQ(Dump()["frame"], 200);

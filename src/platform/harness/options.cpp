@@ -241,9 +241,9 @@ std::string OptionsHelp() {
     std::snprintf(limits, sizeof limits,
                   "\nLimits: a file given to --script, --settings, --ads or --remote-config larger than\n"
                   "%llu MiB stops the run (a larger locale table is read as missing). A script's dt lies\n"
-                  "between %g and %g seconds, and one step runs at most %lld frames.\n",
+                  "between %g and %g seconds, one step runs at most %lld frames and a script %lld.\n",
                   static_cast<unsigned long long>(kMaxInputFileBytes >> 20), kMinFrameTime, kMaxFrameTime,
-                  kMaxStepFrames);
+                  kMaxStepFrames, kMaxScriptFrames);
     return text + limits + LanguageTable();
 }
 

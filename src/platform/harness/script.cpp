@@ -246,12 +246,21 @@ std::string JsonMessage(const std::exception& e) {
     }
     return m;
 }
+
+// Frames a step runs; the steps that take one or two frames count as two.
+long long StepFrames(const StepAction& action, double frameTime) {
+    if (const auto* f = std::get_if<step::Frames>(&action)) return f->count;
+    if (const auto* w = std::get_if<step::Wait>(&action)) return WaitFrames(w->seconds, frameTime);
+    if (const auto* d = std::get_if<step::Drag>(&action)) return d->frames + 2;
+    return 2;
+}
 }  // namespace
 
 std::optional<std::vector<ScriptStep>> ParseScript(std::string_view text, std::string& error) {
     std::vector<ScriptStep> steps;
     int lineNumber = 0;
     double frameTime = kDefaultFrameTime;
+    long long frames = 0;
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
@@ -263,6 +272,9 @@ std::optional<std::vector<ScriptStep>> ParseScript(std::string_view text, std::s
         try {
             const Json parsed = Json::parse(line);
             steps.push_back({lineNumber, ParseStep(parsed, frameTime)});
+            frames += StepFrames(steps.back().action, frameTime);
+            if (frames > kMaxScriptFrames)
+                throw StepError{"the script runs more than " + std::to_string(kMaxScriptFrames) + " frames in all"};
         } catch (const Json::exception& e) {
             error = "script line " + std::to_string(lineNumber) + ": not valid JSON: " + JsonMessage(e);
             return std::nullopt;

@@ -60,9 +60,11 @@ struct ScriptStep {
 };
 
 // The bounds of a script, so that no step can keep a run busy for days or overflow a count:
-// a step runs at most kMaxStepFrames frames (about two days at 60 a second), and the frame
-// time lies between kMinFrameTime and kMaxFrameTime seconds. Runs start at kDefaultFrameTime.
+// a step runs at most kMaxStepFrames frames (about two days at 60 a second), a whole script
+// at most kMaxScriptFrames (about nine days; a couple of minutes of work), and the frame time
+// lies between kMinFrameTime and kMaxFrameTime seconds. Runs start at kDefaultFrameTime.
 inline constexpr long long kMaxStepFrames = 10'000'000;
+inline constexpr long long kMaxScriptFrames = 50'000'000;
 inline constexpr double kMinFrameTime = 0.0001;
 inline constexpr double kMaxFrameTime = 10;
 inline constexpr double kDefaultFrameTime = 1.0 / 60.0;
