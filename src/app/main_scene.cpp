@@ -8,6 +8,7 @@
 #include "app/app_onboarding.h"
 #include "app/card_first.h"
 #include "app/desktop_keys.h"
+#include "app/keyboard_focus.h"
 #include "app/home_layout.h"
 #include "app/onboarding_views.h"
 #include "app/shell_pages.h"
@@ -129,7 +130,9 @@ void BuildStartUp(Node& root) {
     // The locale tables load first: every later start may look texts up.
     root.CreateChild("Locales")->AddComponent<locale::LocalesCustom>();
     // The keyboard is answered before any page sees this frame's keys.
-    root.CreateChild("Keyboard")->AddComponent<DesktopKeys>();
+    Node* keyboard = root.CreateChild("Keyboard");
+    keyboard->AddComponent<DesktopKeys>();
+    keyboard->AddComponent<KeyboardFocus>();
 
     // Start-up: its creation hook configures and starts the ads and the services, before
     // any start hook runs. Its build flags are the build's settings.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -123,6 +124,43 @@ TEST_F(KeyboardE2e, EscapeClosesAnOpenAd) {
               0);
     EXPECT_FALSE(Dump("open.json")["ads"]["network"]["openAd"].is_null());
     EXPECT_TRUE(Dump()["ads"]["network"]["openAd"].is_null());
+}
+
+// Tab steps through the controls a click could reach, in reading order, and wraps; Enter
+// presses the focused one; a page over the home page keeps the focus among its own controls;
+// the arrows move the focus on the home page but keep steering a mode.
+TEST_F(KeyboardE2e, TabMovesTheFocusOverReachableControlsAndEnterPressesIt) {
+    auto focused = [](const Json& d) { return d["components"]["KeyboardFocus"]["focused"].get<std::string>(); };
+    std::string script;
+    std::vector<std::string> seen;
+    for (int i = 0; i < 12; ++i) script += Keys({"Tab"}) + Step({{"dump", "tab" + std::to_string(i) + ".json"}});
+    RunOk(script);
+    for (int i = 0; i < 12; ++i) seen.push_back(focused(Dump("tab" + std::to_string(i) + ".json")));
+    const std::vector<std::string> home = {"buttonCm",      "buttonInch",  "buttonSegment",      "buttonTwoEdge",
+                                           "buttonSavedResults", "buttonTwoAxis", "buttonLevel", "buttonSettings",
+                                           "buttonCalibration"};
+    ASSERT_GE(seen.size(), home.size() + 1);
+    EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + static_cast<long>(home.size())), home);
+    EXPECT_EQ(seen[home.size()], home[0]) << "wraps";
+    // Shift+Tab goes back; Enter presses: the level opens.
+    Json d = RunOk(Keys({"Tab", "shift+Tab"}) + Step({{"dump", "back.json"}}) + Keys({"Tab", "Tab", "Tab", "Tab", "Tab",
+                                                                                          "Tab", "Tab"}) +
+                   Key("Return", 60));
+    EXPECT_EQ(focused(Dump("back.json")), "buttonCalibration");
+    EXPECT_EQ(Main(d)["currentMode"], 5);
+    // Over the settings page the home controls under it are not reachable.
+    d = RunOk(Press("buttonSettings") + Keys({"Tab"}) + Step({{"dump", "settings.json"}}));
+    const std::string first = focused(Dump("settings.json"));
+    EXPECT_TRUE(std::find(home.begin(), home.end(), first) == home.end()) << first;
+    EXPECT_NE(first, "");
+    // Arrows move the focus on the home page, and a press hides it.
+    d = RunOk(Keys({"Tab", "Down"}) + Step({{"dump", "down.json"}}) + Press("buttonSettings") + Key("Escape"));
+    EXPECT_EQ(focused(Dump("down.json")), "buttonSegment");
+    EXPECT_EQ(focused(d), "");
+    // In a mode the arrows still move the edge.
+    d = RunOk(SetMode(2) + Step({{"dump", "start.json"}}) + Keys({"Tab", "Right"}));
+    EXPECT_FLOAT_EQ(d["components"]["Mode2Controller"]["panelXTo"].get<float>(),
+                    Dump("start.json")["components"]["Mode2Controller"]["panelXTo"].get<float>() + 1);
 }
 
 TEST_F(KeyboardE2e, ArrowKeysNudgeTheDraggedEdgeAndTheFactor) {
