@@ -57,9 +57,11 @@ TEST_F(PrivateFilesE2e, TheDataFolderAndEveryFileInItAreTheUsersAlone) {
     umask(umaskBefore);
     ASSERT_EQ(spawned, 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!fs::exists(dir / "saved.json") && std::chrono::steady_clock::now() < deadline)
+    // The dump appears whole (written aside, then renamed), after the save it follows; the
+    // usage event is written when the start-up screens have shown, which may come later.
+    while (!(fs::exists(dir / "saved.json") && fs::exists(data / "analytics.jsonl")) &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    // The dump appears whole (written aside, then renamed), after the save it follows.
     const bool saved = fs::exists(dir / "saved.json");
     const std::map<std::string, std::string> files = saved ? Modes(data) : std::map<std::string, std::string>{};
     kill(pid, SIGKILL);
