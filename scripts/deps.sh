@@ -11,6 +11,7 @@ RULER_PACKAGES=(
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   xvfb xauth libnotify-dev
   dunst dbus-daemon dbus-bin xdotool jq
+  lintian help2man desktop-file-utils appstream librsvg2-bin man-db
 )
 
 missing=()
