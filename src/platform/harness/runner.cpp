@@ -350,9 +350,32 @@ bool StartupProbe() {
     return on;
 }
 
+// What each phase of start-up cost, for the probe's report: the time from the mark before.
+std::vector<std::pair<const char*, double>>& StartupPhases() {
+    static std::vector<std::pair<const char*, double>> phases;
+    return phases;
+}
+double MillisecondsSinceStart() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
+}
+void StartupMark(const char* phase) {
+    if (StartupProbe()) StartupPhases().emplace_back(phase, MillisecondsSinceStart());
+}
+
 void ReportFirstFrame() {
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
+    const double ms = MillisecondsSinceStart();
     std::fprintf(stderr, "ruler: first frame rendered %.1f ms after start\n", ms);
+    StartupMark("first frame");
+    std::string phases = "ruler: start-up phases (ms):";
+    double before = 0;
+    for (const auto& [name, at] : StartupPhases()) {
+        char part[64];
+        std::snprintf(part, sizeof part, " %s %.1f,", name, at - before);
+        phases += part;
+        before = at;
+    }
+    phases.pop_back();
+    std::fprintf(stderr, "%s\n", phases.c_str());
 }
 
 void BuildScene(Scene& scene, const AppDefinition& app) {
@@ -430,8 +453,10 @@ int RunScript(const Options& options, const AppDefinition& app, const std::vecto
     PrepareHeadless(options);
     Scene scene(options.screenWidth, options.screenHeight);
     BuildScene(scene, app);
+    StartupMark("scene built");
     HeadlessRunner runner(scene, options);
     scene.StartPending();
+    StartupMark("scene started");
     if (StartupProbe()) {
         runner.IdleFrames(1);
         if (auto renderer = Renderer::CreateSoftware(scene.ScreenWidth(), scene.ScreenHeight())) renderer->Render(scene);
@@ -584,9 +609,11 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
     ApplyDensity(density, options, true);
     Scene scene(window.Width(), window.Height());
     BuildScene(scene, app);
+    StartupMark("scene built");
     std::unique_ptr<Renderer> renderer = Renderer::CreateForWindow(window.Handle());
     if (!renderer) return Fail("cannot create a renderer for the window");
     scene.StartPending();
+    StartupMark("scene started");
 
     // Frames run at the app's target frame rate (60 a second unless it set another) while
     // something moves, is touched or asks for its next frame;
@@ -757,8 +784,10 @@ int Run(int argc, char** argv, const AppDefinition& app) {
     Input::Reset();
     std::unique_ptr<Window> window;
     std::optional<Density> density;
+    StartupMark("to main, options");
     if (mode == Mode::Window) {
         window = OpenWindowWithDensity(options, density);
+        StartupMark("window");
         if (!window) {
             mode = Mode::Tour;
             std::fprintf(stderr, "ruler: no display; writing the tour to %s\n",
@@ -767,9 +796,11 @@ int Run(int argc, char** argv, const AppDefinition& app) {
     }
     WallClock::Start(options.clock ? *options.clock : WallClock::SystemNow(), mode != Mode::Window);
     if (!OpenPrefs(options, mode == Mode::Tour, error)) return Fail(error);
+    StartupMark("store");
     if (!StartAdNetwork(options, mode != Mode::Window, error)) return Fail(error);
     // The services platform: its remote side from --remote-config, pumped at every frame start.
     if (error = services::ServicesPlatform::Start(options.remoteConfigPath); !error.empty()) return Fail(error);
+    StartupMark("ads, services");
 
     int status = 0;
     switch (mode) {
