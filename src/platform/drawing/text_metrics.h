@@ -4,7 +4,12 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/drawing/text_fit.h"
+#include "platform/runtime/geometry.h"
+
 namespace ruler::platform {
+
+class Label;
 
 // Width in pixels of one line of `utf8` at `pixelSize`; 0 when no font is available.
 int MeasureTextWidth(std::string_view utf8, int pixelSize, bool bold);
@@ -19,5 +24,14 @@ struct CaretSpot {
     int x = 0;
 };
 CaretSpot LocateCaret(std::string_view utf8, std::size_t caretBytes, int pixelSize, bool bold, int wrapWidth);
+
+// A label's text as the renderer shows it (sized, wrapped or cut to its box) and where the
+// block lands on the screen (screen pixels, origin bottom-left); nothing when the label has
+// no text or draws nothing.
+struct ShownText {
+    TextFit fit;
+    Rect screen;
+};
+bool ShowLabel(const Label& label, ShownText& out);
 
 }  // namespace ruler::platform
