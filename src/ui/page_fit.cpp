@@ -19,8 +19,10 @@ void PageFit::Layout() {
     const platform::Rect space = parent->LocalRect();
     if (space.w == laidOutFor_.x && space.h == laidOutFor_.y) return;
     laidOutFor_ = {space.w, space.h};
-    scale_ = ScaleFor({space.w, space.h}, minimum);
-    if (scale_ == 1) {
+    scale_ = ScaleFor({space.w, widthOnly ? minimum.y : space.h}, minimum);
+    if (widthOnly) {
+        node->SetSizeDelta({space.w / scale_ - space.w, node->SizeDelta().y});
+    } else if (scale_ == 1) {
         node->Stretch();
     } else {
         // Centred on the parent, as large as the parent once scaled.

@@ -14,6 +14,9 @@ public:
     void DumpState(platform::StateWriter& w) const override;
 
     platform::Vec2 minimum{platform::kSmallestPageWidth, platform::kSmallestPageHeight};
+    // For a band stretched along an edge: only the width counts; the band keeps its anchors,
+    // pivot, place and height, and is scaled about its pivot.
+    bool widthOnly = false;
 
     // The scale the page is drawn at for a parent of `space` units: 1 where it has room.
     static float ScaleFor(platform::Vec2 space, platform::Vec2 minimum);

@@ -399,7 +399,7 @@ private:
             return;
         }
         const TextFit& fit = fitter_->Fit(label.GetText(), static_cast<int>(std::lround(size)), label.Bold(),
-                                          label.Wrap(), static_cast<int>(std::lround(local.w * sx)),
+                                          label.Wrap(), label.FitsBox() ? static_cast<int>(std::lround(local.w * sx)) : 0,
                                           static_cast<int>(std::lround(local.h * sy)));
         const int pixelSize = fit.pixelSize;
         const int wrap = fit.wrapWidth;

@@ -40,9 +40,9 @@ const TextFit& TextFitter::Fit(const std::string& text, int pixelSize, bool bold
     return cache_.emplace(std::move(key), Compute(text, pixelSize, bold, wrap, boxWidth, boxHeight)).first->second;
 }
 
-TextFit TextFitter::Measured(std::string text, int pixelSize, bool bold, int wrapWidth) {
+TextFit TextFitter::Measured(std::string text, int pixelSize, bool bold, int wrapWidth, std::size_t maxLines) {
     TextFit fit;
-    for (const std::u16string& line : layout_.Lines(text, pixelSize, bold, wrapWidth)) {
+    for (const std::u16string& line : layout_.Lines(text, pixelSize, bold, wrapWidth, maxLines)) {
         const TextLayout::LineBox box = layout_.MeasureLine(line, pixelSize, bold);
         fit.width = std::max(fit.width, box.width);
         fit.height += box.advance;
@@ -57,9 +57,28 @@ TextFit TextFitter::Measured(std::string text, int pixelSize, bool bold, int wra
 TextFit TextFitter::Compute(const std::string& text, int pixelSize, bool bold, bool wrap, int boxWidth,
                             int boxHeight) {
     const int ownWrap = wrap ? std::max(boxWidth, 1) : 0;
-    if (text.empty() || boxWidth <= 0 || pixelSize <= 0) return Measured(text, pixelSize, bold, ownWrap);
+    if (text.empty() || boxWidth <= 0 || pixelSize <= 0) {
+        // Drawn as it is; not measured, since nothing is placed by it.
+        TextFit as{text, pixelSize, ownWrap};
+        as.width = as.height = as.lines = -1;
+        return as;
+    }
     auto fits = [&](const TextFit& f) { return f.width <= boxWidth && (f.lines <= 1 || f.height <= boxHeight); };
     const int floor = FloorSize(pixelSize);
+    // What the box could hold at the floor, were every glyph as narrow as a quarter of the
+    // size: a text longer than that (a pasted megabyte) goes straight to the cut, and only
+    // the part that can show is laid out.
+    const std::size_t rows = static_cast<std::size_t>(std::max(1, boxHeight / floor));
+    const std::size_t capacity = rows * static_cast<std::size_t>(boxWidth * 4 / floor + 1);
+    if (text.size() > 4 * capacity) {
+        std::u16string shown = TextLayout::ToUtf16(text);
+        if (shown.size() > capacity) {
+            shown.resize(capacity + 1);
+            if (shown.back() >= 0xD800 && shown.back() < 0xDC00) shown.pop_back();  // keep pairs whole
+            if (TextLayout::ToUtf8(shown).size() < text.size())
+                return Ellipsized(TextLayout::ToUtf8(shown), floor, bold, boxWidth, boxHeight, true);
+        }
+    }
     TextFit fit = Measured(text, pixelSize, bold, ownWrap);
     if (fits(fit)) return fit;
     // Smaller, in steps of about a sixteenth, the floor always tried.
@@ -75,11 +94,14 @@ TextFit TextFitter::Compute(const std::string& text, int pixelSize, bool bold, b
         fit = Measured(text, floor, bold, boxWidth);
         if (fits(fit)) return fit;
     }
-    return Ellipsized(text, floor, bold, boxWidth, boxHeight);
+    return Ellipsized(text, floor, bold, boxWidth, boxHeight, false);
 }
 
-TextFit TextFitter::Ellipsized(const std::string& text, int pixelSize, bool bold, int boxWidth, int boxHeight) {
-    const std::vector<std::u16string> lines = layout_.Lines(text, pixelSize, bold, boxWidth);
+TextFit TextFitter::Ellipsized(const std::string& text, int pixelSize, bool bold, int boxWidth, int boxHeight,
+                               bool cut) {
+    // A line is at least a pixel high: no more lines than that are laid out.
+    const auto most = static_cast<std::size_t>(std::max(1, boxHeight)) + 1;
+    const std::vector<std::u16string> lines = layout_.Lines(text, pixelSize, bold, boxWidth, most);
     // As many lines as the box holds, one at least.
     std::vector<std::u16string> kept;
     int height = 0;
@@ -89,14 +111,17 @@ TextFit TextFitter::Ellipsized(const std::string& text, int pixelSize, bool bold
         kept.push_back(line);
         height += advance;
     }
-    const bool cutShort = kept.size() < lines.size();
+    const bool cutShort = cut || kept.size() < lines.size();
     for (std::size_t i = 0; i < kept.size(); ++i) {
         std::u16string& line = kept[i];
         const bool last = i + 1 == kept.size();
-        if (layout_.Measure(line, pixelSize, bold) <= boxWidth && !(last && cutShort)) continue;
+        const bool fitsWhole =
+            line.size() <= static_cast<std::size_t>(boxWidth) && layout_.Measure(line, pixelSize, bold) <= boxWidth;
+        if (fitsWhole && !(last && cutShort)) continue;
         // The longest start of the line that fits with the ellipsis after it.
-        std::size_t lo = 0, hi = CodePoints(line);
-        if (!(last && cutShort) && hi > 0) --hi;
+        // Every glyph is at least a pixel wide, so no more than the box's width of them fit.
+        std::size_t lo = 0, hi = std::min(CodePoints(line), static_cast<std::size_t>(boxWidth));
+        if (!(last && cutShort) && hi == CodePoints(line) && hi > 0) --hi;
         while (lo < hi) {
             const std::size_t mid = (lo + hi + 1) / 2;
             std::u16string candidate(Prefix(line, mid));

@@ -3,6 +3,7 @@
 // to a floor; then wrapped onto the lines the box has room for; then cut with an ellipsis
 // on the last line that fits. So no language's text runs out of the box it was given.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -14,8 +15,8 @@ struct TextFit {
     std::string text;    // what is drawn: the label's text, or its lines cut to fit
     int pixelSize = 0;   // the size it is drawn at
     int wrapWidth = 0;   // where the drawn text wraps, pixels; 0: only at '\n'
-    int width = 0;       // the drawn block, pixels
-    int height = 0;
+    int width = 0;       // the drawn block, pixels; -1 for text without a box, which is
+    int height = 0;      // drawn as it is and not measured
     int lines = 0;
 };
 
@@ -33,8 +34,9 @@ public:
 
 private:
     TextFit Compute(const std::string& text, int pixelSize, bool bold, bool wrap, int boxWidth, int boxHeight);
-    TextFit Measured(std::string text, int pixelSize, bool bold, int wrapWidth);
-    TextFit Ellipsized(const std::string& text, int pixelSize, bool bold, int boxWidth, int boxHeight);
+    TextFit Measured(std::string text, int pixelSize, bool bold, int wrapWidth, std::size_t maxLines = SIZE_MAX);
+    // `cut`: the text was already cut short, so its last shown line ends in the ellipsis.
+    TextFit Ellipsized(const std::string& text, int pixelSize, bool bold, int boxWidth, int boxHeight, bool cut);
 
     TextLayout& layout_;
     std::unordered_map<std::string, TextFit> cache_;

@@ -84,8 +84,9 @@ bool ShowLabel(const Label& label, ShownText& out) {
     const float sx = std::hypot(t.a, t.b), sy = std::hypot(t.c, t.d);
     const float size = static_cast<float>(label.FontSize()) * sy;
     if (!(sx > 0) || !(sy > 0) || !(size >= 0.5f)) return false;
+    if (!label.FitsBox() || !(local.w > 0)) return false;
     out.fit = Fitter().Fit(label.GetText(), static_cast<int>(std::lround(size)), label.Bold(), label.Wrap(),
-                           static_cast<int>(std::lround(local.w * sx)), static_cast<int>(std::lround(local.h * sy)));
+                           label.FitsBox() ? static_cast<int>(std::lround(local.w * sx)) : 0, static_cast<int>(std::lround(local.h * sy)));
     // Placed in the box as the renderer places it, by the label's alignment.
     const int align = static_cast<int>(label.Align());
     const float bw = static_cast<float>(out.fit.width) / sx, bh = static_cast<float>(out.fit.height) / sy;

@@ -27,7 +27,7 @@ CaretSpot LocateCaret(std::string_view utf8, std::size_t caretBytes, int pixelSi
 
 // A label's text as the renderer shows it (sized, wrapped or cut to its box) and where the
 // block lands on the screen (screen pixels, origin bottom-left); nothing when the label has
-// no text or draws nothing.
+// no text, draws nothing, or has no box to fit (it is drawn as it is).
 struct ShownText {
     TextFit fit;
     Rect screen;
