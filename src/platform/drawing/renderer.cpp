@@ -400,7 +400,7 @@ private:
         }
         const TextFit& fit = fitter_->Fit(label.GetText(), static_cast<int>(std::lround(size)), label.Bold(),
                                           label.Wrap(), label.FitsBox() ? static_cast<int>(std::lround(local.w * sx)) : 0,
-                                          static_cast<int>(std::lround(local.h * sy)));
+                                          static_cast<int>(std::lround(local.h * sy)), label.KeepsEnd());
         const int pixelSize = fit.pixelSize;
         const int wrap = fit.wrapWidth;
         const int align = static_cast<int>(label.Align());

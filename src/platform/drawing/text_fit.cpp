@@ -30,14 +30,14 @@ int TextFitter::FloorSize(int pixelSize) {
 }
 
 const TextFit& TextFitter::Fit(const std::string& text, int pixelSize, bool bold, bool wrap, int boxWidth,
-                               int boxHeight) {
+                               int boxHeight, bool keepEnd) {
     std::string key = text;
     key.push_back('\0');
-    key += std::to_string(pixelSize) + ',' + (bold ? 'b' : 'r') + (wrap ? 'w' : 'n') + ',' +
+    key += std::to_string(pixelSize) + ',' + (bold ? 'b' : 'r') + (wrap ? 'w' : 'n') + (keepEnd ? 'e' : 's') + ',' +
            std::to_string(boxWidth) + ',' + std::to_string(boxHeight);
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
     if (cache_.size() >= kMaxCached) cache_.clear();
-    return cache_.emplace(std::move(key), Compute(text, pixelSize, bold, wrap, boxWidth, boxHeight)).first->second;
+    return cache_.emplace(std::move(key), Compute(text, pixelSize, bold, wrap, boxWidth, boxHeight, keepEnd)).first->second;
 }
 
 TextFit TextFitter::Measured(std::string text, int pixelSize, bool bold, int wrapWidth, std::size_t maxLines) {
@@ -55,7 +55,7 @@ TextFit TextFitter::Measured(std::string text, int pixelSize, bool bold, int wra
 }
 
 TextFit TextFitter::Compute(const std::string& text, int pixelSize, bool bold, bool wrap, int boxWidth,
-                            int boxHeight) {
+                            int boxHeight, bool keepEnd) {
     const int ownWrap = wrap ? std::max(boxWidth, 1) : 0;
     if (text.empty() || boxWidth <= 0 || pixelSize <= 0) {
         // Drawn as it is; not measured, since nothing is placed by it.
@@ -70,6 +70,11 @@ TextFit TextFitter::Compute(const std::string& text, int pixelSize, bool bold, b
     // the part that can show is laid out.
     const std::size_t rows = static_cast<std::size_t>(std::max(1, boxHeight / floor));
     const std::size_t capacity = rows * static_cast<std::size_t>(boxWidth * 4 / floor + 1);
+    if (keepEnd) {
+        for (int size = pixelSize; size > floor; size -= std::max(1, size / 16))
+            if (TextFit whole = Measured(text, size, bold, ownWrap); fits(whole)) return whole;
+        return CutInMiddle(text, floor, bold, boxWidth, boxHeight);
+    }
     if (text.size() > 4 * capacity) {
         std::u16string shown = TextLayout::ToUtf16(text);
         if (shown.size() > capacity) {
@@ -95,6 +100,28 @@ TextFit TextFitter::Compute(const std::string& text, int pixelSize, bool bold, b
         if (fits(fit)) return fit;
     }
     return Ellipsized(text, floor, bold, boxWidth, boxHeight, false);
+}
+
+TextFit TextFitter::CutInMiddle(const std::string& text, int pixelSize, bool bold, int boxWidth, int boxHeight) {
+    const std::u16string whole = TextLayout::ToUtf16(text);
+    const std::size_t length = CodePoints(whole);
+    // The first two thirds of what is kept from the start, the rest from the end.
+    auto keep = [&](std::size_t count) {
+        const std::size_t tail = count / 3, head = count - tail;
+        std::u16string_view end(whole);
+        end.remove_prefix(Prefix(whole, length - tail).size());
+        return TextLayout::ToUtf8(std::u16string(Prefix(whole, head)) + kEllipsis + std::u16string(end));
+    };
+    // At most what the box could hold were every glyph a pixel wide, row by row.
+    const auto most = static_cast<std::size_t>(boxWidth) * static_cast<std::size_t>(std::max(1, boxHeight / pixelSize));
+    std::size_t lo = 0, hi = std::min(length > 0 ? length - 1 : 0, most);
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi + 1) / 2;
+        const TextFit f = Measured(keep(mid), pixelSize, bold, boxWidth, static_cast<std::size_t>(boxHeight) + 1);
+        if (f.width <= boxWidth && (f.lines <= 1 || f.height <= boxHeight)) lo = mid;
+        else hi = mid - 1;
+    }
+    return Measured(keep(lo), pixelSize, bold, boxWidth);
 }
 
 TextFit TextFitter::Ellipsized(const std::string& text, int pixelSize, bool bold, int boxWidth, int boxHeight,

@@ -27,13 +27,17 @@ public:
     // The text as shown in a box of boxWidth x boxHeight pixels. A box with no width leaves
     // the text as it is (a label placed by its anchor alone). One line is never too tall:
     // a box is as tall as its line, give or take the script's ascent and descent.
-    const TextFit& Fit(const std::string& text, int pixelSize, bool bold, bool wrap, int boxWidth, int boxHeight);
+    // `keepEnd`: a text too long even so loses its middle, not its end.
+    const TextFit& Fit(const std::string& text, int pixelSize, bool bold, bool wrap, int boxWidth, int boxHeight,
+                       bool keepEnd = false);
 
     // The smallest size a text of `pixelSize` shrinks to before it wraps.
     static int FloorSize(int pixelSize);
 
 private:
-    TextFit Compute(const std::string& text, int pixelSize, bool bold, bool wrap, int boxWidth, int boxHeight);
+    TextFit Compute(const std::string& text, int pixelSize, bool bold, bool wrap, int boxWidth, int boxHeight,
+                    bool keepEnd);
+    TextFit CutInMiddle(const std::string& text, int pixelSize, bool bold, int boxWidth, int boxHeight);
     TextFit Measured(std::string text, int pixelSize, bool bold, int wrapWidth, std::size_t maxLines = SIZE_MAX);
     // `cut`: the text was already cut short, so its last shown line ends in the ellipsis.
     TextFit Ellipsized(const std::string& text, int pixelSize, bool bold, int boxWidth, int boxHeight, bool cut);

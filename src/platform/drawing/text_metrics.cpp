@@ -86,7 +86,7 @@ bool ShowLabel(const Label& label, ShownText& out) {
     if (!(sx > 0) || !(sy > 0) || !(size >= 0.5f)) return false;
     if (!label.FitsBox() || !(local.w > 0)) return false;
     out.fit = Fitter().Fit(label.GetText(), static_cast<int>(std::lround(size)), label.Bold(), label.Wrap(),
-                           label.FitsBox() ? static_cast<int>(std::lround(local.w * sx)) : 0, static_cast<int>(std::lround(local.h * sy)));
+                           label.FitsBox() ? static_cast<int>(std::lround(local.w * sx)) : 0, static_cast<int>(std::lround(local.h * sy)), label.KeepsEnd());
     // Placed in the box as the renderer places it, by the label's alignment.
     const int align = static_cast<int>(label.Align());
     const float bw = static_cast<float>(out.fit.width) / sx, bh = static_cast<float>(out.fit.height) / sy;

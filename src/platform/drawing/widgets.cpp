@@ -29,6 +29,11 @@ void Label::SetFitsBox(bool on) {
     fitsBox_ = on;
     Node::MarkChanged();
 }
+void Label::SetKeepsEnd(bool on) {
+    if (keepsEnd_ == on) return;
+    keepsEnd_ = on;
+    Node::MarkChanged();
+}
 void Label::SetAlign(TextAlign a) {
     align_ = a;
     Node::MarkChanged();

@@ -43,6 +43,9 @@ public:
     // Off for text that places things by its own width (a field's caret): drawn as it is.
     bool FitsBox() const { return fitsBox_; }
     void SetFitsBox(bool on);
+    // Whether text cut to fit keeps its end, the ellipsis in the middle (a value after a name).
+    bool KeepsEnd() const { return keepsEnd_; }
+    void SetKeepsEnd(bool on);
 
 private:
     std::string text_;
@@ -53,6 +56,7 @@ private:
     bool bold_ = false;
     bool raycastTarget_ = false;
     bool fitsBox_ = true;
+    bool keepsEnd_ = false;
 };
 
 // An image element: a sprite tinted by a colour, or a plain colour rectangle without one.
