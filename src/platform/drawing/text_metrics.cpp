@@ -49,6 +49,11 @@ int MeasureTextWidth(std::string_view utf8, int pixelSize, bool bold) {
     return std::min(Layout().Measure(ShownPart(utf8), pixelSize, bold), TextLayout::kMaxSurfaceSide);
 }
 
+int CountLines(std::string_view utf8, int pixelSize, bool bold, int wrapWidth) {
+    if (utf8.empty() || pixelSize <= 0 || !Fonts().Ready()) return 1;
+    return static_cast<int>(Layout().Lines(utf8, pixelSize, bold, std::max(wrapWidth, 0), 16).size());
+}
+
 int LineHeight(int pixelSize, bool bold) {
     const int face = Fonts().Ready() ? Fonts().PrimaryFace() : -1;
     TTF_Font* font = face >= 0 && pixelSize > 0 ? Fonts().Get(face, bold, pixelSize) : nullptr;

@@ -13,6 +13,8 @@ class Label;
 
 // Width in pixels of one line of `utf8` at `pixelSize`; 0 when no font is available.
 int MeasureTextWidth(std::string_view utf8, int pixelSize, bool bold);
+// The lines `utf8` takes wrapped at `wrapWidth` pixels (0: only at '\n').
+int CountLines(std::string_view utf8, int pixelSize, bool bold, int wrapWidth);
 // The distance between two lines of text at `pixelSize`.
 int LineHeight(int pixelSize, bool bold);
 
