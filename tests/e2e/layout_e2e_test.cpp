@@ -73,6 +73,32 @@ void ExpectLevelFits(const Json& d, float W, float H) {
             EXPECT_FALSE(Overlap(boxes[i], boxes[j])) << boxes[i].path << " overlaps " << boxes[j].path;
 }
 
+// A measuring mode's value labels and their units against its shaded span or rectangle:
+// each text wholly outside it (drawn dark) or wholly inside it (its white copy), never half
+// and half.
+void ExpectValueLabelsClearOfThePanel(const Json& d, const std::string& modeTr) {
+    Box panel{};
+    std::vector<Box> texts;
+    for (const Json& n : d["nodes"]) {
+        const std::string path = n["path"];
+        if (!n["activeInHierarchy"].get<bool>() || !path.starts_with("RulerView/" + modeTr + "/")) continue;
+        if (path == "RulerView/" + modeTr + "/panelMask") panel = {path, n["rect"][0], n["rect"][1], n["rect"][2], n["rect"][3]};
+        const std::string name = path.substr(path.rfind('/') + 1);
+        if (n.contains("textRect") && path.find("PanelMaskContain") == std::string::npos &&
+            (name.starts_with("meterText") || name.starts_with("meterCmInch"))) {
+            const Json& t = n["textRect"];
+            texts.push_back({path, t[0], t[1], t[2], t[3]});
+        }
+    }
+    ASSERT_FALSE(panel.path.empty());
+    for (const Box& t : texts) {
+        const bool inside = t.x >= panel.x - 0.5f && t.x + t.w <= panel.x + panel.w + 0.5f &&
+                            t.y >= panel.y - 0.5f && t.y + t.h <= panel.y + panel.h + 0.5f;
+        EXPECT_TRUE(inside || !Overlap(t, panel)) << t.path << " [" << t.x << ", " << t.y << ", " << t.w << ", " << t.h
+                                                  << "] lies across the panel's edge";
+    }
+}
+
 class LayoutE2e : public e2e::AppRun {};
 
 TEST_F(LayoutE2e, ControlsFitBetweenTheStripsOnEveryScreen) {
@@ -144,6 +170,7 @@ TEST_F(LayoutE2e, ControlsFitBetweenTheStripsOnEveryScreen) {
             for (std::size_t i = 0; i < boxes.size(); ++i)
                 for (std::size_t j = i + 1; j < boxes.size(); ++j)
                     EXPECT_FALSE(Overlap(boxes[i], boxes[j])) << boxes[i].path << " overlaps " << boxes[j].path;
+            if (!isHome) ExpectValueLabelsClearOfThePanel(d, std::string(file).substr(0, 5) + "Tr");
         }
         for (const char* file : {"level.json", "level-rotated.json"}) {
             SCOPED_TRACE(file);
