@@ -8,11 +8,11 @@
 namespace ruler::ui {
 
 namespace {
-// A toast shows a few lines at most; a longer text (a saved result with a huge name) is cut
+// A toast shows two lines; a longer text (a saved result with a huge name) is cut
 // in the middle at character boundaries, so its start and its end (the value) both show.
-constexpr std::size_t kMaxShownBytes = 160;
-constexpr std::size_t kHeadBytes = 100;
-constexpr std::size_t kTailBytes = 56;
+constexpr std::size_t kMaxShownBytes = 96;
+constexpr std::size_t kHeadBytes = 56;
+constexpr std::size_t kTailBytes = 32;
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 

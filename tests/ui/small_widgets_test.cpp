@@ -45,7 +45,7 @@ TEST(Toasts, TwoRequestsInOneFrameShowOneAfterTheOtherWithTheirOwnTexts) {
     }
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(std::vector(shown.begin(), shown.begin() + 2), (std::vector<std::string>{"Saved", "Reset"}));
-    EXPECT_EQ(shown[2], "x" + huge.substr(0, 98) + "\u2026" + huge.substr(huge.size() - 56));
+    EXPECT_EQ(shown[2], "x" + huge.substr(0, 54) + "\u2026" + huge.substr(huge.size() - 32));
     EXPECT_FALSE(view->background->GetNode()->ActiveSelf()) << "hidden once all have been shown";
     ASSERT_EQ(Bridge::Toasts().size(), 3u);
     EXPECT_EQ(Bridge::Toasts()[0].text, "Saved");
