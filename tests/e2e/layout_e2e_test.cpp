@@ -293,6 +293,18 @@ TEST_F(LayoutE2e, EveryPageFitsInEveryLanguageAndDensity) {
         ASSERT_EQ(Run(firstRun, args, true).status, 0);
         for (const Page& p : firstRunPages)
             for (const std::string& f : LabelFaults(Dump(p.dump), p, W, H)) faults.push_back(f);
+        // The introduction's last page: its dots under the text, its close control off the picture.
+        const Json intro = Dump("intro3.json");
+        const std::string at = "CanvasUI/OnboardingParent/Onboarding/";
+        auto box = [&](const std::string& path, const char* field) {
+            const Json n = Node(intro, at + path);
+            return n.is_null() ? Box{} : Box{path, n[field][0], n[field][1], n[field][2], n[field][3]};
+        };
+        const Box dots = box("dots", "rect"), text = box("frames/frame2/text", "textRect"),
+                  close = box("buttonClose", "rect"), picture = box("frames/frame2/picture", "rect");
+        ASSERT_FALSE(dots.path.empty() || text.path.empty() || close.path.empty() || picture.path.empty());
+        EXPECT_FALSE(Overlap(dots, text)) << "the dots cover the introduction's text";
+        EXPECT_FALSE(Overlap(close, picture)) << "the close control covers the picture";
         std::vector<std::string> later = PastStartScreens();
         later.insert(later.end(), args.begin(), args.end());
         const e2e::RunResult r = Run(pages, later, true);
