@@ -1,9 +1,13 @@
 #include "app/density_card.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "locale/locale_component.h"
 #include "locale/locales_api.h"
 #include "platform/runtime/node.h"
 #include "platform/runtime/text.h"
+#include "platform/drawing/text_metrics.h"
 #include "ruler/card_calibration_view.h"
 #include "ruler/ruler_canvas.h"
 #include "ruler/screen_density.h"
@@ -20,6 +24,16 @@ using platform::Text;
 using scale::RulerCanvas;
 using scale::ScreenDensity;
 using ui::Palette;
+
+// The rows of the card, in units: each line is a row, or two where its text wraps.
+namespace density_rows {
+constexpr float kInset = 18;      // from the card's sides
+constexpr float kFirstRow = -40;  // the first line's top, below the caption
+constexpr float kRow = 26;
+constexpr float kBottomPad = 6;
+constexpr float kButtonGap = 16;  // between the card and the control under it
+}  // namespace density_rows
+using namespace density_rows;
 
 namespace {
 // The locale text of `key` with {0} and {1} replaced.
@@ -52,29 +66,66 @@ void DensityCardScript::Update() {
     // Compared every frame, rewritten only when something it shows moved.
     const Shown now{LocalesAPI::currentLocale, RulerCanvas::dpi, RulerCanvas::correction,
                     static_cast<int>(ScreenDensity::CurrentSource())};
-    if (now == shown_) return;
-    shown_ = now;
-    Refresh();
+    if (now != shown_) {
+        shown_ = now;
+        Refresh();
+    }
+    LayOut();
+}
+
+void DensityCardScript::LayOut() {
+    const Ref<Label>* rows[] = {&densityValues, &densitySource, &densityFactor, &densityScale};
+    Label* first = densityValues.get();
+    Node* frame = card.get();
+    if (!first || !frame) return;
+    const platform::Rect local = first->GetNode()->LocalRect(), world = first->GetNode()->WorldRect();
+    std::string texts;
+    for (const Ref<Label>* row : rows)
+        if (Label* l = row->get()) texts += l->GetText() + '\n';
+    if (world.w == laidOutWidth_ && texts == laidOutTexts_) return;
+    laidOutWidth_ = world.w;
+    laidOutTexts_ = texts;
+    const float scale = local.w > 0 ? world.w / local.w : 1;
+    float y = kFirstRow;
+    for (const Ref<Label>* row : rows) {
+        Label* l = row->get();
+        if (!l) continue;
+        const int pixels = static_cast<int>(std::lround(static_cast<float>(l->FontSize()) * scale));
+        const int lines = std::clamp(platform::CountLines(l->GetText(), pixels, false, static_cast<int>(world.w)), 1, 2);
+        const float height = kRow * static_cast<float>(lines) - 2;
+        l->GetNode()->SetAnchoredPosition({kInset, y});
+        l->GetNode()->SetSizeDelta({-2 * kInset, height});
+        y -= height + 2;
+    }
+    const float cardHeight = -y + kBottomPad;
+    frame->SetSizeDelta({frame->SizeDelta().x, cardHeight});
+    if (Node* button = cardButton.get()) button->SetAnchoredPosition({0, top - cardHeight - kButtonGap});
 }
 
 void BuildDensityCard(Node& page, float y) {
     constexpr ui::Anchor kTopStretch{{0, 1}, {1, 1}, {0.5f, 1}};
-    constexpr ui::Anchor kRow{{0, 1}, {1, 1}, {0, 1}};
+    constexpr ui::Anchor kRowAnchor{{0, 1}, {1, 1}, {0, 1}};
     auto* border = ui::MakeImage(page, "densityCard", kTopStretch, {0, y}, {-32, 150}, Palette::cardBorder, 14);
     Node& card = *border->GetNode();
     ui::MakeImage(card, "fill", ui::kStretch, {0, 0}, {-3, -3}, Palette::card, 13)->SetRaycastTarget(false);
-    auto* caption = ui::MakeLabel(card, "caption", kRow, {18, -12}, {-36, 24}, "", 15, Palette::inkSoft,
+    auto* caption = ui::MakeLabel(card, "caption", kRowAnchor, {18, -12}, {-36, 24}, "", 15, Palette::inkSoft,
                                   platform::TextAlign::Left);
     caption->GetNode()->AddComponent<locale::LocaleComponent>()->key = "settings.density";
     auto* script = card.AddComponent<DensityCardScript>();
     const char* names[] = {"densityValues", "densitySource", "densityFactor", "densityScale"};
     Ref<Label>* fields[] = {&script->densityValues, &script->densitySource, &script->densityFactor,
                             &script->densityScale};
-    for (int i = 0; i < 4; ++i)
-        *fields[i] = Ref<Label>(ui::MakeLabel(card, names[i], kRow, {18, -40.0f - 26.0f * static_cast<float>(i)},
-                                              {-36, 24}, "", 16, Palette::ink, platform::TextAlign::Left));
-    scale::MakeCardCalibrationButton(page, 0, 268)->GetNode()->SetLayout({0.5f, 1}, {0.5f, 1}, {0.5f, 1},
-                                                                         {0, y - 166}, {268, 44});
+    for (int i = 0; i < 4; ++i) {
+        *fields[i] = Ref<Label>(ui::MakeLabel(card, names[i], kRowAnchor,
+                                              {kInset, kFirstRow - kRow * static_cast<float>(i)}, {-2 * kInset, kRow - 2},
+                                              "", 16, Palette::ink, platform::TextAlign::Left));
+        fields[i]->get()->SetWrap(true);
+    }
+    script->card = Ref<Node>(&card);
+    script->top = y;
+    Node* button = scale::MakeCardCalibrationButton(page, 0, 268)->GetNode();
+    button->SetLayout({0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, y - 150 - kButtonGap}, {268, 44});
+    script->cardButton = Ref<Node>(button);
 }
 
 }  // namespace ruler::app

@@ -3,6 +3,8 @@
 // (horizontal and vertical), where it came from, the calibration factor and so the pixels
 // per centimetre and per inch, with the control that opens the card calibration. It follows
 // every change while the page is up (a calibration saved from it, a language change).
+#include <string>
+
 #include "platform/runtime/component.h"
 #include "platform/runtime/object.h"
 #include "platform/drawing/widgets.h"
@@ -21,6 +23,10 @@ public:
     platform::Ref<platform::Label> densitySource;
     platform::Ref<platform::Label> densityFactor;
     platform::Ref<platform::Label> densityScale;
+    // The card's frame and the control under it, which move as the lines take more room.
+    platform::Ref<platform::Node> card;
+    platform::Ref<platform::Node> cardButton;
+    float top = 0;  // the card's place from the page's top
 
     // Writes the four lines from the ruler's state now.
     void Refresh();
@@ -30,6 +36,10 @@ protected:
     void Update() override;
 
 private:
+    // Gives each line the rows its text takes at the card's width (a long language's line
+    // wraps rather than shrinking past reading), and sizes the card to them.
+    void LayOut();
+
     struct Shown {
         int locale = -1;
         float dpi = -1;
@@ -38,6 +48,8 @@ private:
         bool operator==(const Shown&) const = default;
     };
     Shown shown_;
+    float laidOutWidth_ = -1;
+    std::string laidOutTexts_;
 };
 
 // The card at `y` (from the page's top) and the card-calibration control under it.

@@ -301,6 +301,7 @@ void BuildToastLayer(Node& canvasUI) {
     view->text = ui::MakeLabel(*view->background->GetNode(), "toastText", ui::kStretch, {0, 0}, {-32, -8}, "", 16,
                                Palette::white);
     view->text->SetWrap(true);
+    view->text->SetKeepsEnd(true);  // a long name gives way before the value after it
     view->background->GetNode()->SetActive(false);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/drawing/sprite.h"
 #include "ruler/tick_artwork.h"
 #include "ui/icons.h"
+#include "ui/page_fit.h"
 #include "ui/palette.h"
 #include "ui/ui_factory.h"
 
@@ -144,9 +145,13 @@ Loading* BuildSplash(Node& canvas) {
     platform::Image* page = ui::MakeImage(canvas, "Loading", ui::kStretch, {0, 0}, {0, 0}, Palette::face);
     Node* root = page->GetNode();
     root->SetOpacity(1);
-    Node* card = Card(*root, "logo", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}}, {0, -300}, {300, 170});
+    // The logo and the name on a node of their own: the fade-out animates the page's scale.
+    Node* content = ui::MakeNode(*root, "content", ui::kStretch, {0, 0}, {0, 0});
+    content->AddComponent<ui::PageFit>();
+    // Around the name, which sits in its lower half, at any height.
+    Node* card = Card(*content, "logo", ui::kCenter, {0, 95}, {300, 170});
     Strip(*card->FindDescendant("face"), "ruler", {0, 0}, {250, 70}, Palette::ink, false);
-    ui::MakeLabel(*root, "title", ui::kCenter, {0, 60}, {360, 60}, platform::Settings::GetString("displayName", "Ruler"),
+    ui::MakeLabel(*content, "title", ui::kCenter, {0, 60}, {360, 60}, platform::Settings::GetString("displayName", "Ruler"),
                   34, Palette::ink)
         ->SetBold(true);
     auto* animator = root->AddComponent<Animator>();
@@ -162,6 +167,7 @@ platform::Template OnboardingTemplate() {
     return [](Node& parent) {
         platform::Image* background = ui::MakeImage(parent, "Onboarding", ui::kStretch, {0, 0}, {0, 0}, Palette::face);
         Node* root = background->GetNode();
+        root->AddComponent<ui::PageFit>();
         auto* control = root->AddComponent<OnboardingControlScript>();
 
         static const char* const titles[] = {"onboarding.page1.title", "onboarding.page2.title", "onboarding.page3.title"};

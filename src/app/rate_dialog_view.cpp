@@ -9,6 +9,7 @@
 #include "locale/locale_component.h"
 #include "platform/runtime/node.h"
 #include "platform/drawing/text_field.h"
+#include "ui/page_fit.h"
 #include "ui/palette.h"
 #include "ui/transition.h"
 #include "ui/ui_factory.h"
@@ -153,6 +154,7 @@ Node* BuildDialog(Node& parent) {
     Node* root = ui::MakeNode(parent, "RateDialog", ui::kStretch, {0, 0}, {0, 0});
     root->AddComponent<platform::Image>()->SetColor(Palette::shade);  // modal: catches presses behind the card
     root->SetOpacity(1);
+    root->AddComponent<ui::PageFit>();
     auto* dialog = root->AddComponent<RateDialog>();
     auto* custom = root->AddComponent<RateDialogCustom>();
     custom->rateDialog = dialog;

@@ -20,6 +20,7 @@
 #include "platform/runtime/scene.h"
 #include "platform/harness/tour.h"
 #include "ui/clickable_text_link_listener.h"
+#include "ui/page_fit.h"
 #include "ui/palette.h"
 #include "ui/ui_factory.h"
 
@@ -85,6 +86,7 @@ RateCustom* BuildRatePrompt(Node& host, Node& canvasUI) {
 SettingsPageScript* BuildSettingsPage(Node& canvasUI, RateCustom* rateCustom) {
     platform::Image* background = ui::MakeImage(canvasUI, "SettingsPage", ui::kStretch, {0, 0}, {0, 0}, Palette::face);
     Node& page = *background->GetNode();  // opaque and catching presses: nothing behind it reacts
+    page.AddComponent<ui::PageFit>();
     auto* script = page.AddComponent<SettingsPageScript>();
     const Ref<SettingsPageScript> target(script);
 

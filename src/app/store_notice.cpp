@@ -11,6 +11,7 @@
 #include "platform/harness/state_writer.h"
 #include "platform/drawing/widgets.h"
 #include "results/save_controller_script.h"
+#include "ui/page_fit.h"
 #include "ui/palette.h"
 #include "ui/ui_factory.h"
 
@@ -93,6 +94,7 @@ void BuildStoreNotice(platform::Node& canvasUI) {
     // A shade over the whole screen takes the touches meant for what lies below.
     // The script sits on a node of its own that stays active, so it starts with the scene.
     platform::Node* holder = ui::MakeNode(canvasUI, "StoreNotice", ui::kStretch, {0, 0}, {0, 0});
+    holder->AddComponent<ui::PageFit>();
     auto* notice = holder->AddComponent<StoreNoticeScript>();
     platform::Image* shade = ui::MakeImage(*holder, "storeNoticePanel", ui::kStretch, {0, 0}, {0, 0}, Palette::shade);
     platform::Node* panel = shade->GetNode();

@@ -1,9 +1,11 @@
 #include "modes/mode4_controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "locale/locales_api.h"
+#include "modes/value_label_room.h"
 #include "platform/world/display.h"
 #include "platform/runtime/node.h"
 #include "platform/harness/state_writer.h"
@@ -167,6 +169,10 @@ void Mode4Controller::LateUpdate() {
     if (meterTextYTr) meterTextYTr->SetAnchoredPosition({widthX, widthY});
     if (meterTextMaskTr && meterTextTr) meterTextMaskTr->SetWorldPivot(meterTextTr->WorldPivot());
     if (meterTextMaskYTr && meterTextYTr) meterTextMaskYTr->SetWorldPivot(meterTextYTr->WorldPivot());
+    if (meterTextYTr && panelMask)
+        KeepBelow({meterTexty, meterCmInchy, meterTextMasky, meterCmInchMasky}, *meterTextYTr, panelMask->WorldRect());
+    if (meterTextTr)
+        KeepClearOfEdge({meterText, meterCmInch, meterTextMask, meterCmInchMask}, *meterTextTr, std::max(panelFrom.x, panelTo.x), w);
 }
 
 void Mode4Controller::DumpState(platform::StateWriter& w) const {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "locale/locales_api.h"
+#include "modes/value_label_room.h"
 #include "platform/world/display.h"
 #include "platform/runtime/node.h"
 #include "ruler/ruler_canvas.h"
@@ -55,6 +56,7 @@ bool SpanMode::UpdateSpan(bool fromScreenEdge) {
         const float y = meterTextTr->AnchoredPosition().y;
         meterTextTr->SetAnchoredPosition({x, y});
         if (meterTextMaskTr) meterTextMaskTr->SetAnchoredPosition({x, y});
+        KeepClearOfEdge({meterText, meterCmInch, meterTextMask, meterCmInchMask}, *meterTextTr, panelXTo, w);
     }
     return true;
 }

@@ -14,6 +14,7 @@
 #include "results/save_window_script.h"
 #include "results/saved_results_page_script.h"
 #include "results/scroll_list.h"
+#include "ui/page_fit.h"
 #include "ui/palette.h"
 #include "ui/transition.h"
 #include "ui/ui_factory.h"
@@ -54,6 +55,7 @@ struct Modal {
 Modal MakeModal(Node& canvasUI, const std::string& name, platform::Color background) {
     Modal m;
     m.root = ui::MakeImage(canvasUI, name, ui::kStretch, {0, 0}, {0, 0}, background)->GetNode();
+    m.root->AddComponent<ui::PageFit>();
     return m;
 }
 void AttachTransition(Modal& m, platform::Vec3 slide) {

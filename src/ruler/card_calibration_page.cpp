@@ -124,7 +124,9 @@ void CardCalibrationPage::Open() {
     const float unit = RulerCanvas::isInch ? kKnownLineInches : kKnownLineCm;
     knownLinePixels = std::round(std::min(unit * RulerCanvas::interval, 0.8f * Width()));
     if (Node* line = knownLengthLine.get()) {
-        const float s = CanvasScale(*line);
+        // Its length in screen pixels, through any scaling of the block it sits in.
+        const platform::Affine t = line->Parent() ? line->Parent()->WorldTransform() : platform::Affine{};
+        const float s = std::hypot(t.a, t.b);
         line->SetSizeDelta({knownLinePixels / s, line->SizeDelta().y});
     }
     // The strips' numbers reach about 15 px + 1.5 label heights (two thirds of a centimetre

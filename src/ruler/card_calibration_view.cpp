@@ -5,6 +5,7 @@
 #include "platform/drawing/text_field.h"
 #include "platform/drawing/widgets.h"
 #include "ruler/card_calibration_page.h"
+#include "ui/page_fit.h"
 #include "ui/palette.h"
 #include "ui/ui_factory.h"
 
@@ -59,6 +60,7 @@ void BuildOutline(Node& page, CardCalibrationPage& script) {
 // The known-length path: a line, what to do with it, and the field for its length.
 void BuildKnownLength(Node& page, CardCalibrationPage& script) {
     Node& block = *ui::MakeNode(page, "cardBottom", {{0, 0}, {1, 0}, {0.5f, 0}}, {0, 0}, {0, 112});
+    block.AddComponent<ui::PageFit>()->widthOnly = true;
     Node* line = Bar(block, "knownLengthLine", kBottom, {200, 1.2f}, Palette::ink);
     line->SetAnchoredPosition({0, 104});
     Bar(*line, "tickStart", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {1.2f, 16}, Palette::ink);
@@ -100,6 +102,7 @@ CardCalibrationPage* BuildCardCalibrationPage(Node& canvasUI) {
 
     // Above the card, clear of the top strip's numbers: the title and the two controls.
     Node& top = *ui::MakeNode(page, "cardTop", kTopStretch, {0, 0}, {0, 84});
+    top.AddComponent<ui::PageFit>()->widthOnly = true;
     auto* title = ui::MakeLabel(top, "title", kTopStretch, {0, 0}, {-40, 30}, "", 21, Palette::ink);
     title->SetBold(true);
     Localized(title, "card.title");

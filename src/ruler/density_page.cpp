@@ -12,6 +12,7 @@
 #include "ruler/ruler_canvas.h"
 #include "ruler/card_calibration_view.h"
 #include "ruler/screen_density.h"
+#include "ui/page_fit.h"
 #include "ui/palette.h"
 #include "ui/ui_factory.h"
 #include "platform/runtime/std_gaps.h"
@@ -65,6 +66,7 @@ void DensityPageScript::DumpState(platform::StateWriter& w) const {
 void BuildDensityPage(Node& canvasUI) {
     // A holder that stays active (its script decides), with the opaque page inside.
     Node* holder = ui::MakeNode(canvasUI, "DensityPage", ui::kStretch, {0, 0}, {0, 0});
+    holder->AddComponent<ui::PageFit>();
     auto* script = holder->AddComponent<DensityPageScript>();
     Node& page = *ui::MakeImage(*holder, "densityPage", ui::kStretch, {0, 0}, {0, 0}, Palette::face)->GetNode();
     Node& card = *ui::MakeNode(page, "densityCard", ui::kCenter, {0, 0}, {320, 360});

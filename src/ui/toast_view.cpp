@@ -8,17 +8,21 @@
 namespace ruler::ui {
 
 namespace {
-// A toast shows two lines at most; a longer text (a saved result with a huge name) is cut
-// at a character boundary and ends in an ellipsis.
-constexpr std::size_t kMaxShownBytes = 160;
+// A toast shows two lines; a longer text (a saved result with a huge name) is cut
+// in the middle at character boundaries, so its start and its end (the value) both show.
+constexpr std::size_t kMaxShownBytes = 96;
+constexpr std::size_t kHeadBytes = 56;
+constexpr std::size_t kTailBytes = 32;
+
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 std::string ShownText(std::string text) {
     if (text.size() <= kMaxShownBytes) return text;
-    std::size_t cut = kMaxShownBytes;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    text.resize(cut);
-    text += "\u2026";
-    return text;
+    std::size_t head = kHeadBytes;
+    while (head > 0 && IsContinuation(text[head])) --head;
+    std::size_t tail = text.size() - kTailBytes;
+    while (tail < text.size() && IsContinuation(text[tail])) ++tail;
+    return text.substr(0, head) + "\u2026" + text.substr(tail);
 }
 }  // namespace
 

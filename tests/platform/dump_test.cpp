@@ -13,6 +13,7 @@
 #include "platform/world/prefs.h"
 #include "platform/runtime/scene.h"
 #include "platform/runtime/time.h"
+#include "platform/drawing/text_metrics.h"
 #include "platform/drawing/widgets.h"
 
 namespace ruler::platform {
@@ -131,6 +132,8 @@ class DumpTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Time::Reset();
+        // Labels are measured for the dump: the fonts open (and log what they miss) first.
+        MeasureTextWidth("A", 16, false);
         Log::Clear();
         Prefs::OpenInMemory();
         if (const char* tz = std::getenv("TZ")) savedTz_ = tz;

@@ -31,7 +31,8 @@ TEST(Toasts, TwoRequestsInOneFrameShowOneAfterTheOtherWithTheirOwnTexts) {
     toast->ShowAndroidToast(first);
     first = "changed afterwards";
     toast->ShowAndroidToast("Reset");
-    // A huge text shows cut at a character boundary; the record of what was asked stays whole.
+    // A huge text shows cut in the middle at character boundaries, its end kept; the record of
+    // what was asked stays whole.
     std::string huge;
     for (int i = 0; i < 100000; ++i) huge += "\xC3\xA9";  // é, two bytes each
     toast->ShowAndroidToast("x" + huge);
@@ -44,7 +45,7 @@ TEST(Toasts, TwoRequestsInOneFrameShowOneAfterTheOtherWithTheirOwnTexts) {
     }
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(std::vector(shown.begin(), shown.begin() + 2), (std::vector<std::string>{"Saved", "Reset"}));
-    EXPECT_EQ(shown[2], "x" + huge.substr(0, 158) + "\u2026");
+    EXPECT_EQ(shown[2], "x" + huge.substr(0, 54) + "\u2026" + huge.substr(huge.size() - 32));
     EXPECT_FALSE(view->background->GetNode()->ActiveSelf()) << "hidden once all have been shown";
     ASSERT_EQ(Bridge::Toasts().size(), 3u);
     EXPECT_EQ(Bridge::Toasts()[0].text, "Saved");

@@ -143,6 +143,19 @@ bool FontLibrary::Covers(int face, char32_t c) {
     return probe && TTF_GlyphIsProvided32(probe, c) != 0;
 }
 
+bool FontLibrary::IsBitmap(int face) {
+    if (face < 0 || face >= FaceCount()) return false;
+    Face& f = faces_[static_cast<std::size_t>(face)];
+    if (f.bitmap < 0) {
+        // An outline face grows with the size asked for; a bitmap face answers the same height.
+        TTF_Font* small = Probe(face);
+        TTF_Font* large = small ? TTF_OpenFontIndex(f.regularPath.c_str(), 2 * kProbeSize, f.wanted.index) : nullptr;
+        f.bitmap = small && large && TTF_FontHeight(large) == TTF_FontHeight(small) ? 1 : 0;
+        if (large) TTF_CloseFont(large);
+    }
+    return f.bitmap == 1;
+}
+
 bool FontLibrary::IsPreferred(char32_t c) const {
     for (const Face& f : faces_)
         for (auto [lo, hi] : f.wanted.preferredFor)

@@ -48,6 +48,9 @@ public:
     bool Covers(int face, char32_t c);
     // The face that draws `c` (see above), or -1 when no face has it.
     int FaceFor(char32_t c);
+    // Whether the face comes in fixed sizes only (colour emoji bitmaps): its glyphs keep
+    // their own size whatever size is asked for, so the caller scales them to the line.
+    bool IsBitmap(int face);
     // Whether some face is preferred for `c` (emoji, say): such a character keeps its own
     // face even where it is neutral in direction and script.
     bool IsPreferred(char32_t c) const;
@@ -67,6 +70,7 @@ private:
         std::string boldPath;
         bool probed = false;        // tried to open the probe font
         TTF_Font* probe = nullptr;  // regular at a fixed size, for coverage queries
+        int bitmap = -1;            // IsBitmap, once asked: 0 or 1
     };
     TTF_Font* Probe(int face);
     static std::string Resolve(const std::string& name);

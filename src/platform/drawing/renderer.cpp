@@ -17,6 +17,7 @@
 #include "platform/drawing/painter.h"
 #include "platform/runtime/scene.h"
 #include "platform/drawing/sprite.h"
+#include "platform/drawing/text_fit.h"
 #include "platform/drawing/text_layout.h"
 #include "platform/drawing/widgets.h"
 
@@ -124,6 +125,7 @@ public:
 
     ~SdlRenderer() override {
         cache_.Clear();
+        fitter_.reset();
         layout_.reset();
         fonts_.reset();
         if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -248,6 +250,7 @@ private:
     void Init() {
         fonts_ = std::make_unique<FontLibrary>();
         layout_ = std::make_unique<TextLayout>(*fonts_);
+        fitter_ = std::make_unique<TextFitter>(*layout_);
         SetBlend(SDL_BLENDMODE_BLEND);
         SDL_RendererInfo info{};
         softwareWindow_ = window_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -395,14 +398,17 @@ private:
             warnedHugeText_ = true;
             return;
         }
-        const int pixelSize = static_cast<int>(std::lround(size));
-        const int wrap = label.Wrap() ? std::max(1, static_cast<int>(std::lround(local.w * sx))) : 0;
+        const TextFit& fit = fitter_->Fit(label.GetText(), static_cast<int>(std::lround(size)), label.Bold(),
+                                          label.Wrap(), label.FitsBox() ? static_cast<int>(std::lround(local.w * sx)) : 0,
+                                          static_cast<int>(std::lround(local.h * sy)), label.KeepsEnd());
+        const int pixelSize = fit.pixelSize;
+        const int wrap = fit.wrapWidth;
         const int align = static_cast<int>(label.Align());
         const HAlign h = align % 3 == 0 ? HAlign::Left : align % 3 == 1 ? HAlign::Center : HAlign::Right;
         const int v = align / 3;  // 0 top, 1 middle, 2 bottom
         const SDL_Color rgb{ToByte(c.r), ToByte(c.g), ToByte(c.b), 255};
 
-        std::string key = label.GetText();
+        std::string key = fit.text;
         key.push_back('\0');
         key += std::to_string(pixelSize) + ',' + std::to_string(wrap) + ',' + (label.Bold() ? 'b' : 'r') +
                static_cast<char>('0' + static_cast<int>(h)) + ',' + std::to_string(rgb.r) + ',' +
@@ -410,7 +416,7 @@ private:
         const TextCache::Entry* entry = cache_.Find(key);
         if (!entry) {
             TextCache::Entry e;
-            if (SDL_Surface* s = layout_->Render(label.GetText(), pixelSize, label.Bold(), wrap, h, rgb)) {
+            if (SDL_Surface* s = layout_->Render(fit.text, pixelSize, label.Bold(), wrap, h, rgb)) {
                 e.w = s->w;
                 e.h = s->h;
                 e.ink = InkBox(s);
@@ -533,6 +539,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<FontLibrary> fonts_;
     std::unique_ptr<TextLayout> layout_;
+    std::unique_ptr<TextFitter> fitter_;
     TextCache cache_;
     Color background_ = kDefaultBackground;
     int width_ = 0, height_ = 0;  // output size in pixels, read at the start of each rendering

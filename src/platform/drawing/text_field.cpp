@@ -209,7 +209,10 @@ void TextField::Refresh() {
     shown_.assign(text_, 0, caret_);
     shown_ += composition_;
     shown_.append(text_, caret_);
-    if (Label* label = textComponent.get()) label->SetText(std::string_view(shown_));
+    if (Label* label = textComponent.get()) {
+        label->SetFitsBox(false);  // the caret is placed by the text's own width
+        label->SetText(std::string_view(shown_));
+    }
     if (Label* hint = placeholder.get()) hint->SetEnabled(shown_.empty());
     if (Image* box = frame.get()) box->SetColor(IsFocused() ? frameFocusedColor : frameColor);
     PlaceCaret();

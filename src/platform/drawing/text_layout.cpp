@@ -174,10 +174,11 @@ std::vector<TextRun> TextLayout::Runs(std::u16string_view line) {
 
 namespace {
 // Bitmap faces (colour emoji) come in one size whatever is asked for; their glyphs are
-// scaled to the line. Outline faces are never taller than 1.6 times their size.
-float BitmapScale(TTF_Font* font, int pixelSize) {
+// scaled to the line. Outline faces draw at the size asked for, however tall their lines
+// (an Arabic face's ascent and descent are far taller than a Latin one's).
+float BitmapScale(FontLibrary& fonts, int face, TTF_Font* font, int pixelSize) {
     const int height = TTF_FontHeight(font);
-    if (pixelSize <= 0 || static_cast<float>(height) <= 1.6f * static_cast<float>(pixelSize)) return 1.0f;
+    if (pixelSize <= 0 || height <= 0 || !fonts.IsBitmap(face)) return 1.0f;
     return 1.17f * static_cast<float>(pixelSize) / static_cast<float>(height);
 }
 
@@ -202,9 +203,30 @@ int TextLayout::Measure(std::u16string_view line, int pixelSize, bool bold) {
         TTF_Font* font = Prepare(fonts_, run, bold, pixelSize);
         int w = 0, h = 0;
         if (font && !run.utf8.empty() && TTF_SizeUTF8(font, run.utf8.c_str(), &w, &h) == 0)
-            total += static_cast<int>(static_cast<float>(w) * BitmapScale(font, pixelSize) + 0.5f);
+            total += static_cast<int>(static_cast<float>(w) * BitmapScale(fonts_, run.face, font, pixelSize) + 0.5f);
     }
     return total;
+}
+
+TextLayout::LineBox TextLayout::MeasureLine(std::u16string_view line, int pixelSize, bool bold) {
+    LineBox box;
+    TTF_Font* primary = fonts_.PrimaryFace() >= 0 ? fonts_.Get(fonts_.PrimaryFace(), bold, pixelSize) : nullptr;
+    if (!primary) return box;
+    int ascent = TTF_FontAscent(primary), descent = -TTF_FontDescent(primary);
+    box.advance = TTF_FontLineSkip(primary);
+    for (const TextRun& run : Runs(line)) {
+        TTF_Font* font = Prepare(fonts_, run, bold, pixelSize);
+        int w = 0, h = 0;
+        if (!font || run.utf8.empty() || TTF_SizeUTF8(font, run.utf8.c_str(), &w, &h) != 0) continue;
+        const float scale = BitmapScale(fonts_, run.face, font, pixelSize);
+        auto scaled = [scale](int v) { return static_cast<int>(static_cast<float>(v) * scale + 0.5f); };
+        box.width += scaled(w);
+        ascent = std::max(ascent, scaled(TTF_FontAscent(font)));
+        descent = std::max(descent, scaled(-TTF_FontDescent(font)));
+        box.advance = std::max(box.advance, scaled(TTF_FontLineSkip(font)));
+    }
+    box.advance = std::max(box.advance, ascent + descent);
+    return box;
 }
 
 std::vector<std::u16string> TextLayout::Lines(std::string_view utf8, int pixelSize, bool bold, int wrapWidth,
@@ -305,7 +327,7 @@ SDL_Surface* TextLayout::Render(std::string_view utf8, int pixelSize, bool bold,
             // A run of more bytes than the pixels left may cross the block's edge: only the
             // glyphs up to it (and the one across) are drawn. The count is of glyphs, so a
             // ligature before the edge cuts a little early, where nothing shows anyway.
-            const float scale = BitmapScale(font, pixelSize);
+            const float scale = BitmapScale(fonts_, run.face, font, pixelSize);
             const int room = static_cast<int>(static_cast<float>(kMaxSurfaceSide - line.width) / scale);
             if (run.utf8.size() > static_cast<std::size_t>(room)) {
                 int w = 0, h = 0, extent = 0, count = 0;

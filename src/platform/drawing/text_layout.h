@@ -40,6 +40,11 @@ public:
                                       std::size_t maxLines = SIZE_MAX);
     // Width in pixels of one line.
     int Measure(std::u16string_view line, int pixelSize, bool bold);
+    // One line's width and the height Render gives it (its tallest face's line distance).
+    struct LineBox {
+        int width = 0, advance = 0;
+    };
+    LineBox MeasureLine(std::u16string_view line, int pixelSize, bool bold);
 
     // The largest block Render makes, in pixels a side.
     static constexpr int kMaxSurfaceSide = 16384;

@@ -24,6 +24,16 @@ void Label::SetColor(Color c) {
     color_ = c;
     Node::MarkChanged();
 }
+void Label::SetFitsBox(bool on) {
+    if (fitsBox_ == on) return;
+    fitsBox_ = on;
+    Node::MarkChanged();
+}
+void Label::SetKeepsEnd(bool on) {
+    if (keepsEnd_ == on) return;
+    keepsEnd_ = on;
+    Node::MarkChanged();
+}
 void Label::SetAlign(TextAlign a) {
     align_ = a;
     Node::MarkChanged();

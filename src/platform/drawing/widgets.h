@@ -16,8 +16,9 @@ class StateWriter;
 
 enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 
-// A text element. Its text is drawn inside the node's rectangle with the given alignment;
-// it may overflow the rectangle (masks still clip it).
+// A text element. Its text is drawn inside the node's rectangle with the given alignment,
+// made to fit it (see TextFitter) unless told not to; a rectangle with no width places the
+// text by its anchor alone.
 class Label : public Component {
 public:
     const char* ClassName() const override { return "Label"; }
@@ -39,6 +40,12 @@ public:
     void SetBold(bool bold);
     bool RaycastTarget() const { return raycastTarget_; }
     void SetRaycastTarget(bool on) { raycastTarget_ = on; }
+    // Off for text that places things by its own width (a field's caret): drawn as it is.
+    bool FitsBox() const { return fitsBox_; }
+    void SetFitsBox(bool on);
+    // Whether text cut to fit keeps its end, the ellipsis in the middle (a value after a name).
+    bool KeepsEnd() const { return keepsEnd_; }
+    void SetKeepsEnd(bool on);
 
 private:
     std::string text_;
@@ -48,6 +55,8 @@ private:
     bool wrap_ = false;
     bool bold_ = false;
     bool raycastTarget_ = false;
+    bool fitsBox_ = true;
+    bool keepsEnd_ = false;
 };
 
 // An image element: a sprite tinted by a colour, or a plain colour rectangle without one.

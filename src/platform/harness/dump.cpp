@@ -17,6 +17,7 @@
 #include "platform/world/prefs.h"
 #include "platform/runtime/scene.h"
 #include "platform/drawing/text_layout.h"
+#include "platform/drawing/text_metrics.h"
 #include "platform/runtime/time.h"
 #include "platform/drawing/widgets.h"
 #include "platform/runtime/std_gaps.h"
@@ -306,6 +307,15 @@ void WriteNode(StateWriter& w, const Node& n) {
     if (label) {
         w.Field("text", label->GetText());
         w.Field("fontSize", label->FontSize());
+        // Where its text is drawn, and at what size when that is not its own.
+        if (ShownText shown; activeInHierarchy && label->Enabled() && ShowLabel(*label, shown)) {
+            WriteVec(w, "textRect", {shown.screen.x, shown.screen.y, shown.screen.w, shown.screen.h});
+            w.Field("textLines", shown.fit.lines);
+            const float sy = std::hypot(n.WorldTransform().c, n.WorldTransform().d);
+            if (shown.fit.pixelSize != static_cast<int>(std::lround(static_cast<float>(label->FontSize()) * sy)))
+                w.Field("shownFontPixels", shown.fit.pixelSize);
+            if (shown.fit.text != label->GetText()) w.Field("shownText", shown.fit.text);
+        }
     }
     if (label || image) {
         const Color c = label ? label->GetColor() : image->GetColor();

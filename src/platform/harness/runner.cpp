@@ -504,10 +504,27 @@ std::unique_ptr<Window> OpenWindow(const Options& options) {
     return Window::Open(kFallbackWindowWidth, kFallbackWindowHeight, "Ruler", true);
 }
 
+// Keeps the window large enough for every page at two thirds of its size or more, so no
+// text shrinks past reading; on a screen too small for that, as large as the screen allows
+// in the same shape.
+void SetMinimumWindowSize(Window& window, float scale, float pixelsPerUnit) {
+    float w = kSmallestPageWidth * scale * 2 / 3, h = kSmallestPageHeight * scale * 2 / 3;
+    if (const auto usable = window.UsableScreenSize()) {
+        const float room = std::min({1.0f, static_cast<float>(usable->first) * 0.95f / w,
+                                     static_cast<float>(usable->second) * 0.92f / h});
+        w *= room;
+        h *= room;
+    }
+    window.SetMinimumSize(static_cast<int>(w / pixelsPerUnit), static_cast<int>(h / pixelsPerUnit));
+}
+
 // Sizes a window opened without --screen from the screen it opened on, and shows it.
 void SizeFirstWindow(Window& window, std::optional<Density> density, const Options& options) {
-    if (options.screenGiven) return;
     const float scale = UiScaleFor(density, options, true);
+    if (options.screenGiven) {
+        SetMinimumWindowSize(window, scale, 1);
+        return;
+    }
     int w = static_cast<int>(std::lround(kWindowUnitsWide * scale));
     int h = static_cast<int>(std::lround(kWindowUnitsTall * scale));
     if (const auto usable = window.UsableScreenSize()) {
@@ -524,6 +541,7 @@ void SizeFirstWindow(Window& window, std::optional<Density> density, const Optio
     const float pixelsPerUnit = window.Width() > 0 && kFallbackWindowWidth > 0
                                     ? static_cast<float>(window.Width()) / static_cast<float>(kFallbackWindowWidth)
                                     : 1.0f;
+    SetMinimumWindowSize(window, scale, pixelsPerUnit);
     window.SizeAndShow(static_cast<int>(static_cast<float>(w) / pixelsPerUnit),
                        static_cast<int>(static_cast<float>(h) / pixelsPerUnit));
 }

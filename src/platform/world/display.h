@@ -25,6 +25,12 @@ constexpr bool IsPlausible(Density d) {
            d.ydpi <= kMaxPlausibleDpi;
 }
 
+// The least space, in interface units, the interface's pages are laid out for. A smaller
+// window shows them scaled down as a whole; a desktop window is kept at least this large
+// where the screen has room.
+constexpr float kSmallestPageWidth = 360;
+constexpr float kSmallestPageHeight = 690;
+
 // Where a reported density came from: the window system, the --dpi option, or nowhere.
 enum class DensityOrigin { System, Option, None };
 

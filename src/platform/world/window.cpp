@@ -180,6 +180,12 @@ void Window::SizeAndShow(int width, int height) {
     ReadSizes();
 }
 
+void Window::SetMinimumSize(int width, int height) {
+    if (!window_) return;
+    SDL_SetWindowMinimumSize(window_, std::max(1, width), std::max(1, height));
+    ReadSizes();
+}
+
 Monitor Window::QueryMonitor() const {
     Monitor m;
     const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : -1;

@@ -38,6 +38,8 @@ public:
     // Resizes the window to `width` x `height` window units, centres it on its screen and
     // shows it.
     void SizeAndShow(int width, int height);
+    // The smallest the user can make the window, in window units; a smaller one grows to it.
+    void SetMinimumSize(int width, int height);
     // A window object with no system window behind it, of the given size in pixels: the
     // input mapping alone, for feeding synthetic events in tests.
     static std::unique_ptr<Window> CreateDetached(int width, int height);
