@@ -141,7 +141,7 @@ void BuildSaveWindow(modes::MainController& main, Node& canvasUI, SaveController
     auto* cancel = ui::MakeTextButton(card, "buttonCloseSaveWindow", kBottom, {-76, 20}, {136, 46}, "Cancel",
                                       [w] { w->Close(); }, false);
     auto* save = ui::MakeTextButton(card, "buttonSaveResult", kBottom, {76, 20}, {136, 46}, "Save",
-                                    [w] { w->SaveResult(); });
+                                    [w] { w->SaveAndClose(); });
     LocalizeButton(cancel, "saveWindow.cancel");
     LocalizeButton(save, "saveWindow.save");
 

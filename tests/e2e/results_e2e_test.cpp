@@ -27,8 +27,8 @@ protected:
 TEST_F(ResultsE2e, SaveFromTheModesListAfterARestartAndDelete) {
     const std::string name = "Desk \"A\" \\ é 日本";
     std::string save = Step({{"frames", 3}}) + Call("MainController.SetMode", {2}) + Step({{"wait", 1.5}}) +
-                       Press("mode2TrAdapt/buttonSave") + Type("inputField_Name", name) + Press("buttonSaveResult", 2) +
-                       Press("buttonCloseSaveWindow") + Call("MainController.CloseMode") +
+                       Press("mode2TrAdapt/buttonSave") + Type("inputField_Name", name) + Press("buttonSaveResult") +
+                       Call("MainController.CloseMode") +
                        Call("MainController.SetMode", {4}) + Step({{"wait", 1.5}}) + Press("mode4TrAdapt/buttonSave") +
                        Type("inputField_Name", "Window") + Press("buttonSaveResult", 2);
     ASSERT_EQ(Run(save).status, 0);

@@ -64,6 +64,11 @@ void TextField::Focus() {
     Refresh();
 }
 
+void TextField::SelectAll() {
+    selectAll_ = true;
+    Refresh();
+}
+
 void TextField::Blur() {
     if (!IsFocused()) return;
     FocusedField().reset();
@@ -166,8 +171,7 @@ bool TextField::HandleKey(const KeyPress& key) {
     }
     if (mods != kModCtrl) return false;
     if (k == "A") {
-        selectAll_ = true;
-        Refresh();
+        SelectAll();
     } else if (k == "C" || k == "X") {
         if (IsAllSelected()) Clipboard::SetText(text_);
         if (k == "X" && IsAllSelected()) DeleteBackward();

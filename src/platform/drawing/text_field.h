@@ -46,6 +46,8 @@ public:
     static TextField* Focused();
     bool IsFocused() const { return Focused() == this; }
     void Focus();
+    // Selects the whole text, as Ctrl+A does: the next typing replaces it.
+    void SelectAll();
     // Ends the edit (OnEndEdit) when this field had the focus.
     void Blur();
 
