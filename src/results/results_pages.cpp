@@ -101,6 +101,7 @@ ValueRow MakeValueRow(Node& parent, const std::string& fieldName, const std::str
                                   Palette::inkSoft, TextAlign::Left);
     r.caption = Localize(caption, captionKey);
     r.field = MakeTextField(parent, fieldName, {{0, 1}, {0, 1}, {0, 1}}, {20, -22}, {200, 44}, nullptr);
+    r.field->kind = platform::TextField::Kind::Decimal;
     r.unit = ui::MakeLabel(parent, unitName, {{0, 1}, {0, 1}, {0, 1}}, {230, -22}, {90, 44}, "", 18, Palette::ink,
                            TextAlign::Left);
     return r;
