@@ -6,6 +6,7 @@
 // event from the keyboard's Enter):
 //   - a first run with no density known: the card calibration closed, the density page's
 //     field takes a typed density (decimal keyboard, no correction), which the ruler then uses;
+//     a touch that only ends on the field leaves no editor (and no keyboard) behind;
 //   - the save window opens with its name selected: a typed name is saved by the keyboard's
 //     Enter, which closes the window and the keyboard; the next name typed replaces the last;
 //   - a Japanese composition shows in the field while composing and lands there when committed;
@@ -14,7 +15,7 @@
 // Writes keys-density.png, keys-composing.png and keys-listed.png.
 //   node keys.mjs URL OUTPUT_DIR
 // Exits non-zero on any failure.
-import { launch, node, phonePage, sleep, state, tapNode, until, waitDrawn } from './phone.mjs';
+import { centre, drag, launch, node, phonePage, screenHeight, sleep, state, tapNode, until, waitDrawn } from './phone.mjs';
 
 const [url, outDir] = process.argv.slice(2);
 const problems = [];
@@ -98,6 +99,15 @@ try {
   await tapNode(page, 'buttonCloseCard');
   s = await until(page, 'the density page', (st) => st.components.DensityPageScript?.isShown);
   await sleep(600);
+
+  // A touch that ends on the field but began elsewhere is no tap on it: the editor the page
+  // focused at its end lets go again, so no keyboard stays up with nothing to type into.
+  s = await state(page);
+  const densityAt = centre(s, node(s, 'densityField'), await screenHeight(page));
+  await drag(page, { x: densityAt.x, y: densityAt.y - 120 }, densityAt, 4);
+  await sleep(600);
+  check(!(await editorState(page)), 'a touch that began off the density field left the editor focused');
+  check(!focusedField(await state(page)), 'a touch that began off the density field focused it');
 
   // A typed density: decimal keyboard, no correction, no capitals; applied, the ruler uses it.
   await tapField(page, 'densityField', { tag: 'INPUT', inputmode: 'decimal', autocorrect: 'off', autocapitalize: 'off' });

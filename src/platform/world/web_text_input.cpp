@@ -45,21 +45,36 @@ struct Told {
     Rect rect;
 };
 Told told;
+// The page focused its editor for a tap on a field that the app has not answered yet: frames
+// left for the app to focus the field (a tap begun and ended between two frames ends in the
+// second). A tap that the app does not take as a click there (it began elsewhere) focuses no
+// field, and the page is told so, or its keyboard would stay up with nothing to type into.
+constexpr int kFramesToAnswerTap = 2;
+int tapUnanswered = 0;
 
 bool SameRect(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
 void TellFocusedField() {
     const TextField* field = TextField::Focused();
     if (!field) {
-        if (told.field) {
+        // A tap the editor was focused for may still become a click on its field.
+        if (tapUnanswered > 1) {
+            --tapUnanswered;
+            FrameWake::RequestFrame();
+            return;
+        }
+        const bool tapLost = tapUnanswered == 1;
+        tapUnanswered = 0;
+        if (told.field || tapLost) {
             told = Told{};
             ruler_web_text_focus(0, "", "", 0, 0, 0, 0, 0);
         }
         return;
     }
+    tapUnanswered = 0;
     const Rect rect = field->GetNode()->ClipRect();
     const int kind = KindOf(*field);
-    // A composition in progress is the page's own; the field shows it, nothing to tell.
+    // A composition is the page's own (the field only shows it): nothing to tell of it.
     if (field == told.field && kind == told.kind && field->GetText() == told.text && field->Caret() == told.caret &&
         field->IsAllSelected() == told.selectAll && SameRect(rect, told.rect))
         return;
@@ -92,7 +107,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int ruler_web_text_field_at(float x, float y) {
         const Button* button = n->GetComponent<Button>();
         if (!button || !button->Enabled()) continue;
         const TextField* field = n->GetComponent<TextField>();
-        return field && field->IsAlive() && field->Enabled() ? KindOf(*field) : 0;
+        if (!field || !field->IsAlive() || !field->Enabled()) return 0;
+        tapUnanswered = kFramesToAnswerTap;
+        return KindOf(*field);
     }
     return 0;
 }
