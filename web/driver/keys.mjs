@@ -11,6 +11,7 @@
 //     Enter, which closes the window and the keyboard; the next name typed replaces the last;
 //   - a Japanese composition shows in the field while composing and lands there when committed;
 //   - the saved names are listed;
+//   - the rating dialog's feedback box takes lines through a textarea;
 //   - with the keyboard up (the visual viewport shortened), the canvas moves the field above it.
 // Writes keys-density.png, keys-composing.png and keys-listed.png.
 //   node keys.mjs URL OUTPUT_DIR
@@ -203,6 +204,30 @@ try {
   const listed = s.nodes.filter((n) => n.activeInHierarchy && n.path.endsWith('uitextName')).map((n) => n.text);
   check(['Desk', 'Box', '日本'].every((n) => listed.includes(n)), `listed: ${JSON.stringify(listed)}`);
   await page.screenshot({ path: `${outDir}/keys-listed.png` });
+
+  // The rating dialog's feedback box: a textarea keyboard whose Enter starts a new line in the
+  // box only (the key does not reach the app too, which would add a second line break).
+  await page.evaluate(() => history.back());  // the saved results closed
+  await sleep(1200);
+  await tapNode(page, 'buttonSettings');
+  await sleep(1200);
+  if ((await state(page)).ads.network.openAd) {
+    await page.touchscreen.tap(370, 41);
+    await sleep(1200);
+  }
+  await tapNode(page, 'buttonRateUs');
+  await until(page, 'the rating dialog', (st) => st.nodes.some((n) => n.path.endsWith('buttonNo') && n.activeInHierarchy));
+  await sleep(1000);
+  await tapNode(page, 'buttonNo');
+  await until(page, 'the feedback box', (st) => st.nodes.some((n) => n.path.endsWith('helpUsInputField') && n.activeInHierarchy));
+  await sleep(1000);
+  await tapField(page, 'helpUsInputField', { tag: 'TEXTAREA', inputmode: 'text', enterkeyhint: 'enter' });
+  await insertText('Hi');
+  await softEnter();
+  await insertText('\n');  // what the textarea's own Enter inserts
+  await insertText('ok');
+  s = await until(page, 'the typed feedback', (st) => focusedField(st)?.text.endsWith('ok'), 5000);
+  check(focusedField(s).text === 'Hi\nok', `the feedback box holds ${JSON.stringify(focusedField(s).text)}`);
 } catch (e) {
   problems.push(e.message);
   for (const p of await browser.pages()) await p.screenshot({ path: `${outDir}/keys-failure.png` }).catch(() => {});
