@@ -7,7 +7,8 @@
 #                                  change) until interrupted
 #   bash scripts/web.sh --test     build, then drive it in headless Chromium at a phone's
 #                                  viewport (web/driver/smoke.mjs, then input.mjs: the motion
-#                                  sensor and the back action, then fonts.mjs: the CJK texts);
+#                                  sensor and the back action, then keys.mjs: the text fields
+#                                  through a soft keyboard, then fonts.mjs: the CJK texts);
 #                                  screenshots in build/web-test
 set -euo pipefail
 
@@ -70,6 +71,9 @@ if [ "$test" = 1 ]; then
   # A fresh browser profile: the motion sensor as the level's accelerometer, the back action.
   node "$DRIVER/input.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"
   echo "web: input test passed"
+  # A fresh browser profile: a typed density, names and a composition through the soft keyboard.
+  node "$DRIVER/keys.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"
+  echo "web: text fields take a soft keyboard's text"
   node "$DRIVER/fonts.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"
   echo "web: Japanese, Korean and Chinese texts draw real glyphs; screenshots in build/web-test"
 fi

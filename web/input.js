@@ -1,5 +1,6 @@
-// The page's part of the app's input: the device's motion sensor as the accelerometer, and the
-// browser's back action (a phone's back gesture or button, the browser's back) as the back key.
+// The page's part of the app's input: the device's motion sensor as the accelerometer, the
+// browser's back action (a phone's back gesture or button, the browser's back) as the back key,
+// and an editable element of the page as the text fields' way to the soft keyboard.
 // Loaded after the page has made `Module`, before the app's code.
 (function () {
   'use strict';
@@ -93,6 +94,182 @@
     if (answered) keepBackEntry();
     else history.back();
   };
+
+  // ---- Text ----
+  // The canvas has nothing a soft keyboard could type into, so the page keeps an editor: an
+  // input for one-line fields, a textarea for a box of lines, laid unseen over the focused field
+  // (platform/world/web_text_input.cpp is the app's side). Its text, caret and the input
+  // method's composition go to the app's focused field after every change; what the app changes
+  // itself (another field focused, a text set, the text selected on opening) comes back at the
+  // end of the frame, and the editor follows, except while an input method composes. A phone
+  // raises its keyboard only for an element focused inside the tap's own handler, before the
+  // app has seen the tap, so on each tap the page asks the app what lies under the finger and
+  // focuses the editor at once. When the app's field lets go, the editor does, and the keyboard
+  // closes. While the keyboard covers the lower screen, the canvas moves up to keep the field
+  // above it.
+  var canvasEl = document.getElementById('canvas');
+  var editors = {};      // 'input' and 'textarea', made on first use
+  var editor = null;     // the one in use, or null
+  var fieldKind = 0;     // 1 text, 2 a decimal number, 3 several lines
+  var fieldRect = null;  // the field in CSS pixels of the unmoved canvas: [left, top, width, height]
+  var composing = false;
+  var composition = '';  // what the input method composes now
+  var lift = 0;          // how far the canvas is moved up, CSS pixels
+
+  function cssPerPixel() {
+    var r = canvasEl.getBoundingClientRect();
+    return canvasEl.width > 0 ? r.width / canvasEl.width : 1;
+  }
+
+  var lastState = '';  // the editor's text and caret as the app last had them
+
+  function sendEdit() {
+    var el = editor;
+    if (!el || !appRunning()) return;
+    var value = el.value, end = el.selectionEnd;
+    var before = value.slice(0, end), pending = '', after = value.slice(end);
+    if (composing && composition) {
+      // The composition ends at the caret while the method composes.
+      var start = end - composition.length;
+      if (start >= 0 && value.slice(start, end) === composition) {
+        before = value.slice(0, start);
+        pending = composition;
+      }
+    }
+    var state = before + '\u0000' + pending + '\u0000' + after;
+    if (state === lastState) return;
+    lastState = state;
+    Module.ccall('ruler_web_text_edit', null, ['string', 'string', 'string'], [before, pending, after]);
+  }
+
+  // Keys the app answers itself pass on to it (SDL listens on the window): Enter ends a line's
+  // edit (the save window saves on it), Tab moves between fields, Escape is the back key. All
+  // other keys are the editor's own, so their text does not reach the app twice.
+  function onEditorKey(event) {
+    var passes = !event.isComposing && event.keyCode !== 229 &&
+                 (event.key === 'Tab' || event.key === 'Escape' || (event.key === 'Enter' && fieldKind !== 3));
+    if (event.type === 'keypress' || !passes) event.stopPropagation();
+  }
+
+  function makeEditor(tag) {
+    var el = document.createElement(tag);
+    el.className = 'ruler-editor';
+    el.setAttribute('aria-hidden', 'true');
+    el.setAttribute('autocomplete', 'off');
+    el.addEventListener('input', sendEdit);
+    el.addEventListener('compositionstart', function () { composing = true; composition = ''; });
+    el.addEventListener('compositionupdate', function (e) { composition = e.data || ''; });
+    el.addEventListener('compositionend', function () {
+      composing = false;
+      composition = '';
+      sendEdit();
+    });
+    ['keydown', 'keypress', 'keyup'].forEach(function (type) { el.addEventListener(type, onEditorKey); });
+    el.addEventListener('keyup', sendEdit);  // a caret moved by a key
+    document.body.appendChild(el);
+    return el;
+  }
+
+  // Numbers get digits and a decimal point, no correction and no capitals; text the keyboard's
+  // usual help. Enter's label: done for a line, a new line for a box.
+  function configure(el, kind) {
+    var number = kind === 2;
+    el.setAttribute('inputmode', number ? 'decimal' : 'text');
+    el.setAttribute('enterkeyhint', kind === 3 ? 'enter' : 'done');
+    el.setAttribute('autocorrect', number ? 'off' : 'on');
+    el.setAttribute('autocapitalize', number ? 'off' : 'sentences');
+    el.spellcheck = !number;
+  }
+
+  function place() {
+    if (!editor || !fieldRect) return;
+    editor.style.left = fieldRect[0] + 'px';
+    editor.style.top = (fieldRect[1] - lift) + 'px';
+    editor.style.width = Math.max(1, fieldRect[2]) + 'px';
+    editor.style.height = Math.max(1, fieldRect[3]) + 'px';
+  }
+
+  // The field stays in the visible part of the page (visualViewport: what the keyboard leaves).
+  function keepFieldInView() {
+    var vv = window.visualViewport;
+    var want = 0;
+    if (editor && fieldRect && vv) {
+      var margin = 12;
+      var below = fieldRect[1] + fieldRect[3] + margin - (vv.offsetTop + vv.height);
+      var above = fieldRect[1] - margin - vv.offsetTop;  // never past the visible top
+      want = Math.max(0, Math.min(below, above));
+    }
+    if (want === lift) return;
+    lift = want;
+    canvasEl.style.transform = lift ? 'translateY(' + (-lift) + 'px)' : '';
+    place();
+  }
+  if (window.visualViewport) {
+    window.visualViewport.addEventListener('resize', keepFieldInView);
+    window.visualViewport.addEventListener('scroll', keepFieldInView);
+  }
+
+  // `tapped`: inside a tap's handler, where focusing raises the keyboard; an editor focused
+  // before (by the app, without a tap) is focused afresh for that.
+  function useEditor(kind, tapped) {
+    var tag = kind === 3 ? 'textarea' : 'input';
+    var el = editors[tag] || (editors[tag] = makeEditor(tag));
+    configure(el, kind);
+    fieldKind = kind;
+    if (editor && editor !== el) editor.blur();
+    editor = el;
+    place();
+    if (tapped && document.activeElement === el && !composing) el.blur();
+    if (document.activeElement !== el) {
+      composing = false;
+      el.focus({ preventScroll: true });
+    }
+  }
+
+  function letGo() {
+    var el = editor;
+    editor = null;
+    fieldKind = 0;
+    fieldRect = null;
+    composing = false;
+    if (el) {
+      el.blur();
+      el.value = '';
+    }
+    lastState = '';
+    keepFieldInView();
+  }
+
+  // The app's focused field, at the end of a frame in which it changed (kind 0: none).
+  Module.rulerTextFocus = function (field) {
+    if (!field.kind) return letGo();
+    var scale = cssPerPixel();
+    fieldRect = field.rect.map(function (v) { return v * scale; });
+    useEditor(field.kind);
+    keepFieldInView();
+    if (composing) return;  // the input method's edit is under way
+    var el = editor, value = field.before + field.after;
+    if (el.value !== value) el.value = value;
+    var start = field.selectAll ? 0 : field.before.length, end = field.selectAll ? value.length : start;
+    if (el.selectionStart !== start || el.selectionEnd !== end) el.setSelectionRange(start, end);
+    lastState = field.before + '\u0000\u0000' + field.after;
+  };
+
+  // A tap (or click) on a field focuses the editor inside the tap's handler.
+  function fieldUnder(x, y) {
+    var r = canvasEl.getBoundingClientRect();
+    if (!appRunning() || r.width <= 0 || r.height <= 0) return 0;
+    return Module._ruler_web_text_field_at((x - r.left) * canvasEl.width / r.width, (y - r.top) * canvasEl.height / r.height);
+  }
+  function onTapEnd(x, y) {
+    var kind = fieldUnder(x, y);
+    if (kind) useEditor(kind, true);
+  }
+  window.addEventListener('touchend', function (e) {
+    var t = e.changedTouches && e.changedTouches[0];
+    if (t && e.touches.length === 0) onTapEnd(t.clientX, t.clientY);
+  }, true);
+  window.addEventListener('mouseup', function (e) { if (e.button === 0) onTapEnd(e.clientX, e.clientY); }, true);
 
   // ---- Taps and keys ----
   // The events browsers count as the user's doing (what permission requests and history

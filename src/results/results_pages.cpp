@@ -103,6 +103,7 @@ ValueRow MakeValueRow(Node& parent, const std::string& fieldName, const std::str
                                   Palette::inkSoft, TextAlign::Left);
     r.caption = Localize(caption, captionKey);
     r.field = MakeTextField(parent, fieldName, {{0, 1}, {0, 1}, {0, 1}}, {20, -22}, {200, 44}, nullptr);
+    r.field->kind = platform::TextField::Kind::Decimal;
     r.unit = ui::MakeLabel(parent, unitName, {{0, 1}, {0, 1}, {0, 1}}, {230, -22}, {90, 44}, "", 18, Palette::ink,
                            TextAlign::Left);
     return r;
@@ -143,7 +144,7 @@ void BuildSaveWindow(modes::MainController& main, Node& canvasUI, SaveController
     auto* cancel = ui::MakeTextButton(card, "buttonCloseSaveWindow", kBottom, {-76, 20}, {136, 46}, "Cancel",
                                       [w] { w->Close(); }, false);
     auto* save = ui::MakeTextButton(card, "buttonSaveResult", kBottom, {76, 20}, {136, 46}, "Save",
-                                    [w] { w->SaveResult(); });
+                                    [w] { w->SaveAndClose(); });
     LocalizeButton(cancel, "saveWindow.cancel");
     LocalizeButton(save, "saveWindow.save");
 

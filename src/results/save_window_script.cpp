@@ -9,6 +9,7 @@
 #include "modes/all_mode_controllers.h"
 #include "platform/runtime/input.h"
 #include "platform/runtime/node.h"
+#include "platform/world/bridge.h"
 #include "platform/world/prefs.h"
 #include "platform/harness/state_writer.h"
 #include "results/result_toast.h"
@@ -51,6 +52,11 @@ void SaveWindowScript::Open(int mode) {
     if (ui::TranslitionController* t = window->transition.get()) t->Show();
     else window->GetNode()->SetActive(true);
     window->WindowOpened(mode);
+    // Typing goes to the name at once and replaces the last one, which stays for a re-save.
+    if (platform::TextField* name = window->inputField_Name.get()) {
+        name->Focus();
+        name->SelectAll();
+    }
 }
 
 void SaveWindowScript::Close() {
@@ -62,7 +68,6 @@ void SaveWindowScript::Close() {
 
 void SaveWindowScript::FillUnits(bool inch) {
     isValueInch = inch;
-    filled_ = true;
     const std::string unit = UnitText(inch);
     if (platform::Label* l = cminch.get()) l->SetText(unit);
     if (platform::Label* l = cminch2.get()) l->SetText(unit);
@@ -71,6 +76,7 @@ void SaveWindowScript::FillUnits(bool inch) {
 void SaveWindowScript::WindowOpened(int mode) {
     MainController* main = mainController ? mainController : MainController::inst;
     if (main) main->savewindowIsOpen = true;
+    isOpen_ = true;
     savemode = mode;
     const int current = main ? main->currentMode : -1;
     if (mode == 2 || mode == 1) {
@@ -87,48 +93,70 @@ void SaveWindowScript::WindowOpened(int mode) {
         SetField(inputField_Value1, m.currentValueXString);
         SetField(inputField_Value2, m.currentValueYString);
         FillUnits(ValueUnit(m.currentValueXString, m.currentValueIsInch));
+        filledFromMode_ = true;
     } else if (mode == 1 && current == 2 && main->mode2Controller) {
         const modes::Mode2Controller& m = *main->mode2Controller;
         SetField(inputField_Value1, m.currentValueString);
         FillUnits(ValueUnit(m.currentValueString, m.currentValueIsInch));
+        filledFromMode_ = true;
     } else if (mode == 1 && current == 3 && main->mode3Controller) {
         const modes::Mode3Controller& m = *main->mode3Controller;
         SetField(inputField_Value1, m.currentValueString);
         FillUnits(ValueUnit(m.currentValueString, m.currentValueIsInch));
-    } else if (!filled_ && (mode == 1 || mode == 2)) {
-        // Nothing filled yet: the labels show the unit in use for whatever is typed.
+        filledFromMode_ = true;
+    } else if (!filledFromMode_ && (mode == 1 || mode == 2)) {
+        // No mode's value in the fields yet: the labels show the unit in use for whatever is
+        // typed, on every opening until a mode fills them.
         FillUnits(RulerCanvas::isInch);
-        filled_ = false;
     }
 }
 
 void SaveWindowScript::WindowClosed() {
     MainController* main = mainController ? mainController : MainController::inst;
     if (main) main->savewindowIsOpen = false;
+    isOpen_ = false;
 }
 
-void SaveWindowScript::SaveResult() {
+bool SaveWindowScript::Store() {
     SaveControllerScript* store = saveControllerScript ? saveControllerScript : SaveControllerScript::inst;
-    if (!store) return;
+    if (!store) return false;
     const std::string first = FieldText(inputField_Value1);
     const std::string label = FieldText(inputField_Name);
     if (savemode == 2) {
         const std::string second = FieldText(inputField_Value2);
-        if (first.empty() || second.empty() || label.empty()) return;
-        if (!store->SaveRulerResultMode2(label, first, second, !isValueInch)) return SaveRefused();
+        if (label.empty()) NameMissing();
+        if (first.empty() || second.empty() || label.empty()) return false;
+        if (!store->SaveRulerResultMode2(label, first, second, !isValueInch)) {
+            SaveRefused();
+            return false;
+        }
         const auto& r = store->rulerResultMode2;
         ShowResultToast(mainController, Saved() + ": " + r.name + " (" + r.value + ", " + r.value2 + ")");
-    } else if (savemode == 1) {
-        if (first.empty() || label.empty()) return;
-        if (!store->SaveRulerResult(label, first, !isValueInch)) return SaveRefused();
+        return true;
+    }
+    if (savemode == 1) {
+        if (label.empty()) NameMissing();
+        if (first.empty() || label.empty()) return false;
+        if (!store->SaveRulerResult(label, first, !isValueInch)) {
+            SaveRefused();
+            return false;
+        }
         const auto& r = store->rulerResult;
         ShowResultToast(mainController, Saved() + ": " + r.name + " " + r.value);
+        return true;
     }
+    return false;
+}
+
+void SaveWindowScript::SaveAndClose() {
+    // Once closed, a tap or Enter while the window slides away saves no second copy.
+    if (!isOpen_) return;
+    if (Store()) Close();
 }
 
 void SaveWindowScript::Update() {
     using platform::Input;
-    if (Input::GetKeyDown("Return") || Input::GetKeyDown("Keypad Enter")) SaveResult();
+    if (Input::GetKeyDown("Return") || Input::GetKeyDown("Keypad Enter")) SaveAndClose();
     if (Input::GetKeyDown("Tab")) FocusNextField(1);
     if (Input::GetKeyDown("Tab", platform::kModShift)) FocusNextField(-1);
 }
@@ -142,6 +170,14 @@ void SaveWindowScript::FocusNextField(int direction) {
     const int n = static_cast<int>(fields.size());
     const int from = at == fields.end() ? (direction > 0 ? -1 : 0) : static_cast<int>(at - fields.begin());
     fields[static_cast<std::size_t>(((from + direction) % n + n) % n)]->Focus();
+}
+
+void SaveWindowScript::NameMissing() const {
+    // A window's or a browser's user is told what is missing; a headless run keeps the
+    // silent refusal its scripts expect.
+    if (platform::Bridge::RecordOnly()) return;
+    ShowResultToast(mainController, LocalesAPI::GetValueFromKey("saveWindow.nameMissing"));
+    if (platform::TextField* name = inputField_Name.get()) name->Focus();
 }
 
 void SaveWindowScript::SaveRefused() const {

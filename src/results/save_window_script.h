@@ -2,7 +2,8 @@
 // The save window: names the value the current measuring mode shows and stores it as a
 // saved result. One value field for the segment and two-edge modes, two (width, height)
 // for the two-axis mode, each with its unit label, and a name field. While it is open the
-// measuring modes ignore touches; each save confirms with a toast and leaves it open.
+// measuring modes ignore touches; each save confirms with a toast. The window's save control
+// (its button, Enter) closes it after a save; the SaveResult operation leaves it open.
 #include <optional>
 #include <string>
 
@@ -31,8 +32,9 @@ public:
     ~SaveWindowScript() override;
     const char* ClassName() const override { return "SaveWindowScript"; }
 
-    // Shows the window for a one-value (1) or two-value (2) save and fills it; what the
-    // modes' save controls call. Does nothing without a window in the scene.
+    // Shows the window for a one-value (1) or two-value (2) save and fills it, with the name
+    // field focused and its text selected, so typing replaces it; what the modes' save
+    // controls call. Does nothing without a window in the scene.
     static void Open(int mode);
     // Hides the window (its close control).
     void Close();
@@ -42,8 +44,12 @@ public:
     void WindowOpened(int mode);
     void WindowClosed();
     // Stores the fields as a new result and shows the toast; an empty field stores nothing.
-    // A store that cannot be written refuses the save, and the toast says so.
-    void SaveResult();
+    // A store that cannot be written refuses the save, and the toast says so. In a window or
+    // a browser an empty name says so too; headless runs stay silent about it.
+    void SaveResult() { Store(); }
+    // The window's save control (the Save button, Enter): saves, then closes the window once
+    // a result was stored; a refused save leaves it open to be corrected.
+    void SaveAndClose();
 
     // Scene wiring.
     modes::MainController* mainController = nullptr;
@@ -71,15 +77,22 @@ public:
 
 protected:
     void Awake() override { inst = this; }
-    // Keyboard: Enter saves as the save control does; Tab and Shift+Tab move the focus
-    // between the name and value fields, top to bottom.
+    // Keyboard: Enter is the save control; Tab and Shift+Tab move the focus between the
+    // name and value fields, top to bottom.
     void Update() override;
 
 private:
+    // SaveResult's work; true when a result was stored.
+    bool Store();
     void FillUnits(bool inch);
     void FocusNextField(int direction);
     void SaveRefused() const;
-    bool filled_ = false;
+    void NameMissing() const;
+    // Whether the value fields hold a mode's value (filled at an opening), rather than what
+    // the scene or the user put there.
+    bool filledFromMode_ = false;
+    // Between WindowOpened and WindowClosed.
+    bool isOpen_ = false;
 };
 
 }  // namespace ruler::results

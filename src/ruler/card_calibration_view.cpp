@@ -81,6 +81,7 @@ void BuildKnownLength(Node& page, CardCalibrationPage& script) {
     Localized(hint, "card.lengthPlaceholder");
     n.AddComponent<platform::Button>();
     auto* field = n.AddComponent<platform::TextField>();
+    field->kind = platform::TextField::Kind::Decimal;
     field->textComponent = Ref<Label>(text);
     field->placeholder = Ref<Label>(hint);
     field->frame = Ref<platform::Image>(frame);

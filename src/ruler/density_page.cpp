@@ -89,6 +89,7 @@ void BuildDensityPage(Node& canvasUI) {
                            "density.placeholder");
     f.AddComponent<platform::Button>();
     auto* field = f.AddComponent<platform::TextField>();
+    field->kind = platform::TextField::Kind::Decimal;
     field->textComponent = value;
     field->placeholder = hint;
     field->frame = frame;

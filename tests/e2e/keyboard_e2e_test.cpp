@@ -51,8 +51,8 @@ protected:
 
 TEST_F(KeyboardE2e, EscapeLeavesTheTopmostPageOnly) {
     // A saved result, so the delete confirmation has a row to ask about.
-    const std::string saveOne = SetMode(2) + Press("buttonSave") + Type("inputField_Name", "Desk") +
-                                Press("buttonSaveResult") + Press("buttonCloseSaveWindow");
+    const std::string saveOne =
+        SetMode(2) + Press("buttonSave") + Type("inputField_Name", "Desk") + Press("buttonSaveResult");
     ASSERT_EQ(Run(saveOne, PastStartScreens()).status, 0);
 
     // Each measuring mode goes back to the plain ruler.
@@ -217,6 +217,27 @@ TEST_F(KeyboardE2e, TextFieldsEditAtTheCaretAndTheSaveWindowAnswersEnterAndTab) 
 }  // namespace
 
 namespace {
+
+// The save window opens with the name focused and selected: typing without a click names
+// the result and replaces the last name. Enter saves once and closes the window (a second
+// Enter saves nothing); an empty name keeps it open, silently in a headless run.
+TEST_F(KeyboardE2e, TheSaveWindowTakesTypingAtOnceAndEnterSavesOnceAndCloses) {
+    const Json d = RunOk(SetMode(2) + Press("buttonSave") + Keys({"shift+s", "e", "g"}) + Key("Return") +
+                         Key("Return") + Step({{"dump", "first.json"}}) + Press("buttonSave") +
+                         Keys({"shift+b", "o", "x"}) + Key("Return") + Press("buttonSave") + Keys({"Backspace"}) +
+                         Key("Return"));
+    const Json first = Dump("first.json");
+    EXPECT_EQ(Main(first)["savewindowIsOpen"], false);
+    EXPECT_EQ(first["prefs"]["savres_c"]["value"], 1);
+    EXPECT_EQ(d["prefs"]["savres_c"]["value"], 2);
+    const std::string value = d["components"]["Mode2Controller"]["currentValueString"];
+    EXPECT_EQ(d["prefs"]["savres_id0"]["value"], R"({"name":"Seg","value":")" + value + R"(","isCm":true})");
+    EXPECT_EQ(d["prefs"]["savres_id1"]["value"], R"({"name":"Box","value":")" + value + R"(","isCm":true})");
+    EXPECT_EQ(e2e::ToastTexts(d),
+              (std::vector<std::string>{"Result saved: Seg " + value, "Result saved: Box " + value}));
+    EXPECT_EQ(Main(d)["savewindowIsOpen"], true) << "an empty name saves nothing and keeps the window";
+    EXPECT_EQ(FieldText(d, "inputField_Name/text"), "");
+}
 
 TEST_F(KeyboardE2e, FeedbackFieldTakesTypedKeysAndTheMailCarriesThem) {
     const Json d = RunOk(Call("Rate.ShowDialog") + Step({{"wait", 1.0}}) + e2e::Press("buttonNo") +

@@ -27,8 +27,8 @@ protected:
 TEST_F(ResultsE2e, SaveFromTheModesListAfterARestartAndDelete) {
     const std::string name = "Desk \"A\" \\ é 日本";
     std::string save = Step({{"frames", 3}}) + Call("MainController.SetMode", {2}) + Step({{"wait", 1.5}}) +
-                       Press("mode2TrAdapt/buttonSave") + Type("inputField_Name", name) + Press("buttonSaveResult", 2) +
-                       Press("buttonCloseSaveWindow") + Call("MainController.CloseMode") +
+                       Press("mode2TrAdapt/buttonSave") + Type("inputField_Name", name) + Press("buttonSaveResult") +
+                       Call("MainController.CloseMode") +
                        Call("MainController.SetMode", {4}) + Step({{"wait", 1.5}}) + Press("mode4TrAdapt/buttonSave") +
                        Type("inputField_Name", "Window") + Press("buttonSaveResult", 2);
     ASSERT_EQ(Run(save).status, 0);
@@ -87,6 +87,33 @@ TEST_F(ResultsE2e, CallsReachTheWindowAndRowsByPositionOrId) {
     EXPECT_FALSE(d["prefs"].contains("savres_id0m"));
     EXPECT_EQ(d["statics"]["DeleteResultPanelScript"]["resultid"], -1);
     EXPECT_EQ(d["statics"]["MainController"]["savewindowIsOpen"], true);
+}
+
+// Values typed over a screen with no mode to fill them are in the unit in use, on every
+// opening; once a mode filled them, they keep the unit they were measured in.
+TEST_F(ResultsE2e, TypedValuesTakeTheUnitInUseUntilAModeFillsThem) {
+    const auto unitLabel = [](const Json& d) {
+        for (const Json& n : d["nodes"])
+            if (n["path"].get<std::string>().ends_with("/cminch")) return n["text"].get<std::string>();
+        return std::string("<none>");
+    };
+    const std::string reopen = Call("SaveWindowScript.Close") + Step({{"frames", 60}});
+    const std::string script =
+        Step({{"frames", 3}}) + Call("SaveWindowScript.Open", {1}) + Step({{"dump", "cm.json"}}) + reopen +
+        Call("ButtonInchCmScript.OnButtonInchClick") + Call("SaveWindowScript.Open", {1}) +
+        Type("inputField_Name", "typed") + Type("inputField_Value1", "2") + Call("SaveWindowScript.SaveResult") +
+        Step({{"dump", "in.json"}}) + reopen + Call("ButtonInchCmScript.OnButtonCmClick") +
+        Call("MainController.SetMode", {2}) + Step({{"wait", 1.5}}) + Press("mode2TrAdapt/buttonSave") + reopen +
+        Call("MainController.CloseMode") + Step({{"wait", 1.0}}) + Call("ButtonInchCmScript.OnButtonInchClick") +
+        Call("SaveWindowScript.Open", {1}) + Call("SaveWindowScript.SaveResult");
+    ASSERT_EQ(Run(script).status, 0);
+    EXPECT_EQ(unitLabel(Dump("cm.json")), "cm.");
+    EXPECT_EQ(unitLabel(Dump("in.json")), "in.");
+    const Json d = Dump();
+    EXPECT_EQ(unitLabel(d), "cm.") << "the segment's value was measured in centimetres";
+    EXPECT_EQ(d["prefs"]["savres_id0"]["value"], R"({"name":"typed","value":"2","isCm":false})");
+    const std::string segment = d["components"]["Mode2Controller"]["currentValueString"];
+    EXPECT_EQ(d["prefs"]["savres_id1"]["value"], R"({"name":"typed","value":")" + segment + R"(","isCm":true})");
 }
 
 }  // namespace

@@ -97,21 +97,20 @@ protected:
     }
 };
 
-// Arrow keys move the segment's edge by screen pixels, typed text names the result, Enter
-// saves it, and Escape closes the save window, leaves the mode and closes the pages;
-// Ctrl+Q quits with everything stored.
+// Arrow keys move the segment's edge by screen pixels; the save window takes typing at once
+// (its name focused and selected, so a second name replaces the first), Enter saves and
+// closes it (a further Enter saves no copy), and an empty name is told; Escape closes the
+// save window, leaves the mode and closes the pages; Ctrl+Q quits with everything stored.
 TEST_F(WindowE2e, WindowOnDisplayKeysSaveAndEscapeWithTheRealKeyboard) {
     const Json home = Twin("{\"frames\": 3}\n", 400, 720);
     const Json mode = Twin("{\"frames\": 3}\n{\"call\": \"MainController.SetMode\", \"args\": [2]}\n{\"wait\": 2}\n", 400, 720);
-    const Json save = Twin("{\"frames\": 3}\n{\"call\": \"MainController.SetMode\", \"args\": [2]}\n{\"wait\": 2}\n"
-                           "{\"press\": \"buttonSave\"}\n{\"frames\": 60}\n",
-                           400, 720);
+    const std::string openSave = "click " + At(mode, "buttonSave", 720) + "\nsleep 0.5\n";
     const Json d = InWindow("click " + At(home, "buttonSegment", 720) + "\nsleep 2\n" +
-                            "key Right Right shift+Right\nsleep 0.3\n" +
-                            "click " + At(mode, "buttonSave", 720) + "\nsleep 0.5\n" +
-                            "click " + At(save, "inputField_Name", 720) + "\n" +
-                            "typed Desk\nkey BackSpace\ntyped k\n" +
-                            "key Return\nsleep 0.3\nkey Escape\nsleep 0.5\nkey Escape\nsleep 0.5\n" +
+                            "key Right Right shift+Right\nsleep 0.3\n" + openSave +
+                            "typed Desk\nkey BackSpace\ntyped k\nkey Return\nsleep 0.8\nkey Return\nsleep 0.3\n" +
+                            openSave + "typed Box\nkey Return\nsleep 0.8\n" +
+                            openSave + "key BackSpace Return\nsleep 0.3\n" +
+                            "key Escape\nsleep 0.5\nkey Escape\nsleep 0.5\n" +
                             "click " + At(home, "buttonSettings", 720) + "\nsleep 0.5\nkey Escape\nsleep 0.5\n" +
                             "click " + At(home, "buttonSavedResults", 720) + "\nsleep 0.8\nkey Escape\nsleep 0.8\n" +
                             "key ctrl+q");
@@ -121,10 +120,16 @@ TEST_F(WindowE2e, WindowOnDisplayKeysSaveAndEscapeWithTheRealKeyboard) {
     EXPECT_FALSE(Active(d, "ShellPages/SettingsPage"));
     EXPECT_EQ(d["components"]["Mode2Controller"]["panelXTo"].get<float>(), 400.0f * 2 / 3 + 12);
     // 278.67 px at 96 dpi: 7.37 cm.
-    ASSERT_EQ(d["prefs"]["savres_c"]["value"], 1);
-    EXPECT_NE(d["prefs"]["savres_id0"]["value"].get<std::string>().find("\"name\":\"Desk\""), std::string::npos)
-        << d["prefs"]["savres_id0"];
-    EXPECT_NE(d["prefs"]["savres_id0"]["value"].get<std::string>().find("7.37"), std::string::npos);
+    ASSERT_EQ(d["prefs"]["savres_c"]["value"], 2);
+    for (const auto& [key, name] : {std::pair{"savres_id0", "Desk"}, {"savres_id1", "Box"}}) {
+        const std::string record = d["prefs"][key]["value"];
+        EXPECT_NE(record.find(std::string("\"name\":\"") + name + "\""), std::string::npos) << record;
+        EXPECT_NE(record.find("7.37"), std::string::npos) << record;
+    }
+    std::vector<std::string> toasts;
+    for (const Json& t : d["toasts"]) toasts.push_back(t["text"]);
+    EXPECT_EQ(toasts, (std::vector<std::string>{"Result saved: Desk 7.37", "Result saved: Box 7.37",
+                                                "Type a name to save the result"}));
 }
 
 // The rating dialog's feedback box takes real key events, and the mail carries them.

@@ -97,10 +97,12 @@ TEST_F(SaveWindowTest, SavesTheFieldsWithTheUnitAndConfirms) {
         EXPECT_EQ(Prefs::GetInt("savres_id0m"), c.kind);
         EXPECT_EQ(Prefs::GetString("savres_id0"), fill(c.json));
         EXPECT_EQ(ToastTexts(), std::vector<std::string>{fill(c.toast)});
-        EXPECT_TRUE(window->GetNode()->ActiveInHierarchy()) << "saving leaves the window open";
+        EXPECT_FALSE(main->savewindowIsOpen) << "the save control closes the window after a save";
     }
 }
 
+// An empty field stores nothing and leaves the window open. In a window or a browser an
+// empty name says so; a headless run (whose bridge only records) stays silent.
 TEST_F(SaveWindowTest, AnEmptyFieldStoresNothing) {
     struct Case {
         int mode;
@@ -111,21 +113,32 @@ TEST_F(SaveWindowTest, AnEmptyFieldStoresNothing) {
         {4, "", "1.00", "2.00"},
         {4, "Box", "", "2.00"},
         {4, "Box", "1.00", ""},
+        {4, "", "", ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE("mode " + std::to_string(c.mode) + " [" + c.name + "][" + c.value1 + "][" + c.value2 + "]");
-        OpenMode(c.mode);
-        OpenWindowFromMode(c.mode);
-        Field("inputField_Name").SetTextAsTyped(c.name);
-        Field("inputField_Value1").SetTextAsTyped(c.value1);
-        Field("inputField_Value2").SetTextAsTyped(c.value2);
-        Press("buttonSaveResult");
-        EXPECT_TRUE(ResultKeys().empty());
-        EXPECT_TRUE(ToastTexts().empty());
-        Press("buttonCloseSaveWindow");
-        Frames(60);
-        main->CloseMode();
+    for (const bool headless : {false, true}) {
+        platform::Bridge::SetRecordOnly(headless);
+        for (const Case& c : cases) {
+            SCOPED_TRACE((headless ? "headless mode " : "mode ") + std::to_string(c.mode) + " [" + c.name + "][" +
+                         c.value1 + "][" + c.value2 + "]");
+            platform::Bridge::ResetForTests();
+            OpenMode(c.mode);
+            OpenWindowFromMode(c.mode);
+            Field("inputField_Name").SetTextAsTyped(c.name);
+            Field("inputField_Value1").SetTextAsTyped(c.value1);
+            Field("inputField_Value2").SetTextAsTyped(c.value2);
+            Press("buttonSaveResult");
+            EXPECT_TRUE(ResultKeys().empty());
+            const bool told = c.name.empty() && !headless;
+            EXPECT_EQ(ToastTexts(), told ? std::vector<std::string>{"Type a name to save the result"}
+                                         : std::vector<std::string>{});
+            EXPECT_EQ(Field("inputField_Name").IsFocused(), told) << "the name is to be typed";
+            EXPECT_TRUE(main->savewindowIsOpen);
+            Press("buttonCloseSaveWindow");
+            Frames(60);
+            main->CloseMode();
+        }
     }
+    platform::Bridge::SetRecordOnly(false);
     EXPECT_EQ(Prefs::GetInt("savres_c", -1), -1);
 }
 
@@ -144,15 +157,48 @@ TEST_F(SaveWindowTest, FillsOnlyFromTheModeItWasOpenedFor) {
     EXPECT_EQ(Field("inputField_Name").GetText(), "kept") << "the name is never filled or cleared";
 }
 
-TEST_F(SaveWindowTest, EachSaveTakesTheNextIdAndTheWindowStaysOpen) {
+// The SaveResult operation (what scripts call) leaves the window open, so each call stores
+// another result; the save control closes it, and taps or Enter while it slides away store
+// nothing more.
+TEST_F(SaveWindowTest, EachSaveTakesTheNextIdAndTheControlClosesTheWindow) {
     OpenMode(3);
     OpenWindowFromMode(3);
     Field("inputField_Name").SetTextAsTyped("Shelf");
-    Press("buttonSaveResult");
-    Press("buttonSaveResult");
+    window->SaveResult();
+    window->SaveResult();
     EXPECT_EQ(ResultKeys(), (std::vector<std::string>{"savres_id0", "savres_id0m", "savres_id1", "savres_id1m"}));
     EXPECT_EQ(Prefs::GetString("savres_id0"), Prefs::GetString("savres_id1"));
     EXPECT_EQ(ToastTexts().size(), 2u);
+    EXPECT_TRUE(main->savewindowIsOpen);
+
+    Press("buttonSaveResult");
+    EXPECT_FALSE(main->savewindowIsOpen);
+    ASSERT_TRUE(window->GetNode()->ActiveInHierarchy()) << "still sliding away";
+    Press("buttonSaveResult");
+    window->SaveAndClose();
+    Frames(60);
+    EXPECT_EQ(ResultKeys().size(), 6u);
+    EXPECT_EQ(ToastTexts().size(), 3u);
+}
+
+// Opening focuses the name with its text selected: the name is kept (never filled or
+// cleared), and the first typed character replaces it.
+TEST_F(SaveWindowTest, OpeningSelectsTheNameSoTypingReplacesIt) {
+    OpenMode(2);
+    OpenWindowFromMode(2);
+    platform::TextField& name = Field("inputField_Name");
+    EXPECT_TRUE(name.IsFocused());
+    name.InsertText("Segment A");
+    Press("buttonSaveResult");
+    Frames(60);
+    OpenWindowFromMode(2);
+    EXPECT_EQ(name.GetText(), "Segment A");
+    EXPECT_TRUE(name.IsFocused());
+    EXPECT_TRUE(name.IsAllSelected());
+    name.InsertText("G");
+    name.InsertText("ap B");
+    Press("buttonSaveResult");
+    EXPECT_EQ(Prefs::GetString("savres_id1").find(R"("name":"Gap B")"), 1u) << Prefs::GetString("savres_id1");
 }
 
 // The mode keeps showing the value it measured until its edge moves, so a unit switch in
@@ -171,7 +217,6 @@ TEST_F(SaveWindowTest, TheUnitIsTheOneTheValueWasMeasuredIn) {
     EXPECT_EQ(Prefs::GetString("savres_id0"), R"({"name":"before the move","value":")" + centimetres +
                                                   R"(","isCm":true})");
 
-    Press("buttonCloseSaveWindow");
     Frames(60);
     Drag({500, 1200}, {300, 1200});
     const std::string inches = main->mode2Controller->currentValueString;

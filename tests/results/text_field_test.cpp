@@ -178,5 +178,40 @@ TEST_F(TextFieldTest, TypedByAScriptFiresOneChangeAndOneEnd) {
     EXPECT_EQ(changes.size(), 1u) << "a program's SetText is no edit";
 }
 
+// A platform's own editor (the browser's, under a soft keyboard) hands over its whole state:
+// the text around the caret and what the input method composes there. A text is an edit
+// only when it changed; a selection ends; a one-line field keeps one line.
+TEST_F(TextFieldTest, AnEditorsStateBecomesTheFieldsTextCaretAndComposition) {
+    Tap({100, 200});
+    a->SetText("Desk");
+    a->SelectAll();
+    struct Case {
+        const char *before, *composition, *after;
+        const char* text;
+        std::size_t caret;
+        const char* shown;
+        bool isChange;
+    } cases[] = {
+        {"B", "", "", "B", 1, "B", true},
+        {"", "にほ", "B", "B", 0, "にほB", false},
+        {"日本", "", "B", "日本B", 6, "日本B", true},
+        {"日本", "", "B", "日本B", 6, "日本B", false},
+        {"a\nb", "", "\tc", "a b c", 3, "a b c", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + "|" + c.composition + "|" + c.after);
+        changes.clear();
+        a->ApplyEditorState(c.before, c.composition, c.after);
+        EXPECT_EQ(a->GetText(), c.text);
+        EXPECT_EQ(a->Caret(), c.caret);
+        EXPECT_EQ(a->Composition(), c.composition);
+        EXPECT_EQ(Shown(a), c.shown);
+        EXPECT_FALSE(a->IsAllSelected());
+        EXPECT_EQ(changes.size(), c.isChange ? 1u : 0u);
+    }
+    EXPECT_TRUE(a->IsFocused()) << "the editor's state is no end of the edit";
+    EXPECT_TRUE(ends.empty());
+}
+
 }  // namespace
 }  // namespace ruler::platform

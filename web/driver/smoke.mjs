@@ -148,7 +148,7 @@ try {
   await tapNode(page, 'buttonSaveResult');
   s = await until(page, 'the save to be confirmed', (st) => st.toasts.some((t) => t.text.includes('Desk')));
   console.log(`saved: "${s.toasts.at(-1).text}"`);
-  await tapNode(page, 'buttonCloseSaveWindow');
+  check(!s.statics.MainController.savewindowIsOpen, 'the save window stays open after its save');
 
   await page.reload({ waitUntil: 'load' });
   await waitDrawn(page);

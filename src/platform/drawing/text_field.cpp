@@ -64,6 +64,11 @@ void TextField::Focus() {
     Refresh();
 }
 
+void TextField::SelectAll() {
+    selectAll_ = true;
+    Refresh();
+}
+
 void TextField::Blur() {
     if (!IsFocused()) return;
     FocusedField().reset();
@@ -131,6 +136,23 @@ void TextField::SetComposition(std::string_view utf8) {
     Refresh();
 }
 
+void TextField::ApplyEditorState(std::string_view before, std::string_view composition, std::string_view after) {
+    std::string text(before);
+    text += after;
+    std::string pending(composition);
+    if (!multiLine) {
+        text = OneLine(std::move(text));
+        pending = OneLine(std::move(pending));
+    }
+    const bool changed = text != text_;
+    text_ = std::move(text);
+    caret_ = std::min(before.size(), text_.size());
+    composition_ = std::move(pending);
+    selectAll_ = false;
+    if (changed) Changed();
+    else Refresh();
+}
+
 void TextField::DeleteBackward() {
     if (IsAllSelected()) {
         text_.clear();
@@ -186,8 +208,7 @@ bool TextField::HandleKey(const KeyPress& key) {
     }
     if (mods != kModCtrl) return false;
     if (k == "A") {
-        selectAll_ = true;
-        Refresh();
+        SelectAll();
     } else if (k == "C" || k == "X") {
         if (IsAllSelected()) Clipboard::SetText(text_);
         if (k == "X" && IsAllSelected()) DeleteBackward();

@@ -36,6 +36,10 @@ public:
     // A box of several lines (a message): Enter starts a new line instead of ending the edit,
     // and pasted line breaks stay. Its label should wrap and be aligned top-left.
     bool multiLine = false;
+    // What the field takes: free text, or a decimal number (a length, a density). A soft
+    // keyboard offers digits for a number, and no correction or capitals.
+    enum class Kind { Text, Decimal };
+    Kind kind = Kind::Text;
 
     const std::string& GetText() const { return text_; }
     // Sets the text as a program does: no events, any composition dropped.
@@ -46,6 +50,8 @@ public:
     static TextField* Focused();
     bool IsFocused() const { return Focused() == this; }
     void Focus();
+    // Selects the whole text, as Ctrl+A does: the next typing replaces it.
+    void SelectAll();
     // Ends the edit (OnEndEdit) when this field had the focus.
     void Blur();
 
@@ -64,6 +70,11 @@ public:
     void InsertText(std::string_view utf8);
     void SetComposition(std::string_view utf8);
     const std::string& Composition() const { return composition_; }
+    // The platform's own editor (a browser's input element under a soft keyboard) holds the
+    // edit: the text becomes `before` + `after` with the caret between them and the input
+    // method's pending `composition` shown there; a change of text is an edit (OnValueChanged).
+    // A one-line field keeps one line.
+    void ApplyEditorState(std::string_view before, std::string_view composition, std::string_view after);
     // Removes the character before / after the caret (a whole UTF-8 sequence), or the
     // selected text.
     void DeleteBackward();

@@ -234,7 +234,7 @@ std::string OptionsHelp() {
         "  Left Right Up Down    move the dragged edge one pixel (with Shift ten); in calibration\n"
         "                        the factor; in the level without a tilt sensor, tilt (Space: flat)\n"
         "  Tab, Shift+Tab        move the focus over the controls (in the save window: its fields)\n"
-        "  Enter, Space          press the focused control (in the save window Enter saves)\n"
+        "  Enter, Space          press the focused control (in the save window: save, close)\n"
         "  Ctrl+A Ctrl+C Ctrl+V  in a text field: select all, copy, paste (Home, End, Delete too)\n"
         "  F11                   full screen\n"
         "  Ctrl+Q                quit (saving first)\n";
