@@ -115,12 +115,12 @@ void SaveWindowScript::SaveResult() {
     if (savemode == 2) {
         const std::string second = FieldText(inputField_Value2);
         if (first.empty() || second.empty() || label.empty()) return;
-        if (!store->SaveRulerResultMode2(label, first, second, !isValueInch)) return SaveRefused();
+        if (!store->SaveRulerResultMode2(label, first, second, !isValueInch)) return SaveRefused(*store);
         const auto& r = store->rulerResultMode2;
         ShowResultToast(mainController, Saved() + ": " + r.name + " (" + r.value + ", " + r.value2 + ")");
     } else if (savemode == 1) {
         if (first.empty() || label.empty()) return;
-        if (!store->SaveRulerResult(label, first, !isValueInch)) return SaveRefused();
+        if (!store->SaveRulerResult(label, first, !isValueInch)) return SaveRefused(*store);
         const auto& r = store->rulerResult;
         ShowResultToast(mainController, Saved() + ": " + r.name + " " + r.value);
     }
@@ -144,11 +144,9 @@ void SaveWindowScript::FocusNextField(int direction) {
     fields[static_cast<std::size_t>(((from + direction) % n + n) % n)]->Focus();
 }
 
-void SaveWindowScript::SaveRefused() const {
-    // A store that cannot be written is the one refusal the user can act on; the others
-    // (a counter at its end) stay in the log.
-    if (!platform::Prefs::WritesKept())
-        ShowResultToast(mainController, LocalesAPI::GetValueFromKey("store.saveRefused"));
+void SaveWindowScript::SaveRefused(const SaveControllerScript& store) const {
+    // The window stays open with what was typed, so the user can try again.
+    ShowResultToast(mainController, LocalesAPI::GetValueFromKey(SaveRefusedKey(store.refusal)));
 }
 
 namespace {

@@ -78,7 +78,8 @@ protected:
 private:
     void FillUnits(bool inch);
     void FocusNextField(int direction);
-    void SaveRefused() const;
+    // Tells the user why `store` kept nothing.
+    void SaveRefused(const SaveControllerScript& store) const;
     bool filled_ = false;
 };
 

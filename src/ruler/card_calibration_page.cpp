@@ -51,9 +51,11 @@ std::optional<float> ParseLength(std::string text) {
 }
 
 // The calibration's own confirmation, which does not claim a factor is kept when the store
-// cannot be written.
+// cannot be written or refused the latest write.
 const char* SavedToastKey() {
-    return platform::Prefs::WritesKept() ? "ruler.callibrationSaved" : "store.calibrationNotKept";
+    return platform::Prefs::WritesKept() && platform::Prefs::LastFailure() == platform::PrefsFailure::None
+               ? "ruler.callibrationSaved"
+               : "store.calibrationNotKept";
 }
 
 void Toast(const std::string& text) {

@@ -97,12 +97,12 @@ void Mode0Controller::Toast(const char* key) {
 }
 
 void Mode0Controller::SaveCorrection() {
-    platform::Prefs::SetFloat("correction", RulerCanvas::correction);
+    const bool written = platform::Prefs::SetFloat("correction", RulerCanvas::correction);
     platform::Prefs::Save();
     platform::Log::Debug("saved");
     // The factor holds for this run either way; the toast does not claim it is kept when
-    // the store cannot be written.
-    Toast(platform::Prefs::WritesKept() ? "ruler.callibrationSaved" : "store.calibrationNotKept");
+    // the store cannot be written or refused the write.
+    Toast(written && platform::Prefs::WritesKept() ? "ruler.callibrationSaved" : "store.calibrationNotKept");
 }
 
 void Mode0Controller::ResetCorrection() {
