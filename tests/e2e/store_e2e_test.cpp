@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "e2e/e2e_support.h"
+#include "e2e/store_support.h"
 
 extern char** environ;
 
@@ -22,64 +23,19 @@ namespace {
 
 using e2e::Call;
 using e2e::Json;
+using e2e::kNotSaved;
+using e2e::kNotDeleted;
+using e2e::NotOpenedNotice;
+using e2e::ReadOnlyNotice;
 using e2e::RowTexts;
+using e2e::SaveFromTheWindow;
+using e2e::Sql;
 using e2e::Step;
+using e2e::StoredNames;
+using e2e::StoreE2e;
 using e2e::ToastTexts;
 using e2e::Type;
 namespace fs = std::filesystem;
-
-const std::string kNotSaved = "Not saved: the ruler cannot write its data, so this result would be lost";
-const std::string kNotDeleted = "Not deleted: the ruler cannot write its data, so the result would come back";
-
-std::string ReadOnlyNotice(const fs::path& file) {
-    return "Your data in " + file.string() +
-           " can be read but not changed (the file or its folder is read-only). The ruler uses your stored "
-           "calibration, unit and results, but changes to calibration or unit last only until you close it, and new "
-           "results cannot be saved.";
-}
-std::string NotOpenedNotice(const fs::path& file, const std::string& reason) {
-    return "Your data in " + file.string() + " could not be opened (" + reason +
-           "). The ruler starts with its standard settings: changes to calibration or unit last only until you close "
-           "it, and results cannot be saved.";
-}
-
-// Runs SQL on the store file from outside the app, as another program would.
-void Sql(const fs::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
-
-std::string SaveFromTheWindow(const std::string& name, const std::string& value) {
-    return Type("inputField_Name", name) + Type("inputField_Value1", value) + Call("SaveWindowScript.SaveResult");
-}
-
-// The names of the results the store holds, by id.
-std::map<int, std::string> StoredNames(const Json& dump) {
-    std::map<int, std::string> names;
-    for (auto it = dump["prefs"].begin(); it != dump["prefs"].end(); ++it) {
-        const std::string& key = it.key();
-        if (!key.starts_with("savres_id") || key.ends_with("m") || !dump["prefs"].contains(key + "m")) continue;
-        const Json record = Json::parse(it.value()["value"].get<std::string>());
-        names[std::stoi(key.substr(9))] = record["name"];
-    }
-    return names;
-}
-
-class StoreE2e : public e2e::AppRun {
-protected:
-    e2e::RunResult Run(const std::string& script, std::vector<std::string> extra = {},
-                       const std::string& env = "TZ=UTC LANG=C LC_ALL=") {
-        const std::vector<std::string> settings = PastStartScreens();
-        extra.insert(extra.end(), settings.begin(), settings.end());
-        return e2e::AppRun::Run(script, extra, false, env);
-    }
-    fs::path Data() const { return dir / "data"; }
-    fs::path File() const { return Data() / "prefs.sqlite3"; }
-};
 
 // Permissions do not stop root, so a root run reads the store as an unprivileged user; the
 // test folder lets that user write its dump.
@@ -294,7 +250,8 @@ TEST_F(StoreE2e, ADamagedStoreIsSalvagedAndTold) {
 // A result counter no save can have written, with no results stored: it reads as absent, and
 // saving works again from id 0 instead of being refused without a word.
 TEST_F(StoreE2e, AnImpossibleCounterDoesNotStopSaving) {
-    for (const char* counter : {"0, -3, NULL, NULL", "2, NULL, NULL, '7'", "1, 1077936128, 3.0, NULL"}) {
+    for (const char* counter :
+         {"0, -3, NULL, NULL", "0, 2147483647, NULL, NULL", "2, NULL, NULL, '7'", "1, 1077936128, 3.0, NULL"}) {
         SCOPED_TRACE(counter);
         fs::remove_all(Data());
         ASSERT_EQ(Run(Step({{"frames", 1}})).status, 0);
