@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <map>
 #include <set>
-#include <thread>
 
 #include "e2e/e2e_support.h"
 #include "e2e/store_support.h"
@@ -158,46 +157,6 @@ TEST_F(StoreE2e, AStoreThatCannotBeOpenedIsToldAndSavesAreRefused) {
         EXPECT_NE(r.err.find(notice), std::string::npos);
         EXPECT_FALSE(d["prefs"].contains("savres_c"));
     }
-}
-
-// Another program holding the store: a start waits for it a little, then says so and keeps
-// nothing; a hold that ends while the start waits costs nothing.
-TEST_F(StoreE2e, AStoreHeldByAnotherProgramIsWaitedForThenTold) {
-    ASSERT_EQ(Run(Step({{"frames", 3}}) + Call("ButtonInchCmScript.OnButtonInchClick")).status, 0);
-    const auto hold = [&](sqlite3*& db) {
-        ASSERT_EQ(sqlite3_open_v2(File().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
-                                   "UPDATE prefs SET ivalue = ivalue WHERE key = 'isInch'",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-    };
-    const std::string script =
-        Step({{"frames", 3}}) + Call("SaveWindowScript.Open", {1}) + SaveFromTheWindow("Shelf", "40");
-
-    sqlite3* holder = nullptr;
-    hold(holder);
-    e2e::RunResult r = Run(script);
-    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(holder);
-    ASSERT_EQ(r.status, 0) << r.err;
-    Json d = Dump();
-    EXPECT_EQ(d["storeNotice"], NotOpenedNotice(File(), "another program is using it"));
-    EXPECT_EQ(ToastTexts(d), std::vector<std::string>{kNotSaved});
-
-    hold(holder);
-    std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(holder);
-    });
-    r = Run(script);
-    release.join();
-    ASSERT_EQ(r.status, 0) << r.err;
-    d = Dump();
-    EXPECT_FALSE(d.contains("storeNotice")) << d.value("storeNotice", "");
-    EXPECT_EQ(d["statics"]["RulerCanvas"]["isInch"], true);
-    EXPECT_EQ(ToastTexts(d), std::vector<std::string>{"Result saved: Shelf 40"});
-    EXPECT_EQ(StoredNames(d), (std::map<int, std::string>{{0, "Shelf"}}));
 }
 
 // One damaged page of a store with many results: the results on the other pages come back,

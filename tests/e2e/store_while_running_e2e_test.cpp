@@ -130,6 +130,23 @@ protected:
         return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
     }
 
+    // Waits until the run has `file` open; false when it ended first.
+    bool WaitUntilOpen(const fs::path& file) {
+        const fs::path fds = "/proc/" + std::to_string(pid_) + "/fd";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::error_code ec;
+            for (const auto& fd : fs::directory_iterator(fds, ec))
+                if (fs::read_symlink(fd.path(), ec) == file) return true;
+            if (waitpid(pid_, &status_, WNOHANG) == pid_) {
+                exited_ = true;
+                return false;
+            }
+            usleep(2000);
+        }
+        return false;
+    }
+
     // A small file system of its own for the data folder; false where none can be mounted.
     bool MountSmallDisk() {
         fs::create_directories(Data());
@@ -150,6 +167,46 @@ std::string SaveScript(const std::vector<std::string>& names) {
 }
 
 const std::string kOpenWindow = Step({{"frames", 3}}) + Call("SaveWindowScript.Open", {1});
+
+// Another program holding the store: a start waits for it a little, then says so and keeps
+// nothing; a hold that ends while the start waits costs nothing.
+TEST_F(StoreWhileRunningE2e, AStoreHeldByAnotherProgramIsWaitedForThenTold) {
+    ASSERT_EQ(Run(Step({{"frames", 3}}) + Call("ButtonInchCmScript.OnButtonInchClick")).status, 0);
+    const auto hold = [&](sqlite3*& db) {
+        ASSERT_EQ(sqlite3_open_v2(File().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                                   "UPDATE prefs SET ivalue = ivalue WHERE key = 'isInch'",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    };
+    const std::string script =
+        Step({{"frames", 3}}) + Call("SaveWindowScript.Open", {1}) + SaveFromTheWindow("Shelf", "40");
+
+    sqlite3* holder = nullptr;
+    hold(holder);
+    RunResult r = Run(script);
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    ASSERT_EQ(r.status, 0) << r.err;
+    Json d = Dump();
+    EXPECT_EQ(d["storeNotice"], NotOpenedNotice(File(), "another program is using it"));
+    EXPECT_EQ(ToastTexts(d), std::vector<std::string>{kNotSaved});
+
+    // Let go once the start is seen waiting: the run has the store file open but cannot
+    // read it while the hold lasts.
+    hold(holder);
+    Start(script);
+    const bool waiting = WaitUntilOpen(File());
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    ASSERT_TRUE(waiting) << ReadText(dir / "stderr.txt");
+    ASSERT_EQ(Finish(), 0) << ReadText(dir / "stderr.txt");
+    d = Dump();
+    EXPECT_FALSE(d.contains("storeNotice")) << d.value("storeNotice", "");
+    EXPECT_EQ(d["statics"]["RulerCanvas"]["isInch"], true);
+    EXPECT_EQ(ToastTexts(d), std::vector<std::string>{"Result saved: Shelf 40"});
+    EXPECT_EQ(StoredNames(d), (std::map<int, std::string>{{0, "Shelf"}}));
+}
 
 // Another program reading from a snapshot taken before the saves (a second instance, a
 // backup tool): each save is confirmed without waiting for it, and each is there afterwards.
