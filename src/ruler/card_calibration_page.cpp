@@ -198,7 +198,7 @@ void CardCalibrationPage::ApplyKnownLength(float length) {
     const float perUnit = RulerCanvas::isInch ? RulerCanvas::dpi : RulerCanvas::dpc;
     if (!isOpen || !(length > 0) || !(perUnit > 0)) return;
     const float factor = knownLinePixels / (length * perUnit);
-    if (!std::isfinite(factor) || factor < RulerCanvas::kMinCorrection) return;
+    if (!std::isfinite(factor) || factor < RulerCanvas::kMinCorrection || factor > RulerCanvas::kMaxCorrection) return;
     RulerCanvas::correction = factor;
     RulerCanvas::UpdateRulerValues();
     RulerCanvas::UpdateRulerView();
@@ -208,9 +208,10 @@ void CardCalibrationPage::ApplyKnownLength(float length) {
 }
 
 void CardCalibrationPage::SetLongSide(float pixels) {
-    // The far edge stays on the screen, and the factor above the ruler's floor.
+    // The far edge stays on the screen, and the factor within the ruler's bounds.
     const float room = isUpright ? nearEdge : Width() - nearEdge;
-    pixels = std::clamp(pixels, LongSidePixels(RulerCanvas::kMinCorrection), std::max(room, 1.0f));
+    const float least = LongSidePixels(RulerCanvas::kMinCorrection);
+    pixels = std::clamp(pixels, least, std::max(std::min(std::max(room, 1.0f), LongSidePixels(RulerCanvas::kMaxCorrection)), least));
     longSide = pixels;
     RulerCanvas::correction = CorrectionForLongSide(pixels);
     RulerCanvas::UpdateRulerValues();

@@ -39,9 +39,10 @@ void Mode0Controller::ShowCorrection() {
 
 void Mode0Controller::DragStep(float x) {
     scrollx = x - startx;
-    // 100 pixels change the factor by 0.01; the floor keeps the scale drawable and every
+    // 100 pixels change the factor by 0.01; the bounds keep the scale drawable and every
     // measurement finite.
-    RulerCanvas::correction = std::max(RulerCanvas::correction + scrollx / 10000, RulerCanvas::kMinCorrection);
+    RulerCanvas::correction =
+        std::clamp(RulerCanvas::correction + scrollx / 10000, RulerCanvas::kMinCorrection, RulerCanvas::kMaxCorrection);
     RulerCanvas::UpdateRulerValues();
     RulerCanvas::UpdateRulerViewHor();
     ShowCorrection();

@@ -141,6 +141,15 @@ TEST_F(CalibrationTest, TheFactorStopsAtItsFloorAndLeavesIt) {
     EXPECT_NEAR(RulerCanvas::correction, RulerCanvas::kMinCorrection + 0.01f, 1e-6);
 }
 
+TEST_F(CalibrationTest, TheFactorStopsAtItsCeiling) {
+    RulerCanvas::correction = RulerCanvas::kMaxCorrection - 0.05f;
+    Drag({100, 1200}, 1000, 1);
+    EXPECT_EQ(RulerCanvas::correction, RulerCanvas::kMaxCorrection);
+    EXPECT_EQ(Shown(), "10.0000");
+    Drag({1000, 1200}, 900, 1);
+    EXPECT_NEAR(RulerCanvas::correction, RulerCanvas::kMaxCorrection - 0.01f, 1e-5);
+}
+
 TEST_F(CalibrationTest, AStationaryFingerRefreshesWithoutChanging) {
     Finger(500, 1200, TouchPhase::Began);
     calibration->meterCorrection->SetText("stale");
