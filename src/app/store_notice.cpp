@@ -40,6 +40,7 @@ const char* ReasonKey(Reason reason) {
         case Reason::NotAFile: return "store.reason.notAFile";
         case Reason::NoFolder: return "store.reason.noFolder";
         case Reason::Removed: return "store.reason.removed";
+        case Reason::Link: return "store.reason.link";
         case Reason::None:
         case Reason::Other: break;
     }

@@ -133,6 +133,13 @@ TEST_F(StoreE2e, AStoreThatCannotBeOpenedIsToldAndSavesAreRefused) {
          "a folder or a broken link is where the file should be", {}, ""},
         {"a folder that takes no files", [](const fs::path& d) { fs::create_directory_symlink("/proc/self", d); },
          "no file can be created in that folder", {}, ""},
+        {"a link in the file's place",
+         [](const fs::path& d) {
+             fs::create_directories(d);
+             std::ofstream(d / "elsewhere") << "";
+             fs::create_symlink(d / "elsewhere", d / "prefs.sqlite3");
+         },
+         "the file is a link, which the ruler does not follow", {}, ""},
         {"in the user's language", [](const fs::path& d) { fs::create_directories(d / "prefs.sqlite3"); }, "",
          {"--lang", "15"}, "Deine Daten in "},
     };
@@ -204,6 +211,32 @@ TEST_F(StoreE2e, ADamagedStoreIsSalvagedAndTold) {
     // Told once: the repaired store opens normally.
     ASSERT_EQ(Run(Step({{"frames", 3}})).status, 0);
     EXPECT_FALSE(Dump().contains("storeNotice"));
+}
+
+// A data folder that is a link is the user's choice of place: the store is kept there. A
+// link in the store file's place is not followed, and what it points to is left alone.
+TEST_F(StoreE2e, LinksToTheFolderAreFollowedAndLinksToTheFileAreNot) {
+    const fs::path real = dir / "real";
+    fs::create_directories(real);
+    fs::create_directory_symlink(real, Data());
+    const std::string save = Step({{"frames", 3}}) + Call("SaveWindowScript.Open", {1}) + SaveFromTheWindow("Shelf", "40");
+    e2e::RunResult r = Run(save);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ToastTexts(Dump()), std::vector<std::string>{"Result saved: Shelf 40"});
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(real / "prefs.sqlite3")));
+
+    fs::remove(Data());
+    fs::create_directories(Data());
+    fs::create_symlink(real / "prefs.sqlite3", File());
+    const std::string before = e2e::ReadText(real / "prefs.sqlite3");
+    r = Run(save);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json d = Dump();
+    EXPECT_EQ(d["storeNotice"], NotOpenedNotice(File(), "the file is a link, which the ruler does not follow"));
+    EXPECT_EQ(ToastTexts(d), std::vector<std::string>{kNotSaved});
+    EXPECT_FALSE(d["prefs"].contains("savres_c")) << "nothing was read through the link";
+    EXPECT_EQ(e2e::ReadText(real / "prefs.sqlite3"), before);
+    EXPECT_FALSE(fs::exists(real / "prefs.sqlite3-wal"));
 }
 
 // A result counter no save can have written, with no results stored: it reads as absent, and

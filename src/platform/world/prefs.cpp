@@ -154,14 +154,23 @@ int Prepare(sqlite3* db, const char* sql, StmtPtr& out) {
     return rc;
 }
 
+// The path SQLite is given for `file`: its folder resolved, so that a link can only be the
+// file itself, which the store refuses to follow (SQLITE_OPEN_NOFOLLOW refuses a link
+// anywhere in the path, and the folders are the user's to place where they like).
+std::string OpenPath(const fs::path& file) {
+    std::error_code ec;
+    const fs::path folder = fs::canonical(file.parent_path().empty() ? fs::path(".") : file.parent_path(), ec);
+    return (ec ? file : folder / file.filename()).string();
+}
+
 // Opens and checks one database; `file` empty means in memory. Locks held by another
 // process are waited for up to `busyMs` per statement.
 Attempt Connect(const fs::path& file, int busyMs = busyTimeoutMs.load()) {
     const bool inMemory = file.empty();
     if (!inMemory) CreatePrivateFile(file);  // its -wal and -shm files take its mode
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(inMemory ? ":memory:" : file.c_str(), &raw,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(inMemory ? ":memory:" : OpenPath(file).c_str(), &raw,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     auto connection = std::make_unique<Connection>();
     connection->db.reset(raw);
     if (rc != SQLITE_OK)
@@ -239,8 +248,8 @@ std::string FileUri(const fs::path& file, std::string_view options) {
 DbPtr OpenForReading(const fs::path& file) {
     for (const char* options : {"mode=ro", "immutable=1"}) {
         sqlite3* raw = nullptr;
-        const int rc = sqlite3_open_v2(FileUri(file, options).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                                       nullptr);
+        const int rc = sqlite3_open_v2(FileUri(OpenPath(file), options).c_str(), &raw,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
         DbPtr db(raw);
         if (rc != SQLITE_OK) continue;
         sqlite3_extended_result_codes(raw, 1);
@@ -429,6 +438,7 @@ PrefsCondition::Reason ReasonFor(const fs::path& file, const Attempt& attempt) {
     std::error_code ec;
     const fs::file_status link = fs::symlink_status(file, ec);
     const bool exists = fs::exists(fs::status(file, ec));
+    if (fs::is_symlink(link) && exists) return Reason::Link;
     if (fs::is_directory(link) || (fs::is_symlink(link) && !exists) || (exists && !fs::is_regular_file(fs::status(file, ec))))
         return Reason::NotAFile;
     if (attempt.status == OpenStatus::Busy) return Reason::Locked;
@@ -455,7 +465,7 @@ void FallBackLocked(State& s, const fs::path& file, PrefsCondition::Reason reaso
         Salvage(source, s.connection->db.get());
         c.state = PrefsCondition::State::ReadOnlyCopy;
     } else if (reason != PrefsCondition::Reason::Locked && reason != PrefsCondition::Reason::NotAFile &&
-               s.connection && !file.empty()) {
+               reason != PrefsCondition::Reason::Link && s.connection && !file.empty()) {
         if (const DbPtr copy = OpenForReading(file)) {
             Salvage(copy.get(), s.connection->db.get());
             c.state = PrefsCondition::State::ReadOnlyCopy;

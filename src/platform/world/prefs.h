@@ -31,8 +31,9 @@ struct PrefsCondition {
     // NotOpened: nothing stored could be read; the run starts from defaults, in memory.
     enum class State { Kept, ReadOnlyCopy, NotOpened };
     // Why the file cannot be written, in the terms the user is told.
-    // Removed: the file, or its folder, was removed while the store had it open.
-    enum class Reason { None, ReadOnly, Locked, NotAFile, NoFolder, Removed, Other };
+    // Removed: the file, or its folder, was removed while the store had it open. Link: the
+    // file is a link, which the store does not follow.
+    enum class Reason { None, ReadOnly, Locked, NotAFile, NoFolder, Removed, Link, Other };
 
     State state = State::Kept;
     Reason reason = Reason::None;
