@@ -4,8 +4,6 @@
 
 #include <exception>
 
-#include "platform/runtime/json_depth.h"
-
 namespace ruler::results {
 namespace {
 
@@ -54,10 +52,6 @@ RecordReading ReadRecordJson(std::string_view text) {
     RecordReading reading;
     if (text.empty()) {
         reading.error = "empty text";
-        return reading;
-    }
-    if (platform::JsonNestedDeeperThan(text)) {
-        reading.error = platform::kJsonTooDeep;
         return reading;
     }
     Json j;
