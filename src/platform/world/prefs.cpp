@@ -526,7 +526,6 @@ bool OpenLocked(State& s, const fs::path& dataDir) {
     return true;
 }
 
-
 // Closes a connection whose file is no longer the one at its path. SQLite leaves the log of
 // such a file in place, and whatever opens the path next would replay it into the file
 // found there: so the log goes into the old file as far as it can, and the log and its
