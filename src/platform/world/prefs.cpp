@@ -546,7 +546,7 @@ void Retire(const OpenFiles& files, std::unique_ptr<Connection> old) {
 // folder) leaves the run on a copy in memory of what it held, as for a store that cannot
 // be written; a file replaced by another (a backup put back) is opened in its place.
 void FollowTheFileLocked(State& s) {
-    if (!s.persistent || !s.connection || s.writeTransactionOpen) return;
+    if (!s.persistent || !s.connection || s.writeTransactionOpen || !s.files.store) return;
     const std::optional<FileIdentity> now = IdentityAt(s.files.file);
     if (now && now == s.files.store) return;
     const OpenFiles files = s.files;
