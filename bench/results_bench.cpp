@@ -1,8 +1,9 @@
 // Saved results: opening the page over 1,000 stored results (rows made on the first
 // opening, reused on later ones), with and without drawing it, also with the counter far
 // ahead of them, finding the stored ids, and one save through the window on a file store,
-// its three commits and the sync included.
+// its three commits and the sync included, also while another program reads the store.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <climits>
@@ -142,12 +143,30 @@ void BM_SaveResult(benchmark::State& state) {
     state.counters["count"] = results::SaveControllerScript::inst->savedResultCount;
 }
 
+// The same while another program reads the store from an older snapshot (a second
+// instance, a backup tool): a save must not wait for it.
+void BM_SaveResultWhileAnotherProgramReads(benchmark::State& state) {
+    FillStore(kResults);
+    auto scene = MainScene();
+    sqlite3* reader = nullptr;
+    sqlite3_open_v2((DataDir() / "prefs.sqlite3").c_str(), &reader, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM prefs", nullptr, nullptr, nullptr);
+    results::SaveWindowScript::Open(1);
+    auto* window = results::SaveWindowScript::inst;
+    window->inputField_Name->SetText("Kitchen shelf");
+    window->inputField_Value1->SetText("42.17");
+    for (auto _ : state) window->SaveResult();
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+}
+
 BENCHMARK(BM_OpenPageFirstTime)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPageFirstTimeDrawn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPagePooled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPageCounterFarAhead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoredIdsCounterFarAhead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveResult)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveResultWhileAnotherProgramReads)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -40,6 +40,8 @@ const char* ReasonKey(Reason reason) {
         case Reason::Locked: return "store.reason.locked";
         case Reason::NotAFile: return "store.reason.notAFile";
         case Reason::NoFolder: return "store.reason.noFolder";
+        case Reason::Removed: return "store.reason.removed";
+        case Reason::Link: return "store.reason.link";
         case Reason::None:
         case Reason::Other: break;
     }
@@ -76,6 +78,18 @@ std::string StoreNoticeScript::NoticeText(const PrefsCondition& condition, int s
 }
 
 void StoreNoticeScript::Start() {
+    changesSeen_ = platform::Prefs::ConditionChanges();
+    Tell();
+}
+
+void StoreNoticeScript::Update() {
+    // The store changed under the running app (its file removed or replaced): tell again.
+    if (platform::Prefs::ConditionChanges() == changesSeen_) return;
+    changesSeen_ = platform::Prefs::ConditionChanges();
+    Tell();
+}
+
+void StoreNoticeScript::Tell() {
     shown = NoticeText(platform::Prefs::Condition(), results::SaveControllerScript::StoredResultCount());
     if (shown.empty()) return;
     platform::Log::Debug("[StoreNoticeScript] " + shown);

@@ -1,8 +1,8 @@
 #pragma once
-// Tells the user once, at start, when the preferences store is not what it should be: it
-// cannot be written (read-only, held by another program, not a file, no folder to put it
-// in) so changes of this run will not be kept and results cannot be saved, or it was
-// damaged and has been repaired. The text is in the user's language and says where the
+// Tells the user at start when the preferences store is not what it should be: it cannot
+// be written (read-only, held by another program, not a file, no folder to put it in) so
+// changes of this run will not be kept and results cannot be saved, or it was damaged and
+// has been repaired; and again when that changes during the run (the file removed). The text is in the user's language and says where the
 // data lives and why; it shows as a card over everything until dismissed, and goes to
 // stderr and into the dump ("storeNotice") as well, so headless runs show it too.
 #include <string>
@@ -26,7 +26,7 @@ public:
     // The notice for a store in `condition` holding `storedResults` results, in the current
     // language; empty when there is nothing to tell.
     static std::string NoticeText(const platform::PrefsCondition& condition, int storedResults);
-    // The notice of this start; empty when there was none.
+    // The notice shown last; empty when there was none.
     static const std::string& Shown() { return shown; }
 
     // Takes the card down (its OK control).
@@ -40,9 +40,12 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
 
 private:
+    void Tell();
     static inline std::string shown;
+    unsigned changesSeen_ = 0;
 };
 
 // Builds the card (hidden) into `canvasUI`, over the pages built so far.

@@ -1,5 +1,7 @@
 #include "results/delete_result_panel_script.h"
 
+#include <optional>
+
 #include "locale/locales_api.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/node.h"
@@ -8,6 +10,7 @@
 #include "results/result_toast.h"
 #include "results/save_controller_script.h"
 #include "results/saved_results_page_script.h"
+#include "results/store_refusal.h"
 #include "ui/transition.h"
 #include "platform/harness/script_surface.h"
 
@@ -37,24 +40,26 @@ void DeleteResultPanelScript::DeleteResult() {
     ResultLayoutScript* row = resultLayoutScript.get();
     ClearPending();
     if (id >= 0) {
-        // A deletion the store cannot keep would bring the result back at the next start.
-        if (!platform::Prefs::WritesKept()) {
-            ShowResultToast(mainController, locale::LocalesAPI::GetValueFromKey("store.deleteRefused"));
-            Hide();
-            return;
-        }
-        bool deleted = false;
+        std::optional<StoreRefusal> refusal;
         {
-            // Both keys go together; a store that did not drop them (locked by another
-            // process, say) still holds the result, so there is nothing to confirm.
+            // Both keys go together or neither does; a store that did not drop them (held
+            // by another program, say) still holds the result, so there is nothing to confirm.
             platform::Prefs::Transaction transaction;
-            platform::Prefs::DeleteKey(SaveControllerScript::KindKey(id));
-            platform::Prefs::DeleteKey(SaveControllerScript::TextKey(id));
-            deleted = transaction.Commit();
+            // A deletion the store cannot keep would bring the result back at the next start.
+            if (!platform::Prefs::WritesKept()) {
+                refusal = StoreRefusal::Unwritable;
+            } else if (!transaction.Began()) {
+                refusal = RefusalOf(platform::Prefs::LastFailure());
+            } else {
+                platform::Prefs::DeleteKey(SaveControllerScript::KindKey(id));
+                platform::Prefs::DeleteKey(SaveControllerScript::TextKey(id));
+                if (!transaction.Commit()) refusal = RefusalOf(platform::Prefs::LastFailure());
+            }
         }
-        if (!deleted) {
+        if (refusal) {
             platform::Log::Debug("[DeleteResultPanelScript] result " + std::to_string(id) +
                                  " not deleted: the store kept it");
+            ShowResultToast(mainController, locale::LocalesAPI::GetValueFromKey(DeleteRefusedKey(*refusal)));
             Hide();
             return;
         }

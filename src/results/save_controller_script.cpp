@@ -48,9 +48,10 @@ void SaveControllerScript::Awake() { inst = this; }
 
 int SaveControllerScript::StoredCounter() {
     const int stored = Prefs::GetInt(kCounterKey, 0);
-    // No id is negative: such a counter says nothing about the ids in use, so it reads as
-    // absent (the stored results, if any, set it straight in Start).
-    if (stored >= 0) return stored;
+    // No id is negative, and a counter at the largest int could hand out nothing more: such
+    // a counter says nothing about the ids in use, so it reads as absent (the stored
+    // results, if any, set it straight in Start).
+    if (stored >= 0 && stored < INT_MAX) return stored;
     Log::Debug("[SaveControllerScript] the result counter reads " + std::to_string(stored) + "; reading it as absent");
     return 0;
 }
@@ -108,35 +109,32 @@ bool SaveControllerScript::Holds(int id) const {
 
 std::optional<int> SaveControllerScript::Store(int kind, const std::string& text) {
     Log::Debug(text);
-    // A result that would be gone at exit is not confirmed as saved.
-    if (!Prefs::WritesKept()) {
-        Log::Debug("[SaveControllerScript] not saved: the store cannot be written, so the result would be lost");
+    const auto refuse = [this](StoreRefusal why, const std::string& line) -> std::optional<int> {
+        Log::Debug("[SaveControllerScript] not saved: " + line);
+        refusal = why;
         return std::nullopt;
-    }
+    };
     std::optional<int> id;
     {
         // The id is chosen and the kind, text and counter are written in one transaction:
         // another instance on the same data directory waits for it, then reads the advanced
         // counter and takes the next id, so no id is handed out twice.
         Prefs::Transaction transaction;
-        if (!transaction.Began()) {
-            Log::Debug("[SaveControllerScript] not saved: the store could not be taken for writing");
-            return std::nullopt;
-        }
+        // A result that would be gone at exit is not confirmed as saved. Asked once the
+        // transaction is taken, as taking it may find the store's file gone.
+        if (!Prefs::WritesKept()) return refuse(StoreRefusal::Unwritable, "the store cannot be written, so the result would be lost");
+        if (!transaction.Began()) return refuse(RefusalOf(Prefs::LastFailure()), "the store could not be taken for writing");
         savedResultCount = std::max(savedResultCount, StoredCounter());
         id = NextId();
-        if (!id) return std::nullopt;
+        if (!id) return refuse(StoreRefusal::NoId, "no id is left to give it");
         Prefs::SetInt(KindKey(*id), kind);
         Prefs::SetString(TextKey(*id), text);
         Prefs::SetInt(kCounterKey, *id + 1);
-        if (!transaction.Commit()) {
-            Log::Debug("[SaveControllerScript] not saved: the store did not keep result " + std::to_string(*id));
-            return std::nullopt;
-        }
+        if (!transaction.Commit())
+            return refuse(RefusalOf(Prefs::LastFailure()), "the store did not keep result " + std::to_string(*id));
     }
     savedResultCount = *id + 1;
-    // The commit already survives a killed app; the sync makes the result survive a power
-    // cut as well before anyone is told it is saved.
+    // The commit is already synced; this moves the log into the file when nothing holds it.
     Prefs::Save();
     return id;
 }

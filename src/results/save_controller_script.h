@@ -3,8 +3,8 @@
 // ("savres_c") and lives under two preferences keys made from it, its record kind
 // ("savres_id" + id + "m": 1 one value, 2 two values) and its JSON text ("savres_id" + id).
 // Numbers are never handed out twice, not even by two processes on one store; a deletion
-// leaves a gap. A save's writes are committed together and it ends with a sync, so a save
-// that returned survives a killed process and a power cut.
+// leaves a gap. A save's writes are committed together and the commit is synced before it
+// returns, so a save that returned survives a killed process and a power cut.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +12,7 @@
 
 #include "platform/runtime/component.h"
 #include "results/result_record.h"
+#include "results/store_refusal.h"
 
 namespace ruler::results {
 
@@ -28,11 +29,12 @@ public:
     ~SaveControllerScript() override;
     const char* ClassName() const override { return "SaveControllerScript"; }
 
-    // Store a new result and return its id; nothing is stored (and nullopt returned) when
-    // the counter can give no further id (at the largest 32-bit value), when the store
-    // cannot be written (Prefs::WritesKept), or when it does not keep the writes. The id is
-    // chosen and written in one transaction, so two processes never take the same id. An id that still holds a result is
-    // never handed out again, even when the stored counter has fallen behind.
+    // Store a new result and return its id; nothing is stored (and nullopt returned, with
+    // the reason in `refusal`) when the counter can give no further id (at the largest
+    // 32-bit value), when the store cannot be written (Prefs::WritesKept), or when it does
+    // not keep the writes. The id is chosen and written in one transaction, so two
+    // processes never take the same id. An id that still holds a result is never handed out
+    // again, even when the stored counter has fallen behind.
     std::optional<int> SaveRulerResult(std::string_view name, std::string_view value, bool iscm);
     std::optional<int> SaveRulerResultMode2(std::string_view name, std::string_view value, std::string_view value2,
                                             bool iscm);
@@ -49,7 +51,8 @@ public:
     static std::vector<int> StoredIds(int count);
     // How many results the store holds: ids with a kind of 1 or 2 and a text.
     static int StoredResultCount();
-    // The stored counter; a negative one reads as absent (0).
+    // The stored counter; a negative one, or one at the largest int (which no save can take
+    // further), reads as absent (0).
     static int StoredCounter();
 
     // Every id below `count` that has a kind key, highest first, with its kind and its text
@@ -70,6 +73,8 @@ public:
 
     // In-memory copy of "savres_c", read at start and advanced by each save.
     int savedResultCount = 0;
+    // Why the last save that returned nullopt stored nothing.
+    StoreRefusal refusal = StoreRefusal::WriteError;
     // One record object per kind, reused for every save.
     RulerResult rulerResult;
     RulerResultMode2 rulerResultMode2;

@@ -127,7 +127,7 @@ bool SaveWindowScript::Store() {
         if (label.empty()) NameMissing();
         if (first.empty() || second.empty() || label.empty()) return false;
         if (!store->SaveRulerResultMode2(label, first, second, !isValueInch)) {
-            SaveRefused();
+            SaveRefused(*store);
             return false;
         }
         const auto& r = store->rulerResultMode2;
@@ -138,7 +138,7 @@ bool SaveWindowScript::Store() {
         if (label.empty()) NameMissing();
         if (first.empty() || label.empty()) return false;
         if (!store->SaveRulerResult(label, first, !isValueInch)) {
-            SaveRefused();
+            SaveRefused(*store);
             return false;
         }
         const auto& r = store->rulerResult;
@@ -180,11 +180,9 @@ void SaveWindowScript::NameMissing() const {
     if (platform::TextField* name = inputField_Name.get()) name->Focus();
 }
 
-void SaveWindowScript::SaveRefused() const {
-    // A store that cannot be written is the one refusal the user can act on; the others
-    // (a counter at its end) stay in the log.
-    if (!platform::Prefs::WritesKept())
-        ShowResultToast(mainController, LocalesAPI::GetValueFromKey("store.saveRefused"));
+void SaveWindowScript::SaveRefused(const SaveControllerScript& store) const {
+    // The window stays open with what was typed, so the user can try again.
+    ShowResultToast(mainController, LocalesAPI::GetValueFromKey(SaveRefusedKey(store.refusal)));
 }
 
 namespace {

@@ -86,7 +86,8 @@ private:
     bool Store();
     void FillUnits(bool inch);
     void FocusNextField(int direction);
-    void SaveRefused() const;
+    // Tells the user why `store` kept nothing.
+    void SaveRefused(const SaveControllerScript& store) const;
     void NameMissing() const;
     // Whether the value fields hold a mode's value (filled at an opening), rather than what
     // the scene or the user put there.

@@ -52,9 +52,11 @@ std::optional<float> ParseLength(std::string text) {
 }
 
 // The calibration's own confirmation, which does not claim a factor is kept when the store
-// cannot be written.
+// cannot be written or refused the latest write.
 const char* SavedToastKey() {
-    return platform::Prefs::WritesKept() ? "ruler.callibrationSaved" : "store.calibrationNotKept";
+    return platform::Prefs::WritesKept() && platform::Prefs::LastFailure() == platform::PrefsFailure::None
+               ? "ruler.callibrationSaved"
+               : "store.calibrationNotKept";
 }
 
 void Toast(const std::string& text) {
@@ -199,7 +201,7 @@ void CardCalibrationPage::ApplyKnownLength(float length) {
     const float perUnit = RulerCanvas::isInch ? RulerCanvas::dpi : RulerCanvas::dpc;
     if (!isOpen || !(length > 0) || !(perUnit > 0)) return;
     const float factor = knownLinePixels / (length * perUnit);
-    if (!std::isfinite(factor) || factor < RulerCanvas::kMinCorrection) return;
+    if (!std::isfinite(factor) || factor < RulerCanvas::kMinCorrection || factor > RulerCanvas::kMaxCorrection) return;
     RulerCanvas::correction = factor;
     RulerCanvas::UpdateRulerValues();
     RulerCanvas::UpdateRulerView();
@@ -209,9 +211,10 @@ void CardCalibrationPage::ApplyKnownLength(float length) {
 }
 
 void CardCalibrationPage::SetLongSide(float pixels) {
-    // The far edge stays on the screen, and the factor above the ruler's floor.
+    // The far edge stays on the screen, and the factor within the ruler's bounds.
     const float room = isUpright ? nearEdge : Width() - nearEdge;
-    pixels = std::clamp(pixels, LongSidePixels(RulerCanvas::kMinCorrection), std::max(room, 1.0f));
+    const float least = LongSidePixels(RulerCanvas::kMinCorrection);
+    pixels = std::clamp(pixels, least, std::max(std::min(std::max(room, 1.0f), LongSidePixels(RulerCanvas::kMaxCorrection)), least));
     longSide = pixels;
     RulerCanvas::correction = CorrectionForLongSide(pixels);
     RulerCanvas::UpdateRulerValues();

@@ -39,9 +39,10 @@ void Mode0Controller::ShowCorrection() {
 
 void Mode0Controller::DragStep(float x) {
     scrollx = x - startx;
-    // 100 pixels change the factor by 0.01; the floor keeps the scale drawable and every
+    // 100 pixels change the factor by 0.01; the bounds keep the scale drawable and every
     // measurement finite.
-    RulerCanvas::correction = std::max(RulerCanvas::correction + scrollx / 10000, RulerCanvas::kMinCorrection);
+    RulerCanvas::correction =
+        std::clamp(RulerCanvas::correction + scrollx / 10000, RulerCanvas::kMinCorrection, RulerCanvas::kMaxCorrection);
     RulerCanvas::UpdateRulerValues();
     RulerCanvas::UpdateRulerViewHor();
     ShowCorrection();
@@ -97,12 +98,12 @@ void Mode0Controller::Toast(const char* key) {
 }
 
 void Mode0Controller::SaveCorrection() {
-    platform::Prefs::SetFloat("correction", RulerCanvas::correction);
+    const bool written = platform::Prefs::SetFloat("correction", RulerCanvas::correction);
     platform::Prefs::Save();
     platform::Log::Debug("saved");
     // The factor holds for this run either way; the toast does not claim it is kept when
-    // the store cannot be written.
-    Toast(platform::Prefs::WritesKept() ? "ruler.callibrationSaved" : "store.calibrationNotKept");
+    // the store cannot be written or refused the write.
+    Toast(written && platform::Prefs::WritesKept() ? "ruler.callibrationSaved" : "store.calibrationNotKept");
 }
 
 void Mode0Controller::ResetCorrection() {

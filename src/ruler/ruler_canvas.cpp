@@ -43,7 +43,7 @@ void RulerCanvas::ResetStatics() {
 
 float RulerCanvas::ReadStoredCorrection() {
     const float stored = platform::Prefs::GetFloat("correction", 1.0f);
-    if (!std::isfinite(stored) || stored < kMinCorrection) {
+    if (!std::isfinite(stored) || stored < kMinCorrection || stored > kMaxCorrection) {
         platform::Log::Debug("[RulerCanvas] stored correction " + std::to_string(stored) + " is unusable; using 1");
         return 1.0f;
     }

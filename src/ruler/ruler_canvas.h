@@ -32,8 +32,11 @@ public:
     static inline int horNumbersCount = 0;
     static inline int vertNumbersCount = 0;
 
-    // Smallest calibration factor that is taken from storage or reached by dragging.
+    // The calibration factors taken from storage, typed or reached by dragging. Past them
+    // the ruler has nothing left to draw at a usable scale (and a huge factor makes the
+    // measuring modes' geometry run away).
     static constexpr float kMinCorrection = 0.1f;
+    static constexpr float kMaxCorrection = 10.0f;
 
     RulerCanvas();
     ~RulerCanvas() override;
@@ -56,7 +59,7 @@ public:
     static float StripDepth();
     // Resets the static state to its defaults (tests and a fresh scene).
     static void ResetStatics();
-    // Reads a stored calibration factor: absent, not finite or below the floor reads as 1.
+    // Reads a stored calibration factor: absent, not finite or out of bounds reads as 1.
     static float ReadStoredCorrection();
 
     void SetTopNumbersCount(int count);

@@ -1,5 +1,7 @@
 // Calibration against a card, the known-length line, the density shown in settings and the
 // dump, and one factor per monitor, all through the real binary.
+#include <sqlite3.h>
+
 #include <cmath>
 
 #include "e2e/e2e_support.h"
@@ -156,13 +158,33 @@ TEST_F(CardCalibrationE2e, TheKnownLengthLineGivesTheFactorInEitherUnit) {
         const double perUnit = c.inch ? 401 : 401 / 2.54;
         EXPECT_NEAR(Dump()["prefs"]["correction"]["value"].get<double>(), line / (c.length * perUnit), 2e-6);
     }
-    // Text that is no length leaves the factor alone.
+    // Text that is no length, or a length giving a factor out of bounds, leaves the factor alone.
     fs::remove_all(dir / "data");
     ASSERT_EQ(RunOn(OpenFromCalibration() + Type("inputField_KnownLength", "abc") + Type("inputField_KnownLength", "0") +
-                    Type("inputField_KnownLength", "-3") + Step({{"frames", 2}}))
+                    Type("inputField_KnownLength", "-3") + Type("inputField_KnownLength", "0.000001") +
+                    Type("inputField_KnownLength", "1000") + Step({{"frames", 2}}))
                   .status,
               0);
     EXPECT_EQ(Factor(Dump()), 1);
+}
+
+// A stored factor far out of bounds (a store written by hand or damaged) reads as 1, and a
+// measuring mode then measures and draws as usual.
+TEST_F(CardCalibrationE2e, AStoredFactorOutOfBoundsReadsAsOne) {
+    ASSERT_EQ(RunOn("").status, 0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((dir / "data/prefs.sqlite3").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    // 1e30 as the app stores a float: its bit pattern, and a readable copy.
+    ASSERT_EQ(sqlite3_exec(db, "INSERT OR REPLACE INTO prefs VALUES ('correction', 1, 1900671690, 1e30, NULL)", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const RunResult r = RunOn(Call("MainController.SetMode", {2}) + Step({{"frames", 90}}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json d = Dump();
+    EXPECT_EQ(Factor(d), 1);
+    EXPECT_FLOAT_EQ(d["prefs"]["correction"]["value"].get<float>(), 1e30f) << "the stored value is left as it is";
+    EXPECT_FALSE(d["components"]["Mode2Controller"]["currentValueString"].get<std::string>().empty());
 }
 
 TEST_F(CardCalibrationE2e, SettingsAndTheDumpShowTheDensityItsSourceTheFactorAndTheScale) {

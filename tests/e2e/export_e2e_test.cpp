@@ -10,8 +10,8 @@ namespace {
 class ExportResultsE2e : public AppRun {
 protected:
     // Runs the binary with just these arguments in the test folder.
-    RunResult Export(const std::vector<std::string>& args) {
-        std::string cmd = "cd " + Quote(dir.string()) + " && " + Quote(binary);
+    RunResult Export(const std::vector<std::string>& args, const std::string& prefix = "") {
+        std::string cmd = "cd " + Quote(dir.string()) + " && " + prefix + Quote(binary);
         for (const auto& a : args) cmd += " " + Quote(a);
         cmd += " >stdout.txt 2>stderr.txt";
         const int raw = std::system(cmd.c_str());
@@ -69,6 +69,26 @@ TEST_F(ExportResultsE2e, AFileThatCannotBeWrittenIsOneLineAndStatus2) {
         EXPECT_NE(r.err.find("cannot write the saved results to " + target), std::string::npos) << r.err;
     }
     EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+// A write cut short (here by a file size limit, as a full disk would) leaves the file that
+// was there as it was, or none, and no part of the table anywhere.
+TEST_F(ExportResultsE2e, AWriteCutShortLeavesNoPartOfTheTable) {
+    // A table longer than the limit, which the one line of the refusal is not.
+    const std::string name(400, 'n');
+    ASSERT_EQ(Run(Call("SaveControllerScript.SaveRulerResult", {name, "12.50", true}) + Step({{"frames", 1}})).status,
+              0);
+    std::ofstream(dir / "earlier.csv") << "earlier\n";
+    for (const std::string target : {"earlier.csv", "new.csv"}) {
+        SCOPED_TRACE(target);
+        const RunResult r = Export({"--data-dir", "data", "--export-results", target}, "prlimit --fsize=300 ");
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find("cannot write the saved results to " + target), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(ReadText(dir / "earlier.csv"), "earlier\n");
+    EXPECT_FALSE(fs::exists(dir / "new.csv"));
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".csv."), std::string::npos) << entry.path();
 }
 
 TEST_F(ExportResultsE2e, AStoreThatCannotBeReadIsNotExportedAsAnEmptyTable) {

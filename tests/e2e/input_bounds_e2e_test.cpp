@@ -1,5 +1,5 @@
-// Every input the binary is handed has a bound: script frame times and step lengths, and the
-// size of the files it reads whole. Past a bound the run stops with one line and status 2,
+// Every input the binary is handed has a bound: script frame times and step lengths, the
+// size of the files it reads whole, and how deeply their JSON nests. Past a bound the run stops with one line and status 2,
 // before anything runs; at the bound it runs.
 #include "e2e/e2e_support.h"
 #include "platform/world/input_file.h"
@@ -68,6 +68,31 @@ TEST_F(InputBoundsE2e, AdDelaysPastADayStopTheRun) {
     const RunResult step = Run("{\"ads\": {\"set\": {\"initDelay\": 1e10}}}\n{\"frames\": 1}\n");
     EXPECT_EQ(step.status, 2);
     EXPECT_NE(step.err.find("\"initDelay\" must be a number of seconds from 0 to 86400"), std::string::npos) << step.err;
+}
+
+// Nesting past 64 levels stops the run with one line, in a script step as in each JSON file;
+// 64 levels are read as usual.
+TEST_F(InputBoundsE2e, JsonNestedPastTheDepthBoundStopsTheRun) {
+    const auto nested = [](int depth, const std::string& inner) {
+        return std::string(static_cast<std::size_t>(depth), '[') + inner + std::string(static_cast<std::size_t>(depth), ']');
+    };
+    const std::string deep = nested(300000, "");
+    std::ofstream(dir / "deep.json") << deep;
+    for (const char* option : {"--settings", "--ads", "--remote-config"}) {
+        const RunResult r = Run("", {option, "deep.json"});
+        ExpectRefused(r, "nested deeper than 64 levels", option);
+        EXPECT_NE(r.err.find("deep.json"), std::string::npos) << r.err;
+    }
+    // Inside an object, and with brackets in a string that do not count.
+    std::ofstream(dir / "deep.json") << R"({"IsTestAds": ")" << std::string(100, '[') << R"(", "x": )"
+                                     << nested(64, "1") << "}";
+    ExpectRefused(Run("", {"--settings", "deep.json"}), "nested deeper than 64 levels", "65 levels in settings");
+    ExpectRefused(Run("{\"frames\":1}\n{\"ads\":{\"set\":" + nested(100000, "") + "}}\n"),
+                  "script line 2: nested deeper than 64 levels", "a script step");
+
+    std::ofstream(dir / "at.json") << R"({"values": {"k": 1}, "x": )" << nested(63, "1") << "}";
+    const RunResult r = Run("", {"--remote-config", "at.json"});
+    EXPECT_EQ(r.err.find("nested deeper"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -84,5 +84,18 @@ TEST_F(PrivateFilesE2e, AnExistingDataFolderKeepsItsMode) {
     EXPECT_EQ(Dump()["prefs"]["savres_id0"]["value"], R"({"name":"kept","value":"7.00","isCm":true})");
 }
 
+// A link put where the app appends its usage events is not followed: what it points to is
+// left as it was, and the run goes on.
+TEST_F(PrivateFilesE2e, ALinkInPlaceOfTheEventsFileIsNotFollowed) {
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "elsewhere") << "theirs\n";
+    fs::create_symlink(dir / "elsewhere", dir / "data" / "analytics.jsonl");
+    const RunResult r = Run(Step({{"wait", 15}}), {}, false);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(Dump()["analytics"].empty()) << "an event was logged in this run";
+    EXPECT_EQ(ReadText(dir / "elsewhere"), "theirs\n");
+    EXPECT_EQ(Mode(dir / "data" / "analytics.jsonl"), "link");
+}
+
 }  // namespace
 }  // namespace e2e

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <map>
 #include <set>
-#include <thread>
 
 #include "e2e/e2e_support.h"
+#include "e2e/store_support.h"
 
 extern char** environ;
 
@@ -22,64 +22,19 @@ namespace {
 
 using e2e::Call;
 using e2e::Json;
+using e2e::kNotSaved;
+using e2e::kNotDeleted;
+using e2e::NotOpenedNotice;
+using e2e::ReadOnlyNotice;
 using e2e::RowTexts;
+using e2e::SaveFromTheWindow;
+using e2e::Sql;
 using e2e::Step;
+using e2e::StoredNames;
+using e2e::StoreE2e;
 using e2e::ToastTexts;
 using e2e::Type;
 namespace fs = std::filesystem;
-
-const std::string kNotSaved = "Not saved: the ruler cannot write its data, so this result would be lost";
-const std::string kNotDeleted = "Not deleted: the ruler cannot write its data, so the result would come back";
-
-std::string ReadOnlyNotice(const fs::path& file) {
-    return "Your data in " + file.string() +
-           " can be read but not changed (the file or its folder is read-only). The ruler uses your stored "
-           "calibration, unit and results, but changes to calibration or unit last only until you close it, and new "
-           "results cannot be saved.";
-}
-std::string NotOpenedNotice(const fs::path& file, const std::string& reason) {
-    return "Your data in " + file.string() + " could not be opened (" + reason +
-           "). The ruler starts with its standard settings: changes to calibration or unit last only until you close "
-           "it, and results cannot be saved.";
-}
-
-// Runs SQL on the store file from outside the app, as another program would.
-void Sql(const fs::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
-
-std::string SaveFromTheWindow(const std::string& name, const std::string& value) {
-    return Type("inputField_Name", name) + Type("inputField_Value1", value) + Call("SaveWindowScript.SaveResult");
-}
-
-// The names of the results the store holds, by id.
-std::map<int, std::string> StoredNames(const Json& dump) {
-    std::map<int, std::string> names;
-    for (auto it = dump["prefs"].begin(); it != dump["prefs"].end(); ++it) {
-        const std::string& key = it.key();
-        if (!key.starts_with("savres_id") || key.ends_with("m") || !dump["prefs"].contains(key + "m")) continue;
-        const Json record = Json::parse(it.value()["value"].get<std::string>());
-        names[std::stoi(key.substr(9))] = record["name"];
-    }
-    return names;
-}
-
-class StoreE2e : public e2e::AppRun {
-protected:
-    e2e::RunResult Run(const std::string& script, std::vector<std::string> extra = {},
-                       const std::string& env = "TZ=UTC LANG=C LC_ALL=") {
-        const std::vector<std::string> settings = PastStartScreens();
-        extra.insert(extra.end(), settings.begin(), settings.end());
-        return e2e::AppRun::Run(script, extra, false, env);
-    }
-    fs::path Data() const { return dir / "data"; }
-    fs::path File() const { return Data() / "prefs.sqlite3"; }
-};
 
 // Permissions do not stop root, so a root run reads the store as an unprivileged user; the
 // test folder lets that user write its dump.
@@ -178,6 +133,13 @@ TEST_F(StoreE2e, AStoreThatCannotBeOpenedIsToldAndSavesAreRefused) {
          "a folder or a broken link is where the file should be", {}, ""},
         {"a folder that takes no files", [](const fs::path& d) { fs::create_directory_symlink("/proc/self", d); },
          "no file can be created in that folder", {}, ""},
+        {"a link in the file's place",
+         [](const fs::path& d) {
+             fs::create_directories(d);
+             std::ofstream(d / "elsewhere") << "";
+             fs::create_symlink(d / "elsewhere", d / "prefs.sqlite3");
+         },
+         "the file is a link, which the ruler does not follow", {}, ""},
         {"in the user's language", [](const fs::path& d) { fs::create_directories(d / "prefs.sqlite3"); }, "",
          {"--lang", "15"}, "Deine Daten in "},
     };
@@ -202,46 +164,6 @@ TEST_F(StoreE2e, AStoreThatCannotBeOpenedIsToldAndSavesAreRefused) {
         EXPECT_NE(r.err.find(notice), std::string::npos);
         EXPECT_FALSE(d["prefs"].contains("savres_c"));
     }
-}
-
-// Another program holding the store: a start waits for it a little, then says so and keeps
-// nothing; a hold that ends while the start waits costs nothing.
-TEST_F(StoreE2e, AStoreHeldByAnotherProgramIsWaitedForThenTold) {
-    ASSERT_EQ(Run(Step({{"frames", 3}}) + Call("ButtonInchCmScript.OnButtonInchClick")).status, 0);
-    const auto hold = [&](sqlite3*& db) {
-        ASSERT_EQ(sqlite3_open_v2(File().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
-                                   "UPDATE prefs SET ivalue = ivalue WHERE key = 'isInch'",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-    };
-    const std::string script =
-        Step({{"frames", 3}}) + Call("SaveWindowScript.Open", {1}) + SaveFromTheWindow("Shelf", "40");
-
-    sqlite3* holder = nullptr;
-    hold(holder);
-    e2e::RunResult r = Run(script);
-    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(holder);
-    ASSERT_EQ(r.status, 0) << r.err;
-    Json d = Dump();
-    EXPECT_EQ(d["storeNotice"], NotOpenedNotice(File(), "another program is using it"));
-    EXPECT_EQ(ToastTexts(d), std::vector<std::string>{kNotSaved});
-
-    hold(holder);
-    std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(holder);
-    });
-    r = Run(script);
-    release.join();
-    ASSERT_EQ(r.status, 0) << r.err;
-    d = Dump();
-    EXPECT_FALSE(d.contains("storeNotice")) << d.value("storeNotice", "");
-    EXPECT_EQ(d["statics"]["RulerCanvas"]["isInch"], true);
-    EXPECT_EQ(ToastTexts(d), std::vector<std::string>{"Result saved: Shelf 40"});
-    EXPECT_EQ(StoredNames(d), (std::map<int, std::string>{{0, "Shelf"}}));
 }
 
 // One damaged page of a store with many results: the results on the other pages come back,
@@ -291,10 +213,37 @@ TEST_F(StoreE2e, ADamagedStoreIsSalvagedAndTold) {
     EXPECT_FALSE(Dump().contains("storeNotice"));
 }
 
+// A data folder that is a link is the user's choice of place: the store is kept there. A
+// link in the store file's place is not followed, and what it points to is left alone.
+TEST_F(StoreE2e, LinksToTheFolderAreFollowedAndLinksToTheFileAreNot) {
+    const fs::path real = dir / "real";
+    fs::create_directories(real);
+    fs::create_directory_symlink(real, Data());
+    const std::string save = Step({{"frames", 3}}) + Call("SaveWindowScript.Open", {1}) + SaveFromTheWindow("Shelf", "40");
+    e2e::RunResult r = Run(save);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ToastTexts(Dump()), std::vector<std::string>{"Result saved: Shelf 40"});
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(real / "prefs.sqlite3")));
+
+    fs::remove(Data());
+    fs::create_directories(Data());
+    fs::create_symlink(real / "prefs.sqlite3", File());
+    const std::string before = e2e::ReadText(real / "prefs.sqlite3");
+    r = Run(save);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json d = Dump();
+    EXPECT_EQ(d["storeNotice"], NotOpenedNotice(File(), "the file is a link, which the ruler does not follow"));
+    EXPECT_EQ(ToastTexts(d), std::vector<std::string>{kNotSaved});
+    EXPECT_FALSE(d["prefs"].contains("savres_c")) << "nothing was read through the link";
+    EXPECT_EQ(e2e::ReadText(real / "prefs.sqlite3"), before);
+    EXPECT_FALSE(fs::exists(real / "prefs.sqlite3-wal"));
+}
+
 // A result counter no save can have written, with no results stored: it reads as absent, and
 // saving works again from id 0 instead of being refused without a word.
 TEST_F(StoreE2e, AnImpossibleCounterDoesNotStopSaving) {
-    for (const char* counter : {"0, -3, NULL, NULL", "2, NULL, NULL, '7'", "1, 1077936128, 3.0, NULL"}) {
+    for (const char* counter :
+         {"0, -3, NULL, NULL", "0, 2147483647, NULL, NULL", "2, NULL, NULL, '7'", "1, 1077936128, 3.0, NULL"}) {
         SCOPED_TRACE(counter);
         fs::remove_all(Data());
         ASSERT_EQ(Run(Step({{"frames", 1}})).status, 0);

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "platform/runtime/log.h"
+#include "support/sync_watch_vfs.h"
 
 namespace ruler::platform {
 namespace {
@@ -75,6 +77,11 @@ void ExpectStored(const std::string& key, const Value& value) {
     }
 }
 
+// The watching file layer for the store under test; the store is closed before it goes.
+struct WatchedDisk : test::SyncWatchVfs {
+    ~WatchedDisk() { Prefs::Close(); }
+};
+
 class PrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -86,6 +93,7 @@ protected:
     }
     void TearDown() override {
         Prefs::Close();
+        Prefs::SetLockWaitsForTests({}, {});
         std::error_code ec;
         for (auto it = fs::recursive_directory_iterator(root_, ec); it != fs::recursive_directory_iterator(); ++it)
             fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
@@ -228,6 +236,7 @@ TEST_F(PrefsTest, WritesInsideAReadBatchCommitAtOnce) {
 // Writes that belong together are kept together or not at all, and a transaction waits for
 // another process's write to end instead of failing.
 TEST_F(PrefsTest, ATransactionKeepsAllOrNothingAndWaitsForAnotherWriter) {
+    WatchedDisk disk;  // sees the store wait
     ASSERT_TRUE(Prefs::Open(root_));
     {
         Prefs::Transaction abandoned;
@@ -243,8 +252,12 @@ TEST_F(PrefsTest, ATransactionKeepsAllOrNothingAndWaitsForAnotherWriter) {
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO prefs VALUES ('theirs', 0, 5, NULL, NULL)", nullptr,
                            nullptr, nullptr),
               SQLITE_OK);
+    // The other writer commits once the store is seen waiting for it.
+    std::promise<void> waiting;
+    std::once_flag once;
+    disk.OnSleep([&] { std::call_once(once, [&] { waiting.set_value(); }); });
     std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        waiting.get_future().wait();
         sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     });
     {
@@ -262,11 +275,83 @@ TEST_F(PrefsTest, ATransactionKeepsAllOrNothingAndWaitsForAnotherWriter) {
         EXPECT_TRUE(kept.Commit());
     }
     release.join();
+    EXPECT_GT(disk.Sleeps(), 0) << "the transaction began without waiting for the other writer";
     sqlite3_close(other);
     Prefs::Close();
     ASSERT_TRUE(Prefs::Open(root_));
     EXPECT_EQ(Prefs::GetInt("a"), 2);
     EXPECT_EQ(Prefs::GetString("b"), "y");
+}
+
+// A write transaction that could not be taken keeps nothing, even when the other program
+// lets go of the store before the writes inside it run: each would otherwise commit on its
+// own and keep half of what belongs together.
+TEST_F(PrefsTest, AWriteTransactionThatCannotBeginRefusesTheWritesInside) {
+    Prefs::SetLockWaitsForTests(std::chrono::milliseconds(10), std::chrono::milliseconds(10));
+    ASSERT_TRUE(Prefs::Open(root_));
+    Prefs::SetInt("a", 1);
+    Prefs::SetInt("b", 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(File().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        Prefs::Transaction refused;
+        EXPECT_FALSE(refused.Began());
+        EXPECT_EQ(Prefs::LastFailure(), PrefsFailure::Busy);
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        EXPECT_FALSE(Prefs::DeleteKey("a"));
+        EXPECT_FALSE(Prefs::SetInt("b", 2));
+        {
+            Prefs::Transaction inner;
+            EXPECT_FALSE(inner.Began());
+            EXPECT_FALSE(Prefs::SetString("c", "x"));
+            EXPECT_FALSE(inner.Commit());
+        }
+        EXPECT_FALSE(refused.Commit());
+    }
+    sqlite3_close(other);
+    EXPECT_EQ(Prefs::GetInt("a"), 1);
+    EXPECT_EQ(Prefs::GetInt("b"), 1);
+    EXPECT_FALSE(Prefs::HasKey("c"));
+    // Once it has ended, writes go through again.
+    EXPECT_TRUE(Prefs::SetInt("b", 3));
+    EXPECT_EQ(Prefs::LastFailure(), PrefsFailure::None);
+    EXPECT_EQ(Prefs::GetInt("b"), 3);
+}
+
+// While another process reads from an older snapshot (a second instance, a backup), every
+// write is synced to disk before it returns, and making the store durable never waits for
+// that reader.
+TEST_F(PrefsTest, CommitsAreOnDiskWhenTheyReturnAndSavesDoNotWaitForReaders) {
+    WatchedDisk disk;
+    ASSERT_TRUE(Prefs::Open(root_));
+    Prefs::SetInt("before", 1);
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(File().c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM prefs", nullptr, nullptr, nullptr), SQLITE_OK);
+    disk.ResetSleeps();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE("round " + std::to_string(i));
+        EXPECT_TRUE(Prefs::SetString("single" + std::to_string(i), "v"));
+        EXPECT_FALSE(disk.Unsynced("-wal")) << "a write returned before its log was synced";
+        {
+            Prefs::Transaction together;
+            ASSERT_TRUE(together.Began());
+            Prefs::SetInt("kind" + std::to_string(i), 1);
+            Prefs::SetInt("counter", i + 1);
+            EXPECT_TRUE(together.Commit());
+        }
+        EXPECT_FALSE(disk.Unsynced("-wal")) << "a transaction returned before its log was synced";
+        EXPECT_TRUE(Prefs::Save());
+    }
+    EXPECT_EQ(disk.Sleeps(), 0) << "a save waited for the reader";
+    EXPECT_EQ(LogLinesContaining("prefs: could not"), 0);
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    Prefs::Close();
+    ASSERT_TRUE(Prefs::Open(root_));
+    EXPECT_EQ(Prefs::GetInt("counter"), 3);
+    EXPECT_EQ(Prefs::GetString("single2"), "v");
 }
 
 TEST_F(PrefsTest, UseBeforeOpenWorksInMemoryAndSaysHowToFixIt) {
@@ -392,6 +477,7 @@ TEST_F(PrefsTest, WritesFailingLaterAreLoggedAndLoseOnlyThemselves) {
         Prefs::SetString("big", std::string(1 << 20, 'b'));
         Prefs::SetString("big", std::string(1 << 20, 'c'));
         if (LogLinesContaining("could not write 'big'") != 2) code |= 1;
+        if (Prefs::LastFailure() != PrefsFailure::WriteError) code |= 8;
         if (Prefs::GetString("big", "absent") != "absent") code |= 2;
         if (Prefs::GetString("small") != "before") code |= 4;
         Prefs::Close();
@@ -400,7 +486,8 @@ TEST_F(PrefsTest, WritesFailingLaterAreLoggedAndLoseOnlyThemselves) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status)) << "child died from signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no log line, 2: failed write visible, 3: earlier value lost";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: no log line, 2: failed write visible, 4: earlier value lost, 8: not reported as a write error";
     ASSERT_TRUE(Prefs::Open(root_));
     EXPECT_EQ(Prefs::GetString("small"), "before");
 }

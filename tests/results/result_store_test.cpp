@@ -98,20 +98,20 @@ TEST_F(ResultStore, TheCounterIsReadAtStartAndNeverReused) {
     EXPECT_EQ(Prefs::GetInt("savres_c"), 43);
 }
 
+// The last id below the limit is still handed out; past it, saves are refused and say why,
+// also after a restart (the stored result at the last id puts the counter at its end).
 TEST_F(ResultStore, ACounterAtItsLargestValueRefusesTheSave) {
-    Prefs::SetInt("savres_c", INT_MAX);
-    SaveControllerScript& full = Started();
-    EXPECT_EQ(full.SaveRulerResult("x", "1", true), std::nullopt);
-    EXPECT_EQ(full.SaveRulerResultMode2("x", "1", "2", true), std::nullopt);
-    EXPECT_EQ(Keys(), std::vector<std::string>{"savres_c"});
-    EXPECT_EQ(Prefs::GetInt("savres_c"), INT_MAX);
-    // The last id below the limit is still handed out.
     Prefs::SetInt("savres_c", INT_MAX - 1);
     SaveControllerScript& s = Started();
     EXPECT_EQ(s.SaveRulerResult("last", "1", true), INT_MAX - 1);
     EXPECT_EQ(Prefs::GetInt("savres_c"), INT_MAX);
     EXPECT_EQ(s.SaveRulerResult("over", "1", true), std::nullopt);
+    EXPECT_EQ(s.refusal, StoreRefusal::NoId);
+    SaveControllerScript& again = Started();
+    EXPECT_EQ(again.SaveRulerResultMode2("x", "1", "2", true), std::nullopt);
+    EXPECT_EQ(again.refusal, StoreRefusal::NoId);
     EXPECT_EQ(SaveControllerScript::StoredIds(INT_MAX), std::vector<int>{INT_MAX - 1});
+    EXPECT_EQ(Prefs::GetInt("savres_c"), INT_MAX);
 }
 
 // A counter no save can have written (negative, or of another type) with no results says
@@ -120,6 +120,7 @@ TEST_F(ResultStore, AnImpossibleCounterReadsAsAbsent) {
     const std::vector<std::pair<const char*, std::function<void()>>> cases = {
         {"-1", [] { Prefs::SetInt("savres_c", -1); }},
         {"INT_MIN", [] { Prefs::SetInt("savres_c", INT_MIN); }},
+        {"INT_MAX", [] { Prefs::SetInt("savres_c", INT_MAX); }},
         {"a string", [] { Prefs::SetString("savres_c", "7"); }},
         {"a float", [] { Prefs::SetFloat("savres_c", 3.5f); }},
     };

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -42,11 +43,14 @@ public:
     LockableFileStore()
         : dir_(std::filesystem::path(::testing::TempDir()) / ("results_lock_" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(dir_);
+        // A held lock fails the writes after a short wait, not the app's two seconds.
+        platform::Prefs::SetLockWaitsForTests(std::chrono::milliseconds(50), std::chrono::milliseconds(50));
         EXPECT_TRUE(platform::Prefs::Open(dir_));
     }
     ~LockableFileStore() {
         Unlock();
         platform::Prefs::OpenInMemory();
+        platform::Prefs::SetLockWaitsForTests({}, {});
         std::filesystem::remove_all(dir_);
     }
     void Lock() {

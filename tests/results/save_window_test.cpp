@@ -238,20 +238,24 @@ TEST_F(SaveWindowTest, ANameThatIsNotUtf8IsStoredRepaired) {
     EXPECT_EQ(ToastTexts(), std::vector<std::string>{"Result saved: Box\xEF\xBF\xBD(\xEF\xBF\xBD 1.00"});
 }
 
-TEST_F(SaveWindowTest, AnExhaustedCounterSavesNothingAndShowsNoToast) {
+TEST_F(SaveWindowTest, AnExhaustedCounterSavesNothingAndSaysWhy) {
+    Prefs::SetInt("savres_id2147483646m", 1);
+    Prefs::SetString("savres_id2147483646", R"({"name":"last","value":"1","isCm":true})");
     Prefs::SetInt("savres_c", INT_MAX);
     Restart();
     OpenMode(2);
     OpenWindowFromMode(2);
     Field("inputField_Name").SetTextAsTyped("one too many");
     Press("buttonSaveResult");
-    EXPECT_TRUE(ResultKeys().empty());
-    EXPECT_TRUE(ToastTexts().empty());
+    EXPECT_EQ(ResultKeys(), (std::vector<std::string>{"savres_id2147483646", "savres_id2147483646m"}));
+    EXPECT_EQ(ToastTexts(), std::vector<std::string>{"Not saved: the ruler has numbered as many results as it can"});
+    EXPECT_TRUE(main->savewindowIsOpen) << "the window stays open with what was typed";
     EXPECT_EQ(Prefs::GetInt("savres_c"), INT_MAX);
 }
 
 // Another process holding the store's write lock makes the writes fail: no confirmation of
-// a result that is not there, and the next save once the lock is gone takes the same id.
+// a result that is not there but a toast that says why, and the next save once the lock is
+// gone takes the same id.
 TEST_F(SaveWindowTest, ASaveTheStoreDoesNotKeepIsNotConfirmed) {
     LockableFileStore file;
     OpenMode(2);
@@ -261,11 +265,12 @@ TEST_F(SaveWindowTest, ASaveTheStoreDoesNotKeepIsNotConfirmed) {
     Press("buttonSaveResult");
     file.Unlock();
     EXPECT_TRUE(ResultKeys().empty());
-    EXPECT_TRUE(ToastTexts().empty());
+    EXPECT_EQ(ToastTexts(), std::vector<std::string>{
+                                "Not saved: another program is using the ruler's data; try again in a moment"});
     EXPECT_EQ(Prefs::GetInt("savres_c", -1), -1);
     Press("buttonSaveResult");
     EXPECT_EQ(ResultKeys(), (std::vector<std::string>{"savres_id0", "savres_id0m"}));
-    EXPECT_EQ(ToastTexts().size(), 1u);
+    EXPECT_EQ(ToastTexts().size(), 2u);
 }
 
 TEST_F(SaveWindowTest, TheWindowIsModalOverTheMode) {

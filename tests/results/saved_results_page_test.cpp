@@ -243,12 +243,13 @@ TEST_F(SavedResultsPageTest, ADeletionTheStoreDoesNotTakeKeepsTheRow) {
     file.Unlock();
     EXPECT_TRUE(Stored(1));
     EXPECT_EQ(ShownIds(), (std::vector<int>{1, 0}));
-    EXPECT_TRUE(ToastTexts().empty());
+    const std::string busy = "Not deleted: another program is using the ruler's data; try again in a moment";
+    EXPECT_EQ(ToastTexts(), std::vector<std::string>{busy});
     EXPECT_EQ(DeleteResultPanelScript::resultid, -1);
     DeleteRow(0);
     EXPECT_FALSE(Stored(1));
     EXPECT_EQ(ShownIds(), std::vector<int>{0});
-    EXPECT_EQ(ToastTexts(), std::vector<std::string>{"Result deleted"});
+    EXPECT_EQ(ToastTexts(), (std::vector<std::string>{busy, "Result deleted"}));
 }
 
 TEST_F(SavedResultsPageTest, DeletingAResultWhoseKeysAreGoneStillRemovesItsRow) {

@@ -1,7 +1,11 @@
 // Calibration through the real scene: where a drag may start, how far a drag moves the
 // factor, its floor, and what save, reset and leaving do with the stored factor.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "support/app_scene.h"
@@ -141,6 +145,15 @@ TEST_F(CalibrationTest, TheFactorStopsAtItsFloorAndLeavesIt) {
     EXPECT_NEAR(RulerCanvas::correction, RulerCanvas::kMinCorrection + 0.01f, 1e-6);
 }
 
+TEST_F(CalibrationTest, TheFactorStopsAtItsCeiling) {
+    RulerCanvas::correction = RulerCanvas::kMaxCorrection - 0.05f;
+    Drag({100, 1200}, 1000, 1);
+    EXPECT_EQ(RulerCanvas::correction, RulerCanvas::kMaxCorrection);
+    EXPECT_EQ(Shown(), "10.0000");
+    Drag({1000, 1200}, 900, 1);
+    EXPECT_NEAR(RulerCanvas::correction, RulerCanvas::kMaxCorrection - 0.01f, 1e-5);
+}
+
 TEST_F(CalibrationTest, AStationaryFingerRefreshesWithoutChanging) {
     Finger(500, 1200, TouchPhase::Began);
     calibration->meterCorrection->SetText("stale");
@@ -161,6 +174,29 @@ TEST_F(CalibrationTest, SaveStoresTheFactorAndSaysSo) {
     calibration->SaveCorrection();
     EXPECT_NEAR(platform::Prefs::GetFloat("correction", 0), 1.02f, 1e-6);
     EXPECT_EQ(ToastTexts(), std::vector<std::string>{locale::LocalesAPI::GetValueFromKey("ruler.callibrationSaved")});
+}
+
+// A store that opened normally and then refuses the write (another program holding it):
+// the factor holds for the run, and the toast does not claim it is kept.
+TEST_F(CalibrationTest, ASaveTheStoreRefusesIsNotConfirmed) {
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / ("calibration_lock_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    platform::Prefs::SetLockWaitsForTests(std::chrono::milliseconds(20), std::chrono::milliseconds(20));
+    ASSERT_TRUE(platform::Prefs::Open(dir));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((dir / "prefs.sqlite3").c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Drag({300, 1200}, 500, 2);
+    calibration->SaveCorrection();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(ToastTexts(), std::vector<std::string>{locale::LocalesAPI::GetValueFromKey("store.calibrationNotKept")});
+    EXPECT_NEAR(RulerCanvas::correction, 1.02f, 1e-6);
+    EXPECT_FALSE(platform::Prefs::HasKey("correction"));
+    platform::Prefs::OpenInMemory();
+    platform::Prefs::SetLockWaitsForTests({}, {});
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(CalibrationTest, ResetStoresOneAndShowsTwoToastsSavedFirst) {

@@ -127,7 +127,8 @@ TEST_F(RulerFixture, StoredValuesAreReadAndUnusableFactorsReadAsOne) {
     struct Case {
         float stored;
         float want;
-    } cases[] = {{1.25f, 1.25f}, {0.1f, 0.1f}, {0.0f, 1}, {-2.0f, 1}, {0.05f, 1}, {NAN, 1}, {INFINITY, 1}};
+    } cases[] = {{1.25f, 1.25f}, {0.1f, 0.1f}, {10.0f, 10.0f}, {0.0f, 1},  {-2.0f, 1},
+                 {0.05f, 1},     {10.5f, 1},   {1e30f, 1},    {NAN, 1},  {INFINITY, 1}};
     for (const auto& c : cases) {
         platform::Prefs::SetFloat("correction", c.stored);
         platform::Prefs::SetInt("isInch", 2);  // not 1: centimetres

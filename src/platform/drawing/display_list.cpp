@@ -9,6 +9,13 @@
 namespace ruler::platform {
 namespace {
 
+// A whole-pixel coordinate held well inside int's range (NaN as 0), so geometry far off
+// the screen, on either side, converts without overflowing.
+int WholePixels(float v) {
+    constexpr float kFar = 1e8f;
+    return std::isnan(v) ? 0 : static_cast<int>(std::clamp(v, -kFar, kFar));
+}
+
 // Eight bytes at a time, each word stirred in with a multiply and a shift.
 std::uint64_t Mix(std::uint64_t h, const void* data, std::size_t bytes) {
     const auto* p = static_cast<const unsigned char*>(data);
@@ -107,8 +114,8 @@ void DisplayList::Add(DrawOp op, const SDL_Vertex* vertices, std::size_t vertexC
             y1 = std::max(y1, vertices[i].position.y);
         }
         // A pixel is filled by where its centre falls; one pixel more each way is ample.
-        const auto lo = [](float v) { return static_cast<int>(std::max(-1e8f, std::floor(v))) - 1; };
-        const auto hi = [](float v) { return static_cast<int>(std::min(1e8f, std::ceil(v))) + 1; };
+        const auto lo = [](float v) { return WholePixels(std::floor(v)) - 1; };
+        const auto hi = [](float v) { return WholePixels(std::ceil(v)) + 1; };
         reach = {lo(x0), lo(y0), hi(x1) - lo(x0), hi(y1) - lo(y0)};
         op.first = static_cast<std::uint32_t>(vertices_.size());
         op.count = static_cast<std::uint32_t>(vertexCount);
@@ -163,8 +170,8 @@ std::optional<std::vector<SDL_Rect>> DisplayList::Changes(const DisplayList& bef
     // partly covered edges.
     const int height = after.height_;
     const auto addPixels = [&](const Rect& r, const SDL_Rect& clip) {
-        const int x0 = static_cast<int>(std::floor(r.x)) - 1, x1 = static_cast<int>(std::ceil(r.x + r.w)) + 1;
-        const int y0 = height - static_cast<int>(std::ceil(r.y + r.h)) - 1, y1 = height - static_cast<int>(std::floor(r.y)) + 1;
+        const int x0 = WholePixels(std::floor(r.x)) - 1, x1 = WholePixels(std::ceil(r.x + r.w)) + 1;
+        const int y0 = height - WholePixels(std::ceil(r.y + r.h)) - 1, y1 = height - WholePixels(std::floor(r.y)) + 1;
         add(Intersect({x0, y0, x1 - x0, y1 - y0}, clip));
     };
 

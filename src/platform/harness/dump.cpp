@@ -450,12 +450,21 @@ std::string DumpText(const Scene& scene) {
     return w.ToText();
 }
 
-// Written beside the target and renamed over it: a reader (a test, a driver polling for the
-// file) sees no dump or a whole one, never a half-written one.
+// A file is written beside the target and renamed over it: a reader (a test, a driver
+// polling for the file) sees no dump or a whole one, never a half-written one. A pipe or a
+// device named as the target (a reader waiting on a FIFO, /dev/stdout) is written directly.
 bool WriteDump(const Scene& scene, const std::filesystem::path& path, std::string& error) {
     const std::string text = DumpText(scene);
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    const auto type = std::filesystem::status(path, ec).type();
+    if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular) {
+        std::ofstream out(path, std::ios::binary);
+        if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        if (out) out.close();
+        if (!out) error = "cannot write dump " + path.string();
+        return static_cast<bool>(out);
+    }
     std::filesystem::path partial = path;
     partial += ".partial-" + std::to_string(getpid());
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);

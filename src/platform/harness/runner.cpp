@@ -7,6 +7,7 @@
 #include <climits>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -37,6 +38,7 @@
 #include "platform/harness/state_request.h"
 #include "platform/world/services_platform.h"
 #include "platform/world/settings.h"
+#include "platform/world/whole_file.h"
 #include "platform/drawing/text_field.h"
 #include "platform/drawing/text_input.h"
 #include "platform/runtime/time.h"
@@ -749,12 +751,8 @@ int ExportResults(const Options& options, const AppDefinition& app) {
     }
     std::error_code ec;
     if (fs::is_directory(path, ec)) return Fail("cannot write the saved results to " + path + ": is a directory");
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) return Fail("cannot write the saved results to " + path + ": " + std::strerror(errno));
-    const bool written = std::fwrite(csv.data(), 1, csv.size(), out) == csv.size();
-    const int savedErrno = errno;
-    if (std::fclose(out) != 0 || !written)
-        return Fail("cannot write the saved results to " + path + ": " + std::strerror(written ? errno : savedErrno));
+    // Whole or not at all: a full disk leaves no empty or cut-off table behind.
+    if (!WriteWholeFile(path, csv, error)) return Fail("cannot write the saved results to " + path + ": " + error);
     return 0;
 }
 
@@ -838,6 +836,11 @@ int Run(int argc, char** argv, const AppDefinition& app) {
 }  // namespace
 
 int RunMain(int argc, char** argv, const AppDefinition& app) {
+    // A file size limit reached makes the write fail, which the store and the file writers
+    // report as such, instead of ending the process.
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     // Last line of defence: nothing escapes as a crash.
     try {
         return Run(argc, argv, app);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/clock.h"
+#include "platform/runtime/json_depth.h"
 #include "platform/runtime/keys.h"
 #include "platform/harness/options.h"
 
@@ -269,6 +270,10 @@ std::optional<std::vector<ScriptStep>> ParseScript(std::string_view text, std::s
         pos = end + 1;
         ++lineNumber;
         if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+        if (JsonNestedDeeperThan(line)) {
+            error = "script line " + std::to_string(lineNumber) + ": " + kJsonTooDeep;
+            return std::nullopt;
+        }
         try {
             const Json parsed = Json::parse(line);
             steps.push_back({lineNumber, ParseStep(parsed, frameTime)});

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/runtime/json_depth.h"
 #include "platform/world/adsdk.h"
 
 namespace ruler::platform::adsdk {
@@ -84,6 +85,7 @@ std::string ReadSettings(const json& v, NetworkSettings& settings) {
 }
 
 std::string Parse(std::string_view text, json& out) {
+    if (JsonNestedDeeperThan(text)) return kJsonTooDeep;
     out = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (out.is_discarded()) return "not valid JSON";
     return {};

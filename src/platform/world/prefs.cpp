@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cctype>
 #include <cerrno>
@@ -22,6 +23,7 @@
 #include <thread>
 
 #include "platform/runtime/log.h"
+#include "platform/world/file_identity.h"
 #include "platform/world/private_files.h"
 #include "platform/world/sqlite_handles.h"
 #include "platform/runtime/std_gaps.h"
@@ -43,7 +45,11 @@ constexpr int kStoredString = 2;
 // the wait is bounded because the main thread may be the one waiting.
 constexpr int kBusyTimeoutMs = 2000;
 // How long a start waits for a store that another process holds before giving up on it.
-constexpr auto kStartWait = std::chrono::seconds(3);
+constexpr auto kStartWait = std::chrono::milliseconds(3000);
+
+// The waits in force; tests shorten them (Prefs::SetLockWaitsForTests).
+std::atomic<int> busyTimeoutMs{kBusyTimeoutMs};
+std::atomic<long long> startWaitMs{kStartWait.count()};
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs("
@@ -149,14 +155,23 @@ int Prepare(sqlite3* db, const char* sql, StmtPtr& out) {
     return rc;
 }
 
+// The path SQLite is given for `file`: its folder resolved, so that a link can only be the
+// file itself, which the store refuses to follow (SQLITE_OPEN_NOFOLLOW refuses a link
+// anywhere in the path, and the folders are the user's to place where they like).
+std::string OpenPath(const fs::path& file) {
+    std::error_code ec;
+    const fs::path folder = fs::canonical(file.parent_path().empty() ? fs::path(".") : file.parent_path(), ec);
+    return (ec ? file : folder / file.filename()).string();
+}
+
 // Opens and checks one database; `file` empty means in memory. Locks held by another
 // process are waited for up to `busyMs` per statement.
-Attempt Connect(const fs::path& file, int busyMs = kBusyTimeoutMs) {
+Attempt Connect(const fs::path& file, int busyMs = busyTimeoutMs.load()) {
     const bool inMemory = file.empty();
     if (!inMemory) CreatePrivateFile(file);  // its -wal and -shm files take its mode
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(inMemory ? ":memory:" : file.c_str(), &raw,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(inMemory ? ":memory:" : OpenPath(file).c_str(), &raw,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     auto connection = std::make_unique<Connection>();
     connection->db.reset(raw);
     if (rc != SQLITE_OK)
@@ -176,7 +191,9 @@ Attempt Connect(const fs::path& file, int busyMs = kBusyTimeoutMs) {
         std::string mode;
         if ((rc = Exec(db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return Failed(db, rc);
         if (mode != "wal") Log::Debug("prefs: WAL mode unavailable here (journal mode '" + mode + "')");
-        if ((rc = Exec(db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return Failed(db, rc);
+        // A commit is synced before it returns, so a confirmed save survives a power cut
+        // without waiting for a checkpoint that another process's read can hold up.
+        if ((rc = Exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return Failed(db, rc);
         std::string check;
         if ((rc = Exec(db, "PRAGMA quick_check", &check)) != SQLITE_OK) return Failed(db, rc);
         if (check != "ok") return {OpenStatus::Corrupt, "integrity check: " + check, nullptr};
@@ -195,7 +212,7 @@ Attempt Connect(const fs::path& file, int busyMs = kBusyTimeoutMs) {
         return Failed(db, rc);
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, static_cast<int*>(nullptr));
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, busyTimeoutMs.load());
     return {OpenStatus::Ok, {}, std::move(connection)};
 }
 
@@ -203,7 +220,7 @@ Attempt Connect(const fs::path& file, int busyMs = kBusyTimeoutMs) {
 // conflicts (a store being created or recovered) are reported at once rather than through
 // the busy wait, so those are retried here.
 Attempt ConnectWaiting(const fs::path& file) {
-    const auto deadline = std::chrono::steady_clock::now() + kStartWait;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(startWaitMs.load());
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         Attempt attempt = Connect(file, static_cast<int>(std::max<long long>(left.count(), 1)));
@@ -232,12 +249,12 @@ std::string FileUri(const fs::path& file, std::string_view options) {
 DbPtr OpenForReading(const fs::path& file) {
     for (const char* options : {"mode=ro", "immutable=1"}) {
         sqlite3* raw = nullptr;
-        const int rc = sqlite3_open_v2(FileUri(file, options).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                                       nullptr);
+        const int rc = sqlite3_open_v2(FileUri(OpenPath(file), options).c_str(), &raw,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
         DbPtr db(raw);
         if (rc != SQLITE_OK) continue;
         sqlite3_extended_result_codes(raw, 1);
-        sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+        sqlite3_busy_timeout(raw, busyTimeoutMs.load());
         // The first read shows whether the file can be read this way at all.
         if (Exec(raw, "SELECT count(*) FROM sqlite_schema") == SQLITE_OK) return db;
     }
@@ -351,6 +368,17 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
     return std::nullopt;
 }
 
+// The store file and its log and log index as they were when the store opened them, to
+// tell them from files put in their place later.
+struct OpenFiles {
+    fs::path file;
+    std::optional<FileIdentity> store, wal, shm;
+};
+
+OpenFiles IdentifyFiles(const fs::path& file) {
+    return {file, IdentityAt(file), IdentityAt(WithSuffix(file, "-wal")), IdentityAt(WithSuffix(file, "-shm"))};
+}
+
 // The whole process shares one store.
 struct State {
     // Recursive: a read batch holds it while the reads inside take it again.
@@ -358,12 +386,28 @@ struct State {
     std::unique_ptr<Connection> connection;
     bool persistent = false;
     fs::path dataDir;
+    OpenFiles files;  // of a persistent store
     int readBatchDepth = 0;
     bool readTransactionOpen = false;
     bool writeTransactionOpen = false;
-    bool writeFailed = false;  // a write inside the open write transaction failed
+    bool writeFailed = false;    // a write inside the open write transaction failed
+    bool writesRefused = false;  // inside a write transaction that could not begin
+    PrefsFailure lastFailure = PrefsFailure::None;
+    unsigned conditionChanges = 0;
     PrefsCondition condition;
 };
+
+PrefsFailure FailureOf(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return PrefsFailure::Busy;
+        case SQLITE_FULL:
+            return PrefsFailure::Full;
+        default:
+            return PrefsFailure::WriteError;
+    }
+}
 
 State& Shared() {
     static State state;
@@ -376,6 +420,7 @@ void ResetLocked(State& s) {
     s.connection.reset();
     s.persistent = false;
     s.dataDir.clear();
+    s.files = {};
 }
 
 void OpenInMemoryLocked(State& s) {
@@ -394,6 +439,7 @@ PrefsCondition::Reason ReasonFor(const fs::path& file, const Attempt& attempt) {
     std::error_code ec;
     const fs::file_status link = fs::symlink_status(file, ec);
     const bool exists = fs::exists(fs::status(file, ec));
+    if (fs::is_symlink(link) && exists) return Reason::Link;
     if (fs::is_directory(link) || (fs::is_symlink(link) && !exists) || (exists && !fs::is_regular_file(fs::status(file, ec))))
         return Reason::NotAFile;
     if (attempt.status == OpenStatus::Busy) return Reason::Locked;
@@ -407,17 +453,22 @@ PrefsCondition::Reason ReasonFor(const fs::path& file, const Attempt& attempt) {
 
 // The store could not be written: the values live in memory for this run, starting from
 // what the file still holds when it can be read. The log says so; the app tells the user.
-void FallBackLocked(State& s, const fs::path& file, PrefsCondition::Reason reason, const std::string& detail) {
+// `source`, when given, is read in place of the file: the connection that still has it open.
+void FallBackLocked(State& s, const fs::path& file, PrefsCondition::Reason reason, const std::string& detail,
+                    sqlite3* source = nullptr) {
     OpenInMemoryLocked(s);
     PrefsCondition& c = s.condition;
     c.state = PrefsCondition::State::NotOpened;
     c.reason = reason;
     c.file = file;
     c.detail = detail;
-    if (reason != PrefsCondition::Reason::Locked && reason != PrefsCondition::Reason::NotAFile && s.connection &&
-        !file.empty()) {
-        if (const DbPtr source = OpenForReading(file)) {
-            Salvage(source.get(), s.connection->db.get());
+    if (source && s.connection) {
+        Salvage(source, s.connection->db.get());
+        c.state = PrefsCondition::State::ReadOnlyCopy;
+    } else if (reason != PrefsCondition::Reason::Locked && reason != PrefsCondition::Reason::NotAFile &&
+               reason != PrefsCondition::Reason::Link && s.connection && !file.empty()) {
+        if (const DbPtr copy = OpenForReading(file)) {
+            Salvage(copy.get(), s.connection->db.get());
             c.state = PrefsCondition::State::ReadOnlyCopy;
         }
     }
@@ -426,6 +477,92 @@ void FallBackLocked(State& s, const fs::path& file, PrefsCondition::Reason reaso
         (c.state == PrefsCondition::State::ReadOnlyCopy ? "using a read-only copy of what is stored; " : "") +
         "changes are kept in memory and lost at exit";
     Log::Debug(line);
+}
+
+// Prefs::Open, also used to open a file put in place of the one in use.
+bool OpenLocked(State& s, const fs::path& dataDir) {
+    using Reason = PrefsCondition::Reason;
+    ResetLocked(s);
+    s.condition = {};
+    if (dataDir.empty()) {
+        FallBackLocked(s, {}, Reason::NoFolder, "no data directory");
+        return false;
+    }
+    const fs::path file = dataDir / kFileName;
+    std::error_code ec;
+    CreatePrivateDirectories(dataDir, ec);
+    if (ec) {
+        FallBackLocked(s, file, Reason::NoFolder, ec.message());
+        return false;
+    }
+    Attempt attempt = ConnectWaiting(file);
+    if (attempt.status == OpenStatus::Corrupt) {
+        attempt.connection.reset();
+        std::string error;
+        const auto aside = MoveAside(file, error);
+        if (!aside) {
+            FallBackLocked(s, file, Reason::ReadOnly, "the store is damaged and could not be moved aside: " + error);
+            return false;
+        }
+        const std::string damage = attempt.reason;
+        attempt = ConnectWaiting(file);
+        if (attempt.status == OpenStatus::Ok) {
+            s.condition.damagedCopy = *aside;
+            if (const DbPtr damaged = OpenForReading(*aside))
+                s.condition.salvagedKeys = Salvage(damaged.get(), attempt.connection->db.get());
+        }
+        Log::Debug("prefs: '" + file.string() + "' was not a readable store (" + damage + "); moved it to '" +
+                   aside->string() + "', started a fresh one and copied the " +
+                   std::to_string(s.condition.salvagedKeys) + " keys that could still be read into it");
+    }
+    if (attempt.status != OpenStatus::Ok) {
+        FallBackLocked(s, file, ReasonFor(file, attempt), attempt.reason);
+        return false;
+    }
+    s.connection = std::move(attempt.connection);
+    s.persistent = true;
+    s.dataDir = dataDir;
+    s.files = IdentifyFiles(file);
+    s.condition.file = file;
+    return true;
+}
+
+// Closes a connection whose file is no longer the one at its path. SQLite leaves the log of
+// such a file in place, and whatever opens the path next would replay it into the file
+// found there: so the log goes into the old file as far as it can, and the log and its
+// index are then taken off the path, as long as they are still this connection's own.
+void Retire(const OpenFiles& files, std::unique_ptr<Connection> old) {
+    if (old) sqlite3_wal_checkpoint_v2(old->db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    const fs::path wal = WithSuffix(files.file, "-wal"), shm = WithSuffix(files.file, "-shm");
+    const bool walOwn = files.wal && IdentityAt(wal) == files.wal;
+    const bool shmOwn = files.shm && IdentityAt(shm) == files.shm;
+    old.reset();
+    std::error_code ec;
+    if (walOwn) fs::remove(wal, ec);
+    if (shmOwn) fs::remove(shm, ec);
+}
+
+// Before a write: the file the store has open must still be the one at its path, or the
+// write would be confirmed into a file nobody will read again. A file removed (or its
+// folder) leaves the run on a copy in memory of what it held, as for a store that cannot
+// be written; a file replaced by another (a backup put back) is opened in its place.
+void FollowTheFileLocked(State& s) {
+    if (!s.persistent || !s.connection || s.writeTransactionOpen || !s.files.store) return;
+    const std::optional<FileIdentity> now = IdentityAt(s.files.file);
+    if (now && now == s.files.store) return;
+    const OpenFiles files = s.files;
+    const fs::path dataDir = s.dataDir;
+    std::unique_ptr<Connection> old = std::move(s.connection);
+    if (!now) {
+        FallBackLocked(s, files.file, PrefsCondition::Reason::Removed, "it was removed while in use", old->db.get());
+        Retire(files, std::move(old));
+        ++s.conditionChanges;
+        return;
+    }
+    Log::Debug("prefs: '" + files.file.string() + "' was replaced by another file while in use; opening that one");
+    Retire(files, std::move(old));
+    OpenLocked(s, dataDir);
+    if (s.condition.state != PrefsCondition::State::Kept || !s.condition.damagedCopy.empty()) ++s.conditionChanges;
 }
 
 // Use before Open (or after Close) still works, in memory, and says how to fix it.
@@ -514,13 +651,35 @@ std::optional<PrefEntry> Lookup(std::string_view key) {
     return std::nullopt;
 }
 
-// Writes one key in its own transaction: once this returns, a killed process keeps it.
-// Absent columns are stored as NULL (a NaN fvalue too, as SQLite would anyway).
-void Write(std::string_view key, int type, std::optional<sqlite3_int64> ivalue, double fvalue,
+// Inside a write transaction that could not begin, a write would commit on its own and
+// keep part of what belongs together: it is refused instead.
+bool RefusedLocked(State& s, std::string_view action, std::string_view key) {
+    if (!s.writesRefused) return false;
+    Log::Debug("prefs: did not " + std::string(action) + " '" + Printable(key) +
+               "': the store could not be taken for writing");
+    return true;
+}
+
+// A write's outcome, for LastFailure: inside a transaction the first failure stands.
+bool NoteWrite(State& s, int rc) {
+    if (rc == SQLITE_DONE || rc == SQLITE_OK) {
+        if (!s.writeTransactionOpen) s.lastFailure = PrefsFailure::None;
+        return true;
+    }
+    if (s.writeTransactionOpen) s.writeFailed = true;
+    if (!s.writeTransactionOpen || s.lastFailure == PrefsFailure::None) s.lastFailure = FailureOf(rc);
+    return false;
+}
+
+// Writes one key in its own transaction: once this returns, a killed process or a power
+// cut keeps it. Absent columns are stored as NULL (a NaN fvalue too, as SQLite would anyway).
+bool Write(std::string_view key, int type, std::optional<sqlite3_int64> ivalue, double fvalue,
            std::optional<std::string_view> svalue) {
     State& s = Shared();
+    if (RefusedLocked(s, "write", key)) return false;
+    FollowTheFileLocked(s);
     Connection* c = EnsureOpenLocked(s);
-    if (!c) return;
+    if (!c) return false;
     WriteOutsideBatch outside(s);
     Use use(c->set);
     sqlite3_stmt* stmt = use.get();
@@ -529,60 +688,17 @@ void Write(std::string_view key, int type, std::optional<sqlite3_int64> ivalue, 
     if (ivalue) sqlite3_bind_int64(stmt, 3, *ivalue);
     if (!std::isnan(fvalue)) sqlite3_bind_double(stmt, 4, fvalue);
     if (svalue) sqlite3_bind_text64(stmt, 5, NonNull(*svalue), svalue->size(), SQLITE_STATIC, SQLITE_UTF8);
-    if (sqlite3_step(stmt) != SQLITE_DONE) {
-        LogFailure(c->db.get(), "write", key);
-        s.writeFailed = true;
-    }
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE) LogFailure(c->db.get(), "write", key);
+    return NoteWrite(s, rc);
 }
 
 }  // namespace
 
 bool Prefs::Open(const std::filesystem::path& dataDir) {
-    using Reason = PrefsCondition::Reason;
     State& s = Shared();
     std::lock_guard lock(s.mutex);
-    ResetLocked(s);
-    s.condition = {};
-    if (dataDir.empty()) {
-        FallBackLocked(s, {}, Reason::NoFolder, "no data directory");
-        return false;
-    }
-    const fs::path file = dataDir / kFileName;
-    std::error_code ec;
-    CreatePrivateDirectories(dataDir, ec);
-    if (ec) {
-        FallBackLocked(s, file, Reason::NoFolder, ec.message());
-        return false;
-    }
-    Attempt attempt = ConnectWaiting(file);
-    if (attempt.status == OpenStatus::Corrupt) {
-        attempt.connection.reset();
-        std::string error;
-        const auto aside = MoveAside(file, error);
-        if (!aside) {
-            FallBackLocked(s, file, Reason::ReadOnly, "the store is damaged and could not be moved aside: " + error);
-            return false;
-        }
-        const std::string damage = attempt.reason;
-        attempt = ConnectWaiting(file);
-        if (attempt.status == OpenStatus::Ok) {
-            s.condition.damagedCopy = *aside;
-            if (const DbPtr damaged = OpenForReading(*aside))
-                s.condition.salvagedKeys = Salvage(damaged.get(), attempt.connection->db.get());
-        }
-        Log::Debug("prefs: '" + file.string() + "' was not a readable store (" + damage + "); moved it to '" +
-                   aside->string() + "', started a fresh one and copied the " +
-                   std::to_string(s.condition.salvagedKeys) + " keys that could still be read into it");
-    }
-    if (attempt.status != OpenStatus::Ok) {
-        FallBackLocked(s, file, ReasonFor(file, attempt), attempt.reason);
-        return false;
-    }
-    s.connection = std::move(attempt.connection);
-    s.persistent = true;
-    s.dataDir = dataDir;
-    s.condition.file = file;
-    return true;
+    return OpenLocked(s, dataDir);
 }
 
 void Prefs::OpenInMemory() {
@@ -621,6 +737,26 @@ bool Prefs::WritesKept() {
     State& s = Shared();
     std::lock_guard lock(s.mutex);
     return s.condition.state == PrefsCondition::State::Kept;
+}
+
+unsigned Prefs::ConditionChanges() {
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    return s.conditionChanges;
+}
+
+PrefsFailure Prefs::LastFailure() {
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    return s.lastFailure;
+}
+
+void Prefs::SetLockWaitsForTests(std::chrono::milliseconds busy, std::chrono::milliseconds start) {
+    busyTimeoutMs = busy.count() > 0 ? static_cast<int>(busy.count()) : kBusyTimeoutMs;
+    startWaitMs = start.count() > 0 ? start.count() : kStartWait.count();
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    if (s.connection) sqlite3_busy_timeout(s.connection->db.get(), busyTimeoutMs.load());
 }
 
 std::filesystem::path Prefs::DefaultDataDir() {
@@ -664,19 +800,19 @@ std::string Prefs::GetString(std::string_view key, std::string_view defaultValue
     return entry && entry->type == PrefType::String ? std::move(entry->stringValue) : std::string(defaultValue);
 }
 
-void Prefs::SetInt(std::string_view key, int value) {
+bool Prefs::SetInt(std::string_view key, int value) {
     std::lock_guard lock(Shared().mutex);
-    Write(key, kStoredInt, value, NAN, std::nullopt);
+    return Write(key, kStoredInt, value, NAN, std::nullopt);
 }
 
-void Prefs::SetFloat(std::string_view key, float value) {
+bool Prefs::SetFloat(std::string_view key, float value) {
     std::lock_guard lock(Shared().mutex);
-    Write(key, kStoredFloat, gaps::bit_cast<std::uint32_t>(value), value, std::nullopt);
+    return Write(key, kStoredFloat, gaps::bit_cast<std::uint32_t>(value), value, std::nullopt);
 }
 
-void Prefs::SetString(std::string_view key, std::string_view value) {
+bool Prefs::SetString(std::string_view key, std::string_view value) {
     std::lock_guard lock(Shared().mutex);
-    Write(key, kStoredString, std::nullopt, NAN, value);
+    return Write(key, kStoredString, std::nullopt, NAN, value);
 }
 
 bool Prefs::HasKey(std::string_view key) {
@@ -684,30 +820,33 @@ bool Prefs::HasKey(std::string_view key) {
     return Lookup(key).has_value();
 }
 
-void Prefs::DeleteKey(std::string_view key) {
+bool Prefs::DeleteKey(std::string_view key) {
     State& s = Shared();
     std::lock_guard lock(s.mutex);
+    if (RefusedLocked(s, "delete", key)) return false;
+    FollowTheFileLocked(s);
     Connection* c = EnsureOpenLocked(s);
-    if (!c) return;
+    if (!c) return false;
     WriteOutsideBatch outside(s);
     Use use(c->remove);
     sqlite3_bind_text64(use.get(), 1, NonNull(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-    if (sqlite3_step(use.get()) != SQLITE_DONE) {
-        LogFailure(c->db.get(), "delete", key);
-        s.writeFailed = true;
-    }
+    const int rc = sqlite3_step(use.get());
+    if (rc != SQLITE_DONE) LogFailure(c->db.get(), "delete", key);
+    return NoteWrite(s, rc);
 }
 
 void Prefs::DeleteAll() {
     State& s = Shared();
     std::lock_guard lock(s.mutex);
+    if (RefusedLocked(s, "delete", "every key")) return;
+    FollowTheFileLocked(s);
     Connection* c = EnsureOpenLocked(s);
     if (!c) return;
     WriteOutsideBatch outside(s);
     Use use(c->removeAll);
-    if (sqlite3_step(use.get()) != SQLITE_DONE) {
-        Log::Debug(std::string("prefs: could not delete all keys: ") + sqlite3_errmsg(c->db.get()));
-    }
+    const int rc = sqlite3_step(use.get());
+    if (rc != SQLITE_DONE) Log::Debug(std::string("prefs: could not delete all keys: ") + sqlite3_errmsg(c->db.get()));
+    NoteWrite(s, rc);
 }
 
 bool Prefs::Save() {
@@ -715,13 +854,12 @@ bool Prefs::Save() {
     std::lock_guard lock(s.mutex);
     if (!s.connection || !s.persistent) return false;
     WriteOutsideBatch outside(s);  // a checkpoint cannot pass an open read
-    // With synchronous=NORMAL a checkpoint syncs the log and then the database file.
+    // Every commit is synced as it happens; this only moves the log into the file as far
+    // as other processes' reads allow, and never waits for them.
     sqlite3* db = s.connection->db.get();
-    const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        Log::Debug(std::string("prefs: could not save to disk: ") + sqlite3_errmsg(db));
-        return false;
-    }
+    const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
+        Log::Debug(std::string("prefs: could not move the log into the file: ") + sqlite3_errmsg(db));
     return true;
 }
 
@@ -776,27 +914,32 @@ namespace ruler::platform {
 Prefs::Transaction::Transaction() {
     State& s = Shared();
     s.mutex.lock();
-    Connection* c = EnsureOpenLocked(s);
-    if (!c) return;
+    if (s.writesRefused) return;  // inside one that could not begin: refused as well
     if (s.writeTransactionOpen) {
         began_ = joined_ = true;
         return;
     }
     // A read batch's transaction cannot become a write one safely: end it, and start it
     // again afterwards.
-    if (s.readTransactionOpen) {
-        Exec(c->db.get(), "COMMIT");
+    if (s.readTransactionOpen && s.connection) {
+        Exec(s.connection->db.get(), "COMMIT");
         s.readTransactionOpen = false;
         resumeBatch_ = true;
     }
-    const int rc = Exec(c->db.get(), "BEGIN IMMEDIATE");
+    FollowTheFileLocked(s);
+    Connection* c = EnsureOpenLocked(s);
+    const int rc = c ? Exec(c->db.get(), "BEGIN IMMEDIATE") : SQLITE_CANTOPEN;
     if (rc != SQLITE_OK) {
-        Log::Debug(std::string("prefs: could not take the store for writing: ") + sqlite3_errmsg(c->db.get()));
+        Log::Debug(std::string("prefs: could not take the store for writing: ") +
+                   (c ? sqlite3_errmsg(c->db.get()) : "no store"));
+        s.lastFailure = FailureOf(rc);
+        s.writesRefused = refusing_ = true;
         return;
     }
     began_ = true;
     s.writeTransactionOpen = true;
     s.writeFailed = false;
+    s.lastFailure = PrefsFailure::None;
 }
 
 bool Prefs::Transaction::Commit() {
@@ -806,7 +949,11 @@ bool Prefs::Transaction::Commit() {
     done_ = true;
     s.writeTransactionOpen = false;
     sqlite3* db = s.connection->db.get();
-    if (!s.writeFailed && Exec(db, "COMMIT") == SQLITE_OK) return true;
+    if (!s.writeFailed) {
+        const int rc = Exec(db, "COMMIT");
+        if (rc == SQLITE_OK) return true;
+        s.lastFailure = FailureOf(rc);
+    }
     Log::Debug(std::string("prefs: writes not kept: ") + (s.writeFailed ? "one of them failed" : sqlite3_errmsg(db)));
     Exec(db, "ROLLBACK");
     return false;
@@ -818,6 +965,7 @@ Prefs::Transaction::~Transaction() {
         Exec(s.connection->db.get(), "ROLLBACK");
         s.writeTransactionOpen = false;
     }
+    if (refusing_) s.writesRefused = false;
     if (resumeBatch_ && s.connection) s.readTransactionOpen = Exec(s.connection->db.get(), "BEGIN") == SQLITE_OK;
     s.mutex.unlock();
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The preferences store: int, float and string values under arbitrary string keys, kept in
-// one SQLite file under the data directory. Every Set/Delete is committed at once, so a
-// killed process loses nothing that was acknowledged; Save() additionally syncs to disk.
-// One store per process; callable from any thread.
+// one SQLite file under the data directory. Every Set/Delete is committed and synced to
+// disk at once, so nothing acknowledged is lost to a killed process or a power cut.
+// Before each write the store checks that its file is still the one at its path: a file
+// removed while in use leaves the run on a read-only copy, and one replaced (a backup put
+// back) is opened in its place. One store per process; callable from any thread.
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -28,7 +31,9 @@ struct PrefsCondition {
     // NotOpened: nothing stored could be read; the run starts from defaults, in memory.
     enum class State { Kept, ReadOnlyCopy, NotOpened };
     // Why the file cannot be written, in the terms the user is told.
-    enum class Reason { None, ReadOnly, Locked, NotAFile, NoFolder, Other };
+    // Removed: the file, or its folder, was removed while the store had it open. Link: the
+    // file is a link, which the store does not follow.
+    enum class Reason { None, ReadOnly, Locked, NotAFile, NoFolder, Removed, Link, Other };
 
     State state = State::Kept;
     Reason reason = Reason::None;
@@ -38,6 +43,14 @@ struct PrefsCondition {
     // could still be read and were copied into the fresh store.
     std::filesystem::path damagedCopy;
     int salvagedKeys = 0;
+};
+
+// Why the last write was not kept, in the terms the user is told.
+enum class PrefsFailure {
+    None,
+    Busy,        // another process held the store past the wait
+    Full,        // the disk is full
+    WriteError,  // any other refusal to write (a file size limit, an I/O error)
 };
 
 class Prefs {
@@ -57,6 +70,15 @@ public:
     static PrefsCondition Condition();
     // False when what is written now is lost at exit: the file could not be written.
     static bool WritesKept();
+    // Counts the changes of the condition during the run (a store removed or replaced while
+    // in use), so the app can tell the user again.
+    static unsigned ConditionChanges();
+    // Why the latest write (or write transaction) was not kept; None when it was.
+    static PrefsFailure LastFailure();
+
+    // Tests shorten the waits for another process's lock (per statement, and at start) so
+    // that they do not sit out real seconds; zero restores the app's own.
+    static void SetLockWaitsForTests(std::chrono::milliseconds busy, std::chrono::milliseconds start);
 
     // $XDG_DATA_HOME/ruler, else $HOME/.local/share/ruler.
     static std::filesystem::path DefaultDataDir();
@@ -68,16 +90,18 @@ public:
     static float GetFloat(std::string_view key, float defaultValue = 0.0f);
     static std::string GetString(std::string_view key, std::string_view defaultValue = "");
 
-    static void SetInt(std::string_view key, int value);
-    static void SetFloat(std::string_view key, float value);
-    static void SetString(std::string_view key, std::string_view value);
+    // True when the write went into the store in use (see WritesKept for whether that
+    // store outlives the run); false, logged and nothing written, when it was refused.
+    static bool SetInt(std::string_view key, int value);
+    static bool SetFloat(std::string_view key, float value);
+    static bool SetString(std::string_view key, std::string_view value);
 
     static bool HasKey(std::string_view key);
-    static void DeleteKey(std::string_view key);
+    static bool DeleteKey(std::string_view key);
     static void DeleteAll();
 
-    // Makes everything written so far durable on disk; false for an in-memory store or
-    // when the sync fails.
+    // Moves the log into the database file as far as other processes' reads let it, without
+    // waiting for them (every commit is already durable). False for an in-memory store.
     static bool Save();
 
     // Every stored key, sorted by key in byte order.
@@ -99,7 +123,8 @@ public:
     // record and the counter) in one write transaction, taken at once and waiting for
     // another process's commit, so no other process can hand out the same id in between.
     // While it lives, other threads wait for the store. Nothing is kept unless Commit()
-    // succeeds; an inner transaction joins the outer one.
+    // succeeds; an inner transaction joins the outer one. When it could not begin, every
+    // write inside it is refused: its writes happen together or not at all.
     class Transaction {
     public:
         Transaction();
@@ -116,6 +141,7 @@ public:
         bool joined_ = false;
         bool done_ = false;
         bool resumeBatch_ = false;
+        bool refusing_ = false;  // could not begin: the writes inside are refused until it ends
     };
 };
 

@@ -29,4 +29,17 @@ void CreatePrivateFile(const std::filesystem::path& file) {
     if (fd >= 0) close(fd);
 }
 
+bool AppendToPrivateFile(const std::filesystem::path& file, const std::string& text) {
+    const int fd = open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return close(fd) == 0 && done == text.size();
+}
+
 }  // namespace ruler::platform

@@ -4,6 +4,7 @@
 // directory rules ask of folders made on demand. A folder or file that is already there
 // keeps its mode; whoever made it chose it.
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace ruler::platform {
@@ -15,5 +16,9 @@ void CreatePrivateDirectories(const std::filesystem::path& dir, std::error_code&
 // Creates `file` empty and 0600 when nothing (not even a dangling link) is at that path, so
 // that whatever writes it next writes a private file; anything already there is left as is.
 void CreatePrivateFile(const std::filesystem::path& file);
+
+// Appends `text` to `file`, creating it 0600 when nothing is there. A link at the path is
+// not followed: the append fails, as it does when the text could not be written whole.
+bool AppendToPrivateFile(const std::filesystem::path& file, const std::string& text);
 
 }  // namespace ruler::platform

@@ -239,10 +239,8 @@ void Analytics::LogEvent(std::string_view name) {
     // Fire and forget: a data directory that cannot be written loses the file line only.
     const std::filesystem::path dir = Prefs::DataDir();
     if (!dir.empty()) {
-        CreatePrivateFile(dir / "analytics.jsonl");
-        std::ofstream out(dir / "analytics.jsonl", std::ios::app | std::ios::binary);
-        if (out) out << AnalyticsLine(event) << '\n';
-        if (!out) Log::Debug("analytics: cannot append to " + (dir / "analytics.jsonl").string());
+        if (!AppendToPrivateFile(dir / "analytics.jsonl", AnalyticsLine(event) + "\n"))
+            Log::Debug("analytics: cannot append to " + (dir / "analytics.jsonl").string());
     }
     S().events.push_back(std::move(event));
 }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/world/analytics.h"
+#include "platform/runtime/json_depth.h"
 #include "platform/world/config_value.h"
 #include "platform/world/remote_behaviour.h"
 
@@ -34,6 +35,7 @@ std::string ReadValue(const json& v, const std::string& key, ConfigValue::Stored
 }  // namespace
 
 std::string ParseRemoteBehaviour(std::string_view jsonText, RemoteBehaviour& behaviour) {
+    if (JsonNestedDeeperThan(jsonText)) return kJsonTooDeep;
     const json v = json::parse(jsonText.begin(), jsonText.end(), nullptr, /*allow_exceptions=*/false);
     if (v.is_discarded()) return "not valid JSON";
     if (!v.is_object()) return std::string("remote configuration must be a JSON object, not ") + v.type_name();

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/runtime/json_depth.h"
 #include "platform/world/input_file.h"
 #include "platform/runtime/log.h"
 
@@ -29,6 +30,10 @@ const Json* Lookup(std::string_view key) {
 
 // The text of one settings file as a JSON object, or nullopt and what is wrong with it.
 std::optional<Json> ParseObject(std::string_view text, std::string& problem) {
+    if (JsonNestedDeeperThan(text)) {
+        problem = std::string("is ") + kJsonTooDeep;
+        return std::nullopt;
+    }
     Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) problem = "is not valid JSON";
     else if (!parsed.is_object()) problem = "is not a JSON object";
