@@ -197,6 +197,16 @@ TEST_F(KeyboardE2e, TextFieldsEditAtTheCaretAndTheSaveWindowAnswersEnterAndTab) 
         {{"a", "b", "ctrl+a", "ctrl+c", "Delete", "ctrl+v", "ctrl+v"}, "abab"},
         {{"a", "b", "ctrl+a", "x"}, "x"},
         {{"Space", "Left", "Left", "Right", "Right", "Right", "q"}, " q"},
+        // Shift selects, typing and Delete replace the selection, Left collapses it.
+        {{"a", "b", "c", "shift+Left", "shift+Left", "x"}, "ax"},
+        {{"a", "b", "c", "Home", "shift+Right", "Delete"}, "bc"},
+        {{"a", "b", "c", "shift+Home", "Left", "z"}, "zabc"},
+        {{"a", "b", "c", "d", "Left", "shift+Left", "ctrl+c", "End", "ctrl+v"}, "abcdc"},
+        {{"a", "b", "c", "shift+Home", "ctrl+x", "ctrl+v", "ctrl+v"}, "abcabc"},
+        // Ctrl moves by words, Ctrl+Shift selects by words.
+        {{"a", "b", "Space", "c", "d", "ctrl+Left", "x"}, "ab xcd"},
+        {{"a", "b", "Space", "c", "d", "Home", "ctrl+Right", "y"}, "aby cd"},
+        {{"a", "b", "Space", "c", "d", "ctrl+shift+Left", "Backspace"}, "ab "},
     };
     for (const Case& c : cases) {
         std::string script = open;

@@ -1,6 +1,7 @@
 #include "platform/drawing/text_field.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "platform/world/clipboard.h"
@@ -29,6 +30,24 @@ std::size_t PreviousBoundary(const std::string& s, std::size_t at) {
     for (int k = 0; k < 3 && start > 0 && IsContinuation(s[start]); ++k) --start;
     return start;
 }
+// Word characters: letters and digits, and every byte of a non-ASCII character (so a word in
+// any script moves as one).
+bool IsWordByte(unsigned char c) { return c >= 0x80 || std::isalnum(c); }
+
+// Ctrl+Left: back over any spaces and punctuation, then to the start of the word.
+std::size_t PreviousWordStart(const std::string& s, std::size_t at) {
+    while (at > 0 && !IsWordByte(static_cast<unsigned char>(s[at - 1]))) --at;
+    while (at > 0 && IsWordByte(static_cast<unsigned char>(s[at - 1]))) --at;
+    return at;
+}
+
+// Ctrl+Right: on over any spaces and punctuation, then to the end of the word.
+std::size_t NextWordEnd(const std::string& s, std::size_t at) {
+    while (at < s.size() && !IsWordByte(static_cast<unsigned char>(s[at]))) ++at;
+    while (at < s.size() && IsWordByte(static_cast<unsigned char>(s[at]))) ++at;
+    return at;
+}
+
 std::size_t NextBoundary(const std::string& s, std::size_t at) {
     if (at >= s.size()) return s.size();
     std::size_t end = at + 1;
@@ -60,20 +79,36 @@ void TextField::Focus() {
     if (previous) previous->Blur();
     FocusedField() = Ref<TextField>(this);
     caret_ = text_.size();
-    selectAll_ = false;
+    anchor_.reset();
     Refresh();
 }
 
 void TextField::SelectAll() {
-    selectAll_ = true;
+    anchor_ = 0;
+    caret_ = text_.size();
     Refresh();
+}
+
+std::pair<std::size_t, std::size_t> TextField::Selection() const {
+    if (!anchor_) return {caret_, caret_};
+    const std::size_t a = std::min(*anchor_, text_.size()), c = std::min(caret_, text_.size());
+    return {std::min(a, c), std::max(a, c)};
+}
+
+bool TextField::DeleteSelection() {
+    const auto [from, to] = Selection();
+    anchor_.reset();
+    if (from == to) return false;
+    text_.erase(from, to - from);
+    caret_ = from;
+    return true;
 }
 
 void TextField::Blur() {
     if (!IsFocused()) return;
     FocusedField().reset();
     composition_.clear();
-    selectAll_ = false;
+    anchor_.reset();
     Refresh();
     OnEndEdit.Invoke(text_);
 }
@@ -81,10 +116,10 @@ void TextField::Blur() {
 TextField::HeldFocus TextField::HoldFocus() {
     TextField* field = Focused();
     if (!field) return {};
-    HeldFocus held{Ref<TextField>(field), field->caret_, field->selectAll_};
+    HeldFocus held{Ref<TextField>(field), field->caret_, field->anchor_};
     FocusedField().reset();
     field->composition_.clear();
-    field->selectAll_ = false;
+    field->anchor_.reset();
     field->Refresh();
     return held;
 }
@@ -94,7 +129,7 @@ void TextField::ResumeFocus(const HeldFocus& held) {
     if (!field || Focused() || !field->IsActiveAndEnabled() || !field->GetNode()->ActiveInHierarchy()) return;
     FocusedField() = Ref<TextField>(field);
     field->caret_ = std::min(held.caret, field->text_.size());
-    field->selectAll_ = held.selectAll;
+    field->anchor_ = held.anchor;
     field->Refresh();
 }
 
@@ -102,7 +137,7 @@ void TextField::SetText(std::string_view text) {
     text_.assign(text);
     composition_.clear();
     caret_ = text_.size();
-    selectAll_ = false;
+    anchor_.reset();
     Refresh();
 }
 
@@ -110,7 +145,7 @@ void TextField::SetTextAsTyped(std::string text) {
     text_ = std::move(text);
     composition_.clear();
     caret_ = text_.size();
-    selectAll_ = false;
+    anchor_.reset();
     Changed();
     OnEndEdit.Invoke(text_);
 }
@@ -121,11 +156,7 @@ void TextField::InsertText(std::string_view utf8) {
         Refresh();
         return;
     }
-    if (IsAllSelected()) {
-        text_.clear();
-        caret_ = 0;
-    }
-    selectAll_ = false;
+    DeleteSelection();  // typing replaces what is selected
     text_.insert(caret_, utf8);
     caret_ += utf8.size();
     Changed();
@@ -148,20 +179,16 @@ void TextField::ApplyEditorState(std::string_view before, std::string_view compo
     text_ = std::move(text);
     caret_ = std::min(before.size(), text_.size());
     composition_ = std::move(pending);
-    selectAll_ = false;
+    anchor_.reset();
     if (changed) Changed();
     else Refresh();
 }
 
 void TextField::DeleteBackward() {
-    if (IsAllSelected()) {
-        text_.clear();
-        caret_ = 0;
-        selectAll_ = false;
+    if (DeleteSelection()) {
         Changed();
         return;
     }
-    selectAll_ = false;
     if (caret_ == 0) return;
     const std::size_t start = PreviousBoundary(text_, caret_);
     text_.erase(start, caret_ - start);
@@ -170,8 +197,8 @@ void TextField::DeleteBackward() {
 }
 
 void TextField::DeleteForward() {
-    if (IsAllSelected()) {
-        DeleteBackward();
+    if (DeleteSelection()) {
+        Changed();
         return;
     }
     if (caret_ >= text_.size()) return;
@@ -179,10 +206,19 @@ void TextField::DeleteForward() {
     Changed();
 }
 
-void TextField::MoveCaret(int direction) {
-    if (IsAllSelected()) caret_ = direction < 0 ? 0 : text_.size();
-    else caret_ = direction < 0 ? PreviousBoundary(text_, caret_) : NextBoundary(text_, caret_);
-    selectAll_ = false;
+void TextField::MoveCaret(int direction, bool extend, bool byWord) {
+    const auto [from, to] = Selection();
+    std::size_t at = caret_;
+    if (!extend && from != to && !byWord) at = direction < 0 ? from : to;  // a selection collapses to its side
+    else if (byWord) at = direction < 0 ? PreviousWordStart(text_, caret_) : NextWordEnd(text_, caret_);
+    else at = direction < 0 ? PreviousBoundary(text_, caret_) : NextBoundary(text_, caret_);
+    PlaceCaretAt(at, extend);
+}
+
+void TextField::PlaceCaretAt(std::size_t at, bool extend) {
+    if (extend && !anchor_) anchor_ = caret_;
+    if (!extend) anchor_.reset();
+    caret_ = std::min(at, text_.size());
     Refresh();
 }
 
@@ -190,14 +226,15 @@ bool TextField::HandleKey(const KeyPress& key) {
     // Keys the input method is composing with are its own.
     if (!composition_.empty()) return !(key.name == "Escape" || key.mods & kModCtrl);
     const std::string& k = key.name;
+    const bool shift = key.mods & kModShift;
     const int mods = key.mods & ~kModShift;
+    if ((k == "Left" || k == "Right") && (mods == kModNone || mods == kModCtrl)) {
+        MoveCaret(k == "Left" ? -1 : 1, shift, mods == kModCtrl);
+        return true;
+    }
     if (mods == kModNone) {
-        if (k == "Left" || k == "Right") MoveCaret(k == "Left" ? -1 : 1);
-        else if (k == "Home" || k == "End") {
-            caret_ = k == "Home" ? 0 : text_.size();
-            selectAll_ = false;
-            Refresh();
-        } else if (k == "Backspace") DeleteBackward();
+        if (k == "Home" || k == "End") PlaceCaretAt(k == "Home" ? 0 : text_.size(), shift);
+        else if (k == "Backspace") DeleteBackward();
         else if (k == "Delete") DeleteForward();
         else if ((k == "Return" || k == "Keypad Enter") && multiLine) InsertText("\n");
         else if (k == "Return" || k == "Keypad Enter") {
@@ -210,8 +247,8 @@ bool TextField::HandleKey(const KeyPress& key) {
     if (k == "A") {
         SelectAll();
     } else if (k == "C" || k == "X") {
-        if (IsAllSelected()) Clipboard::SetText(text_);
-        if (k == "X" && IsAllSelected()) DeleteBackward();
+        if (const auto [from, to] = Selection(); from != to) Clipboard::SetText(text_.substr(from, to - from));
+        if (k == "X" && DeleteSelection()) Changed();
     } else if (k == "V") {
         InsertText(multiLine ? Clipboard::GetText() : OneLine(Clipboard::GetText()));
     } else {
@@ -240,7 +277,8 @@ void TextField::Refresh() {
 }
 
 // The caret is a thin bar in the text's colour just after the character before it (and any
-// composition); with everything selected it becomes a light band over the whole text. At
+// composition); over a selection it becomes a light band (in a box of several lines, only
+// with everything selected, over every line). At
 // least one screen pixel wide, so it shows at every scale.
 void TextField::PlaceCaret() {
     Label* label = textComponent.get();
@@ -256,8 +294,9 @@ void TextField::PlaceCaret() {
     const int pixelSize = static_cast<int>(std::lround(static_cast<float>(label->FontSize()) * scale));
     std::string key = shown_;
     key += '\0';
-    key += std::to_string(pixelSize) + ',' + std::to_string(caret_) + (IsAllSelected() ? "s" : "") + ',' +
-           std::to_string(local.x) + ',' + std::to_string(local.w);
+    const auto [selFrom, selTo] = Selection();
+    key += std::to_string(pixelSize) + ',' + std::to_string(caret_) + ',' + std::to_string(selFrom) + '-' +
+           std::to_string(selTo) + ',' + std::to_string(local.x) + ',' + std::to_string(local.w);
     Image* bar = caretImage_.get();
     if (bar && bar->GetNode()->ActiveSelf() && key == caretPlacedFor_) return;
     caretPlacedFor_ = key;
@@ -289,14 +328,18 @@ void TextField::PlaceCaret() {
         bar->SetColor(c);
         return;
     }
-    const std::string before = shown_.substr(0, caret_ + composition_.size());
-    const float whole = static_cast<float>(MeasureTextWidth(shown_, pixelSize, label->Bold())) / scale;
-    const float upto = static_cast<float>(MeasureTextWidth(before, pixelSize, label->Bold())) / scale;
+    auto widthOf = [&](std::size_t bytes) {
+        return static_cast<float>(MeasureTextWidth(shown_.substr(0, bytes), pixelSize, label->Bold())) / scale;
+    };
+    const float whole = widthOf(shown_.size());
+    const float upto = widthOf(caret_ + composition_.size());
     const int align = static_cast<int>(label->Align()) % 3;  // 0 left, 1 centre, 2 right
     const float start = align == 0 ? 0 : align == 1 ? (local.w - whole) / 2 : local.w - whole;
-    if (IsAllSelected()) {
+    if (selFrom != selTo) {
+        // A light band over the selected characters.
         c = {frameFocusedColor.r, frameFocusedColor.g, frameFocusedColor.b, 0.3f};
-        n->SetLayout({0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {start, 0}, {std::max(whole, 1 / scale), height});
+        const float left = widthOf(selFrom), right = widthOf(selTo);
+        n->SetLayout({0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {start + left, 0}, {std::max(right - left, 1 / scale), height});
     } else {
         const float width = std::max(1.0f, std::round(scale * 1.5f)) / scale;
         n->SetLayout({0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {start + upto, 0}, {width, height});

@@ -2,10 +2,13 @@
 // A one-line text input field. A click on its node focuses it; while focused it takes the
 // window's text input (typed and composed UTF-8 text) at its caret, shows the caret and the
 // input method's pending composition there, edits with the usual keys (Left, Right, Home,
-// End, Backspace, Delete, Ctrl+A, Ctrl+C, Ctrl+V), and ends the edit on enter, on a press
+// End, with Shift to select and Ctrl to move by words; Backspace, Delete, Ctrl+A, Ctrl+C,
+// Ctrl+X, Ctrl+V), and ends the edit on enter, on a press
 // elsewhere or when it is hidden. The script's `type` step replaces its text as typing would.
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/runtime/callback_list.h"
 #include "platform/runtime/input.h"
@@ -60,7 +63,7 @@ public:
     struct HeldFocus {
         Ref<TextField> field;
         std::size_t caret = 0;
-        bool selectAll = false;
+        std::optional<std::size_t> anchor;
     };
     static HeldFocus HoldFocus();
     // Resumes where the edit was, unless the field has gone, is hidden, or another took the focus.
@@ -87,7 +90,11 @@ public:
 
     // The caret as a byte offset into the text, always at a character boundary.
     std::size_t Caret() const { return caret_; }
-    bool IsAllSelected() const { return selectAll_ && !text_.empty(); }
+    // The selected bytes, [first, second): from the selection's anchor to the caret. Empty
+    // (first == second) when nothing is selected.
+    std::pair<std::size_t, std::size_t> Selection() const;
+    bool HasSelection() const { return Selection().first != Selection().second; }
+    bool IsAllSelected() const { return !text_.empty() && Selection() == std::pair<std::size_t, std::size_t>{0, text_.size()}; }
 
 protected:
     void Awake() override;
@@ -98,12 +105,17 @@ private:
     void Changed();
     void Refresh();
     void PlaceCaret();
-    void MoveCaret(int direction);
+    // One character (or with `byWord` to the next word's start or the last one's end) that
+    // way; `extend` grows the selection instead of dropping it.
+    void MoveCaret(int direction, bool extend, bool byWord);
+    void PlaceCaretAt(std::size_t at, bool extend);
+    // Removes the selected text; false when nothing was selected.
+    bool DeleteSelection();
     std::string text_;
     std::string composition_;
     std::string shown_;
     std::size_t caret_ = 0;
-    bool selectAll_ = false;
+    std::optional<std::size_t> anchor_;  // where a selection started; the caret is its other end
     Ref<Image> caretImage_;  // on a child of the text label's node, made at Awake
     std::string caretPlacedFor_;
 };
