@@ -235,7 +235,8 @@ std::string OptionsHelp() {
         "                        the factor; in the level without a tilt sensor, tilt (Space: flat)\n"
         "  Tab, Shift+Tab        move the focus over the controls (in the save window: its fields)\n"
         "  Enter, Space          press the focused control (in the save window: save, close)\n"
-        "  Ctrl+A Ctrl+C Ctrl+V  in a text field: select all, copy, paste (Home, End, Delete too)\n"
+        "  Ctrl+A Ctrl+C Ctrl+V  in a text field: select all, copy, paste (Home, End, Delete too;\n"
+        "                        Shift+moves select, Ctrl+Left/Right go by words)\n"
         "  F11                   full screen\n"
         "  Ctrl+Q                quit (saving first)\n";
     char limits[400];
