@@ -5,7 +5,7 @@ set -euo pipefail
 
 RULER_PACKAGES=(
   build-essential cmake ninja-build pkg-config clang
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev zlib1g-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev zlib1g-dev libx11-dev
   libsqlite3-dev libicu-dev nlohmann-json3-dev
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji

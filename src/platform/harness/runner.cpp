@@ -19,7 +19,6 @@
 #include "platform/world/bridge.h"
 #include "platform/harness/calls.h"
 #include "platform/runtime/clock.h"
-#include "platform/world/density_reports.h"
 #include "platform/world/desktop_scale.h"
 #include "platform/world/display.h"
 #include "platform/harness/dump.h"
@@ -548,30 +547,11 @@ void SizeFirstWindow(Window& window, std::optional<Density> density, const Optio
                        static_cast<int>(static_cast<float>(h) / pixelsPerUnit));
 }
 
-// Opens the window and reads the density. Some X servers report nonsense through XRandR;
-// when no density comes back, video is restarted with XRandR off (core X11 sizes) and asked
-// again. A platform that never reports one (the browser) is not asked twice.
+// Opens the window, reads the density and gives the first window its size.
 std::unique_ptr<Window> OpenWindowWithDensity(const Options& options, std::optional<Density>& density) {
     std::unique_ptr<Window> window = OpenWindow(options);
-    if (!window || options.dpi) {
-        density = options.dpi;
-        if (window) SizeFirstWindow(*window, density, options);
-        return window;
-    }
-    density = window->QueryDensity();
-    if (density || !PlatformReportsDensity()) {
-        SizeFirstWindow(*window, density, options);
-        return window;
-    }
-    window.reset();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_XRANDR, "0", SDL_HINT_OVERRIDE);
-    window = OpenWindow(options);
-    if (!window) {
-        SDL_ResetHint(SDL_HINT_VIDEO_X11_XRANDR);
-        window = OpenWindow(options);
-    }
-    if (window) density = window->QueryDensity();
+    density = options.dpi;
+    if (window && !options.dpi) density = window->QueryDensity();
     if (window) SizeFirstWindow(*window, density, options);
     return window;
 }

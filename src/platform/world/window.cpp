@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/world/density_reports.h"
+#include "platform/world/x11_density.h"
 #include "platform/runtime/frame_wake.h"
 #include "platform/runtime/input.h"
 #include "platform/runtime/keys.h"
@@ -156,10 +157,12 @@ std::optional<Density> Window::QueryDensity() const {
     if (!window_ || !PlatformReportsDensity()) return std::nullopt;
     const int display = SDL_GetWindowDisplayIndex(window_);
     float diagonal = 0, horizontal = 0, vertical = 0;
-    if (display < 0 || SDL_GetDisplayDPI(display, &diagonal, &horizontal, &vertical) != 0) return std::nullopt;
-    const Density d{horizontal, vertical};
-    if (!IsPlausible(d)) return std::nullopt;
-    return d;
+    if (display >= 0 && SDL_GetDisplayDPI(display, &diagonal, &horizontal, &vertical) == 0) {
+        if (const Density d{horizontal, vertical}; IsPlausible(d)) return d;
+    }
+    // The monitor's outputs said nothing usable: the X server's own screen size may.
+    if (const std::optional<Density> core = CoreX11Density(window_); core && IsPlausible(*core)) return core;
+    return std::nullopt;
 }
 
 std::optional<std::pair<int, int>> Window::UsableScreenSize() const {

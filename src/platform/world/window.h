@@ -54,9 +54,8 @@ public:
     SDL_Window* Handle() const { return window_; }
 
     // The density that the window system reports for the window's display, if any (a value
-    // no screen can have counts as none, see IsPlausible). On X11
-    // the answer depends on SDL_VIDEO_X11_XRANDR as it stood at SDL_Init (the runner sets
-    // it to "0" before opening when asked); this reads whatever that setting gives.
+    // no screen can have counts as none, see IsPlausible). On X11 a display whose XRandR
+    // output gives no physical size falls back to the X server's own screen size.
     std::optional<Density> QueryDensity() const;
     // The monitor the window is on: its name and size in pixels as the window system gives them.
     Monitor QueryMonitor() const;
