@@ -1,6 +1,8 @@
 #include "modes/value_label_room.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
 #include <cmath>
 
 #include "platform/drawing/text_metrics.h"
@@ -10,13 +12,33 @@ namespace ruler::modes {
 namespace {
 constexpr float kGap = 6;  // kept free between the text and the edge or the screen's side
 
+// The last widths measured, one per label: a drag moves the edge every frame, but the value's
+// text changes only every few pixels, and measuring shapes the whole text.
+struct MeasuredWidth {
+    const platform::Label* label = nullptr;
+    std::string text;
+    int pixels = 0;
+    bool bold = false;
+    float width = 0;
+};
+
 float TextWidth(const platform::Label* label) {
     if (!label || label->GetText().empty()) return 0;
     const platform::Node* n = label->GetNode();
     const platform::Rect local = n->LocalRect(), world = n->WorldRect();
     const float scale = local.h > 0 ? world.h / local.h : 1;
     const int pixels = static_cast<int>(std::lround(static_cast<float>(label->FontSize()) * scale));
-    return static_cast<float>(platform::MeasureTextWidth(label->GetText(), pixels, label->Bold()));
+    static std::array<MeasuredWidth, 8> measured;
+    static std::size_t next = 0;
+    for (const MeasuredWidth& m : measured)
+        if (m.label == label && m.pixels == pixels && m.bold == label->Bold() && m.text == label->GetText()) return m.width;
+    MeasuredWidth* slot = nullptr;
+    for (MeasuredWidth& m : measured)
+        if (m.label == label) slot = &m;
+    if (!slot) slot = &measured[next++ % measured.size()];
+    *slot = {label, label->GetText(), pixels, label->Bold(),
+             static_cast<float>(platform::MeasureTextWidth(label->GetText(), pixels, label->Bold()))};
+    return slot->width;
 }
 
 void Shift(platform::Label* label, float x) {
