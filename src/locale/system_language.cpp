@@ -53,6 +53,14 @@ int ChineseCode(std::string_view rest, std::string_view modifier) {
 
 }  // namespace
 
+std::string LanguageTagOfCode(int code) {
+    if (code == 40) return "zh-Hans";
+    if (code == 41) return "zh-Hant";
+    for (const LanguageEntry& e : kLanguages)  // the first entry of a code is its current tag
+        if (e.code == code) return std::string(e.iso);
+    return {};
+}
+
 int LanguageCodeFromPosixLocale(std::string_view locale) {
     std::string_view modifier;
     if (const std::size_t at = locale.find('@'); at != std::string_view::npos) {

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop's language as one of the 43 language codes the locale files are marked with
 // (0 Afrikaans ... 40 Chinese (Simplified), 41 Chinese (Traditional), 42 not determined).
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,10 @@ int LanguageCodeFromPosixLocale(std::string_view locale);
 // The locale that governs messages, the POSIX way: the first non-empty of LC_ALL,
 // LC_MESSAGES and LANG (null counts as unset), mapped as above.
 int LanguageCodeFromEnvironment(const char* lcAll, const char* lcMessages, const char* lang);
+
+// The BCP 47 tag of a language code ("ar" for 1, "zh-Hant" for 41); empty for 42 and for codes
+// outside the table.
+std::string LanguageTagOfCode(int code);
 
 // The languages the desktop asks for, most wanted first, as desktop programs read them:
 // GNU LANGUAGE, a colon-separated list ("de_AT:de:en"), unless the messages locale above is

@@ -1,0 +1,92 @@
+#include "platform/drawing/accessibility.h"
+
+#include <algorithm>
+
+#include <unicode/uloc.h>
+
+#include "platform/drawing/text_field.h"
+#include "platform/drawing/widgets.h"
+#include "platform/runtime/node.h"
+#include "platform/runtime/scene.h"
+
+namespace ruler::platform {
+
+namespace {
+
+bool FadedOut(const Node& n) {
+    for (const Node* p = &n; p; p = p->Parent())
+        if (p->HasOpacityGroup() && p->Opacity() <= 0) return true;
+    return false;
+}
+
+Rect OnScreen(const Node& n, const Scene& scene) {
+    const Rect clip = n.ClipRect();
+    const float x0 = std::max(clip.x, 0.0f), y0 = std::max(clip.y, 0.0f);
+    const float x1 = std::min(clip.x + clip.w, static_cast<float>(scene.ScreenWidth()));
+    const float y1 = std::min(clip.y + clip.h, static_cast<float>(scene.ScreenHeight()));
+    return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
+}
+
+// The first shown, non-empty text at or under the node: a button's caption.
+const Label* ShownLabel(const Node& n) {
+    if (!n.ActiveSelf()) return nullptr;
+    if (const Label* l = n.GetComponent<Label>(); l && l->Enabled() && !l->GetText().empty()) return l;
+    for (const auto& child : n.Children())
+        if (const Label* l = ShownLabel(*child)) return l;
+    return nullptr;
+}
+
+std::string LookUp(const std::string& key) { return Accessibility::lookUp ? Accessibility::lookUp(key) : key; }
+
+}  // namespace
+
+std::vector<AccessibleItem> Accessibility::Controls(const Scene& scene) {
+    std::vector<AccessibleItem> items;
+    scene.ForEachNode([&](Node& n) {
+        const Button* button = n.GetComponent<Button>();
+        const TextField* field = n.GetComponent<TextField>();
+        const bool pressable = button && button->Interactable() && button->IsActiveAndEnabled();
+        if (!(pressable || (field && field->IsActiveAndEnabled())) || FadedOut(n)) return;
+        const Rect rect = OnScreen(n, scene);
+        if (rect.w < 1 || rect.h < 1) return;
+        AccessibleItem item;
+        item.id = n.Path();
+        item.rect = rect;
+        const auto* about = n.GetComponent<AccessibleControl>();
+        if (about && !about->nameKey.empty()) item.name = LookUp(about->nameKey);
+        if (field) {
+            item.role = AccessibleRole::Field;
+            item.value = field->GetText();
+            if (item.name.empty() && field->placeholder) item.name = field->placeholder->GetText();
+        }
+        if (item.name.empty() && !field)
+            if (const Label* l = ShownLabel(n)) item.name = l->GetText();
+        if (item.name.empty()) item.name = n.Name();
+        if (about && !about->groupKey.empty()) {
+            item.role = AccessibleRole::Radio;
+            item.group = LookUp(about->groupKey);
+            item.checked = about->checked && about->checked();
+        }
+        items.push_back(std::move(item));
+    });
+    return items;
+}
+
+void Accessibility::SetLanguage(std::string_view tag) {
+    language_ = std::string(tag);
+    // ICU knows each language's script direction (likely subtags: "ar" is written in Arabic).
+    rightToLeft_ = uloc_isRightToLeft(language_.c_str()) != 0;
+}
+
+void Accessibility::SetMeasurement(std::string_view text) {
+    if (measurement_ != text) measurement_.assign(text);  // keeps its capacity: called per frame of a drag
+}
+
+void Accessibility::ResetForTests() {
+    lookUp = nullptr;
+    language_ = "en";
+    rightToLeft_ = false;
+    measurement_.clear();
+}
+
+}  // namespace ruler::platform
