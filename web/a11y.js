@@ -113,6 +113,18 @@
     return g;
   }
 
+  // A group takes the box around its choices (an element without one is left out of the tree).
+  function boxAround(g) {
+    var x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
+    Array.prototype.forEach.call(g.children, function (el) {
+      var l = parseFloat(el.style.left), t = parseFloat(el.style.top);
+      x0 = Math.min(x0, l); y0 = Math.min(y0, t);
+      x1 = Math.max(x1, l + parseFloat(el.style.width)); y1 = Math.max(y1, t + parseFloat(el.style.height));
+    });
+    g.style.cssText = 'position: fixed; pointer-events: none; left: ' + x0 + 'px; top: ' + y0 + 'px; width: ' +
+      (x1 - x0) + 'px; height: ' + (y1 - y0) + 'px;';
+  }
+
   function update(control, el, screenHeight) {
     if (control.role !== 'field') el.textContent = control.name;
     else el.setAttribute('aria-label', control.name);
@@ -153,11 +165,20 @@
       }
     });
     mirrors.forEach(function (el, id) { if (!seen.has(id)) { el.remove(); mirrors.delete(id); } });
-    groups.forEach(function (g, name) { if (!usedGroups.has(name)) { g.remove(); groups.delete(name); } });
+    groups.forEach(function (g, name) {
+      if (!usedGroups.has(name)) { g.remove(); groups.delete(name); } else boxAround(g);
+    });
     // Document order is focus order: the app's order. Moving an element keeps it in the tree,
     // but appendChild blurs a focused one, so focus is put back.
     order.forEach(function (el) { layer.appendChild(el); });
-    if (focused && mirrors.has(focused) && document.activeElement !== mirrors.get(focused)) mirrors.get(focused).focus();
+    if (focused && mirrors.has(focused)) {
+      if (document.activeElement !== mirrors.get(focused)) mirrors.get(focused).focus({ preventScroll: true });
+    } else if (focused && order.length) {
+      // The focused control went away (its page closed, a mode opened): focus goes to the new
+      // screen's first control rather than back to the start of the page.
+      var first = order[0].getAttribute('role') === 'radiogroup' ? order[0].querySelector('[tabindex="0"]') : order[0];
+      if (first) first.focus({ preventScroll: true });
+    }
   };
 
   // The canvas moves or resizes with the viewport: the mirrors follow.

@@ -8,6 +8,7 @@
 #include "platform/drawing/widgets.h"
 #include "platform/runtime/node.h"
 #include "platform/runtime/scene.h"
+#include "platform/runtime/ui_events.h"
 
 namespace ruler::platform {
 
@@ -36,6 +37,14 @@ const Label* ShownLabel(const Node& n) {
     return nullptr;
 }
 
+// Whether a press at the control's centre reaches it, as the mirror's press does: a page or a
+// dialog drawn over it takes the press instead, and then a screen reader should not offer it.
+bool Reachable(const Scene& scene, const Node& n, Rect rect) {
+    for (const Node* hit = UiEvents::HitTest(scene, {rect.x + rect.w / 2, rect.y + rect.h / 2}); hit; hit = hit->Parent())
+        if (hit == &n) return true;
+    return false;
+}
+
 std::string LookUp(const std::string& key) { return Accessibility::lookUp ? Accessibility::lookUp(key) : key; }
 
 }  // namespace
@@ -48,7 +57,7 @@ std::vector<AccessibleItem> Accessibility::Controls(const Scene& scene) {
         const bool pressable = button && button->Interactable() && button->IsActiveAndEnabled();
         if (!(pressable || (field && field->IsActiveAndEnabled())) || FadedOut(n)) return;
         const Rect rect = OnScreen(n, scene);
-        if (rect.w < 1 || rect.h < 1) return;
+        if (rect.w < 1 || rect.h < 1 || !Reachable(scene, n, rect)) return;
         AccessibleItem item;
         item.id = n.Path();
         item.rect = rect;

@@ -46,7 +46,8 @@ public:
     static inline std::function<std::string(std::string_view key)> lookUp;
 
     // The controls a press would reach, in scene order: buttons that are interactable and text
-    // fields, active, not faded out and at least partly inside their masks and the screen.
+    // fields, active, not faded out, at least partly inside their masks and the screen, and not
+    // under another control or page at their centre (where the mirror presses).
     static std::vector<AccessibleItem> Controls(const Scene& scene);
 
     // The running language as a BCP 47 tag ("en", "pt-BR", "ar"), and whether it is written
