@@ -7,8 +7,9 @@
 #                                  change) until interrupted
 #   bash scripts/web.sh --test     build, then drive it in headless Chromium at a phone's
 #                                  viewport (web/driver/smoke.mjs, then input.mjs: the motion
-#                                  sensor and the back action, then fonts.mjs: the CJK texts);
-#                                  screenshots in build/web-test
+#                                  sensor and the back action, then fonts.mjs: the CJK texts,
+#                                  then a11y.mjs: the controls' mirrors for screen readers and
+#                                  keyboards); screenshots in build/web-test
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -72,6 +73,8 @@ if [ "$test" = 1 ]; then
   echo "web: input test passed"
   node "$DRIVER/fonts.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"
   echo "web: Japanese, Korean and Chinese texts draw real glyphs; screenshots in build/web-test"
+  node "$DRIVER/a11y.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"
+  echo "web: screen readers and keyboards reach the controls; the tree in build/web-test/a11y-tree.txt"
 fi
 
 if [ "$serve" = 1 ]; then

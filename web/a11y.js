@@ -213,7 +213,7 @@
   var settleTimer = 0, lastSaid = '';
   Module.rulerA11yMeasurement = function (text) {
     clearTimeout(settleTimer);
-    if (!text) return;
+    if (!text) { lastSaid = ''; return; }  // no value shown: the next one is said even if the same
     settleTimer = setTimeout(function () {
       if (text !== lastSaid) { lastSaid = text; announce(text); }
     }, SETTLE_MS);
