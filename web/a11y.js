@@ -40,7 +40,8 @@
   document.body.appendChild(layer);
   document.body.appendChild(live);
 
-  var api = window.rulerA11y = { adoptField: null, announced: [] };
+  // `announced` and `updates` (lists taken from the app) are for test drivers.
+  var api = window.rulerA11y = { adoptField: null, announced: [], updates: 0 };
 
   // ---- Pressing the drawn control ----
   function centreOf(el) {
@@ -138,6 +139,7 @@
 
   var lastList = null;
   Module.rulerA11yControls = function (json) {
+    ++api.updates;
     lastList = JSON.parse(json);
     var screenHeight = lastList.screen[1];
     var focused = document.activeElement && document.activeElement.dataset

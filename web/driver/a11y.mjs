@@ -7,7 +7,8 @@
 //     the segment mode (the keys as a desktop browser sends them); Space on the close mirror
 //     leaves it; a screen reader's action (a click on a mirror) chooses inches;
 //   - after a touch drag in the segment mode the live region says the shown length with its
-//     unit once, when the drag has ended, not at every frame;
+//     unit once, when the drag has ended, not at every frame; the unchanged controls are not
+//     sent again during the drag;
 //   - a toast (the calibration reset) is said in the live region;
 //   - <html lang dir> follow the app's language: stepped to Arabic in the settings, "ar" and
 //     right to left, and the mirrors' names follow.
@@ -137,8 +138,12 @@ try {
 
   // A drag: its length is said once, after it ends.
   const before = (await announced(page)).length;
+  const updates = () => page.evaluate(() => window.rulerA11y.updates);
+  const updatesBefore = await updates();
   await drag(page, { x: 200, y: 460 }, { x: 150, y: 460 }, 20);
   const during = (await announced(page)).length;
+  // The drag redraws every frame, but no control changed: the mirrors are not sent again.
+  check(await updates() === updatesBefore, `the controls were sent ${await updates() - updatesBefore} times during a drag`);
   await sleep(1500);
   s = await state(page);
   const said = (await announced(page)).slice(before);
