@@ -1,5 +1,6 @@
 // Drives the page's mirrors of the drawn controls (web/a11y.js) in Debian's headless Chromium at
 // a phone's viewport (see phone.mjs), as a screen reader and a keyboard meet them:
+//   - over the start-up test ad only its close control is offered, and it closes the ad;
 //   - the accessibility tree lists the first screen's buttons by their shown captions or their
 //     icons' meanings, and the unit switch as a radio group with the chosen unit checked; each
 //     mirror lies over its drawn control;
@@ -75,9 +76,16 @@ try {
   await page.waitForFunction(() => document.body.dataset.rulerState === 'drawn', { timeout: 60000 });
   await sleep(2500);
   for (let i = 0; i < 3; ++i) { await page.touchscreen.tap(206, 833); await sleep(1200); }
-  await until(page, 'the start-up ad', (st) => st.ads.network.openAd, 20000).catch(() => {});
+  // The start-up test ad covers the app: only its close control is offered, and a screen
+  // reader's action on it closes the ad.
+  let s = await until(page, 'the start-up ad', (st) => st.ads.network.openAd, 20000);
+  await sleep(600);
+  const adButtons = findAll(await snapshot(page), (n) => n.role === 'button').map((n) => n.name);
+  check(JSON.stringify(adButtons) === '["Close"]', `over the test ad the tree offers ${JSON.stringify(adButtons)}, want only "Close"`);
+  await (await mirror(page, node(s, 'adCloseButton').path)).evaluate((el) => el.click());
+  await until(page, 'the ad to close', (st) => !st.ads.network.openAd);
   await clearOverlays(page);
-  let s = await until(page, 'the first screen', (st) => st.statics.MainController.currentMode === 1 &&
+  s = await until(page, 'the first screen', (st) => st.statics.MainController.currentMode === 1 &&
                       node(st, 'buttonSegment', false).activeInHierarchy);
   await sleep(800);
 
