@@ -115,6 +115,21 @@ TEST_F(AccessibilityTest, IconsAreNamedInTheRunningLanguageAndRadiosSayTheirChoi
     EXPECT_TRUE(listed.at("buttonInch").checked);
 }
 
+TEST_F(AccessibilityTest, ACaptionIsTheTextsThatSaySomethingLeavingOutInnerControls) {
+    Button* card = MakeButton(scene_.Root(), {10, 10, 300, 100}, "languageCard", "Language");
+    Node* value = card->GetNode()->CreateChild("value");
+    value->AddComponent<Label>()->SetText("English");
+    Node* hidden = card->GetNode()->CreateChild("hidden");
+    hidden->AddComponent<Label>()->SetText("not shown");
+    hidden->SetActive(false);
+    Node* arrow = card->GetNode()->CreateChild("next");
+    arrow->AddComponent<Label>()->SetText("\u203A");
+    MakeButton(card->GetNode(), {200, 10, 50, 50}, "previous", "\u2039");
+    const auto listed = Listed();
+    EXPECT_EQ(listed.at("languageCard").name, "Language, English");
+    EXPECT_EQ(listed.at("previous").name, "\u2039") << "only a symbol: still better than nothing";
+}
+
 TEST_F(AccessibilityTest, FieldsAreListedWithTheirPlaceholderAndText) {
     Node* n = Box(scene_.Root(), {10, 10, 200, 40}, "inputField_Name");
     auto* field = n->AddComponent<TextField>();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include <unicode/uchar.h>
 #include <unicode/uloc.h>
+#include <unicode/utf8.h>
 
 #include "platform/drawing/text_field.h"
 #include "platform/drawing/widgets.h"
@@ -28,13 +30,39 @@ Rect OnScreen(const Node& n, const Scene& scene) {
     return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
 }
 
-// The first shown, non-empty text at or under the node: a button's caption.
-const Label* ShownLabel(const Node& n) {
-    if (!n.ActiveSelf()) return nullptr;
-    if (const Label* l = n.GetComponent<Label>(); l && l->Enabled() && !l->GetText().empty()) return l;
-    for (const auto& child : n.Children())
-        if (const Label* l = ShownLabel(*child)) return l;
-    return nullptr;
+// Whether a text says something (a letter or a digit), unlike a lone arrow or cross.
+bool SaysSomething(const std::string& text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < length;) {
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (c >= 0 && u_isalnum(c)) return true;
+    }
+    return false;
+}
+
+// The shown texts at and under a control, in scene order, leaving out controls inside it
+// (they are listed on their own).
+void ShownTexts(const Node& n, bool top, std::vector<const std::string*>& out) {
+    if (!n.ActiveSelf() || (!top && n.GetComponent<Button>())) return;
+    if (const Label* l = n.GetComponent<Label>(); l && l->Enabled() && !l->GetText().empty()) out.push_back(&l->GetText());
+    for (const auto& child : n.Children()) ShownTexts(*child, false, out);
+}
+
+// A control's caption: its texts that say something, joined ("Language, English" for a card
+// that shows both); only symbols when it shows nothing else.
+std::string Caption(const Node& n) {
+    std::vector<const std::string*> texts;
+    ShownTexts(n, true, texts);
+    std::string caption;
+    for (const std::string* t : texts) {
+        if (!SaysSomething(*t)) continue;
+        if (!caption.empty()) caption += ", ";
+        caption += *t;
+    }
+    if (caption.empty() && !texts.empty()) caption = *texts.front();
+    return caption;
 }
 
 // Whether a press at the control's centre reaches it, as the mirror's press does: a page or a
@@ -68,8 +96,7 @@ std::vector<AccessibleItem> Accessibility::Controls(const Scene& scene) {
             item.value = field->GetText();
             if (item.name.empty() && field->placeholder) item.name = field->placeholder->GetText();
         }
-        if (item.name.empty() && !field)
-            if (const Label* l = ShownLabel(n)) item.name = l->GetText();
+        if (item.name.empty() && !field) item.name = Caption(n);
         if (item.name.empty()) item.name = n.Name();
         if (about && !about->groupKey.empty()) {
             item.role = AccessibleRole::Radio;
