@@ -80,6 +80,11 @@
       el.setAttribute('role', 'textbox');
       el.tabIndex = 0;
       if (api.adoptField && api.adoptField(control, el)) return el;
+      // Enter presses the drawn field, which takes the typing from then on (the keys reach
+      // the app); a click does the same.
+      el.addEventListener('keydown', function (event) {
+        if (event.key === 'Enter') { event.preventDefault(); press(el); }
+      });
     } else {
       el = document.createElement('button');
       el.type = 'button';
@@ -196,7 +201,9 @@
   }, true);
   ['keydown', 'keyup', 'keypress'].forEach(function (type) {
     layer.addEventListener(type, function (event) {
-      if (event.key === 'Enter' || event.key === ' ' || event.key === 'Tab') event.stopPropagation();
+      if (event.key === 'Tab' || event.key === 'Enter') event.stopPropagation();
+      // Space in a field mirror is typed into the drawn field the mirror opened.
+      else if (event.key === ' ' && event.target.getAttribute('role') !== 'textbox') event.stopPropagation();
     });
   });
 

@@ -7,6 +7,8 @@
 //   - Tab and Shift+Tab move over the mirrors in order, and Enter on the segment's mirror opens
 //     the segment mode (the keys as a desktop browser sends them); Space on the close mirror
 //     leaves it; a screen reader's action (a click on a mirror) chooses inches;
+//   - the save window's name field has a text box mirror; Enter on it opens the drawn field
+//     and the keyboard's typing fills it;
 //   - after a touch drag in the segment mode the live region says the shown length with its
 //     unit once, when the drag has ended, not at every frame; the unchanged controls are not
 //     sent again during the drag;
@@ -160,6 +162,28 @@ try {
   check(during === before, 'the live region spoke during the drag');
   check(said.length === 1 && said[0] === shown, `after the drag the live region said ${JSON.stringify(said)}, want once "${shown}"`);
   check(await page.evaluate(() => document.getElementById('a11y-live').textContent) === shown, 'the live region does not hold the length');
+
+  // The save window's name field has a text box mirror (until the page's own text input takes
+  // it over): Enter on it opens the drawn field, and the typing reaches it.
+  await (await mirror(page, node(s, 'mode2TrAdapt/buttonSave').path)).evaluate((el) => el.click());
+  s = await until(page, 'the save window', (st) => st.nodes.some((n) => n.path.endsWith('inputField_Name') && n.activeInHierarchy));
+  await sleep(800);
+  const fieldId = node(s, 'inputField_Name').path;
+  const field = await page.$(`[data-ruler-control="${fieldId}"]`);
+  check(field && await field.evaluate((el) => el.getAttribute('role')) === 'textbox', 'the name field has no text box mirror');
+  if (field) {
+    await field.focus();
+    await page.keyboard.press('Enter');
+    await sleep(400);
+    await page.keyboard.type('Desk');
+    s = await until(page, 'the typed name', (st) => [].concat(st.components.TextField ?? []).some((f) => f.text === 'Desk' && f.isFocused), 5000)
+      .catch((e) => { problems.push(`Enter on the name field's mirror and typing did not fill it: ${e.message}`); return s; });
+  }
+  s = await state(page);
+  await (await mirror(page, node(s, 'buttonCloseSaveWindow').path)).evaluate((el) => el.click());
+  await until(page, 'the save window to close', (st) => !st.statics.MainController.savewindowIsOpen);
+  await sleep(600);
+  s = await state(page);
 
   // Space on the close mirror leaves the mode.
   const closeId = node(s, 'mode2TrAdapt/buttonClose').path;
