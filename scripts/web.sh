@@ -8,8 +8,9 @@
 #   bash scripts/web.sh --test     build, then drive it in headless Chromium at a phone's
 #                                  viewport (web/driver/smoke.mjs, then input.mjs: the motion
 #                                  sensor and the back action, then keys.mjs: the text fields
-#                                  through a soft keyboard, then fonts.mjs: the CJK texts);
-#                                  screenshots in build/web-test
+#                                  through a soft keyboard, then fonts.mjs: the CJK texts, then
+#                                  a11y.mjs: the controls' mirrors for screen readers and
+#                                  keyboards); screenshots in build/web-test
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -76,6 +77,8 @@ if [ "$test" = 1 ]; then
   echo "web: text fields take a soft keyboard's text"
   node "$DRIVER/fonts.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"
   echo "web: Japanese, Korean and Chinese texts draw real glyphs; screenshots in build/web-test"
+  node "$DRIVER/a11y.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"
+  echo "web: screen readers and keyboards reach the controls; the tree in build/web-test/a11y-tree.txt"
 fi
 
 if [ "$serve" = 1 ]; then

@@ -93,9 +93,9 @@ target_link_options(ruler PRIVATE
   -lidbfs.js
   # What the page calls: main, the viewport's changes (platform/world/web_viewport.cpp), the
   # motion sensor's readings (web_motion_sensor.cpp), the back action (web_back_action.cpp), the
-  # state for test drivers (platform/harness/web_state_request.cpp) and the text fields' editor
-  # (web_text_input.cpp).
-  -sEXPORTED_FUNCTIONS=_main,_ruler_web_viewport_changed,_ruler_web_device_motion,_ruler_web_back,_ruler_web_request_state,_ruler_web_text_field_at,_ruler_web_text_edit
+  # state for test drivers (platform/harness/web_state_request.cpp), the text fields' editor
+  # (web_text_input.cpp) and the controls' mirrors (web_accessibility.cpp).
+  -sEXPORTED_FUNCTIONS=_main,_ruler_web_viewport_changed,_ruler_web_device_motion,_ruler_web_back,_ruler_web_request_state,_ruler_web_text_field_at,_ruler_web_text_edit,_ruler_web_a11y_resend
   # A failed start ends the page's runtime and reports its status to the page.
   -sEXIT_RUNTIME=1)
 # The page beside them (copied again whenever it changes).
@@ -107,6 +107,7 @@ endif()
 # With the manifest, the icon and the service worker that make it installable and open offline.
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/index.html" "${ruler_web_out}/index.html" COPYONLY)
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/input.js" "${ruler_web_out}/input.js" COPYONLY)
+configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/a11y.js" "${ruler_web_out}/a11y.js" COPYONLY)
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/manifest.webmanifest" "${ruler_web_out}/manifest.webmanifest" COPYONLY)
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/sw.js" "${ruler_web_out}/sw.js" COPYONLY)
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/packaging/ruler.svg" "${ruler_web_out}/ruler.svg" COPYONLY)

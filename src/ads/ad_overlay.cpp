@@ -6,6 +6,7 @@
 #include "platform/world/adsdk.h"
 #include "platform/runtime/node.h"
 #include "platform/runtime/scene.h"
+#include "platform/drawing/accessibility.h"
 #include "platform/drawing/widgets.h"
 
 namespace ruler::ads {
@@ -57,6 +58,7 @@ void AdOverlay::Build() {
 
     closeButton_ = screen_->CreateChild("adCloseButton");
     closeButton_->AddComponent<platform::Image>()->SetColor({0.95f, 0.95f, 0.95f, 1});
+    closeButton_->AddComponent<platform::AccessibleControl>()->nameKey = "ruler.button.close";  // not "×"
     closeButton_->AddComponent<platform::Button>()->Bind([this] {
         adsdk::AdNetwork::CloseOpenAd();
         Sync();

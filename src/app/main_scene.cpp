@@ -18,6 +18,7 @@
 #include "modes/main_controller.h"
 #include "modes/all_mode_controllers.h"
 #include "modes/mode_views.h"
+#include "platform/drawing/accessibility.h"
 #include "platform/harness/calls.h"
 #include "platform/world/display.h"
 #include "platform/world/notify.h"
@@ -203,6 +204,11 @@ void BuildUnitSwitch(Node& grid, HomeLayout& layout) {
     auto half = [&](const char* name, float pivotX, const char* text, platform::Color color) {
         Node* n = ui::MakeNode(*sw, name, {{pivotX, 0}, {pivotX + 0.5f, 1}, {0.5f, 0.5f}}, {0, 0}, {0, 0});
         n->AddComponent<platform::Image>()->SetColor({0, 0, 0, 0});
+        // To a screen reader the halves are the two choices of one "Unit" group.
+        auto* choice = n->AddComponent<platform::AccessibleControl>();
+        choice->groupKey = "saveWindow.unit";
+        const bool inch = pivotX > 0;
+        choice->checked = [inch] { return scale::RulerCanvas::isInch == inch; };
         auto* label = ui::MakeLabel(*n, "label", ui::kStretch, {0, 0}, {0, 0}, text, 18, color);
         label->SetBold(true);
         return std::pair{n->AddComponent<platform::Button>(), label};

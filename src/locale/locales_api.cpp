@@ -6,6 +6,7 @@
 
 #include "locale/locale_lines.h"
 #include "platform/world/system_language.h"
+#include "platform/drawing/accessibility.h"
 #include "platform/runtime/log.h"
 #include "platform/world/prefs.h"
 #include "platform/harness/script_surface.h"
@@ -47,6 +48,16 @@ bool HasTables() { return LocalesAPI::localesKeysAsset.has_value() && !LocalesAP
 
 int ClampLocale(int locale) { return std::clamp(locale, 0, LocalesAPI::LocaleCount() - 1); }
 
+// The running language and the texts, for what names the controls to a screen reader.
+void TellAssistiveTechnology() {
+    const std::string& values = LocalesAPI::localesAssets[static_cast<std::size_t>(LocalesAPI::currentLocale)];
+    const std::string tag = platform::LanguageTagOfCode(LanguageCodeOfValuesFile(values));
+    platform::Accessibility::SetLanguage(tag.empty() ? "und" : tag);
+    platform::Accessibility::lookUp = [](std::string_view key) {
+        return LocalesAPI::GetIdFromKey(key) < 0 ? std::string() : LocalesAPI::GetValueFromKey(key);
+    };
+}
+
 }  // namespace
 
 void LocalesAPI::Initialize() {
@@ -85,6 +96,7 @@ void LocalesAPI::Setlocale(int locale) {
     LoadDefaultLocale();
     LoadCurrentLocale();
     isLocaled = true;
+    TellAssistiveTechnology();
     if (OnLocaled.Count() > 0) OnLocaled.Invoke();
 }
 

@@ -1,6 +1,7 @@
 #include "modes/main_controller.h"
 
 #include "modes/all_mode_controllers.h"
+#include "platform/drawing/accessibility.h"
 #include "platform/runtime/input.h"
 #include "platform/harness/state_writer.h"
 #include "ruler/card_calibration_page.h"
@@ -57,6 +58,8 @@ void MainController::OpenMeasuringPanel(int mode, Node* tr, Node* trAdapt, Node*
 
 void MainController::SetMode(int mode) {
     if (onModeChosen) onModeChosen();
+    // The measurement shown before is gone; a mode that shows one says it again.
+    platform::Accessibility::SetMeasurement({});
     RulerCanvas* r = RulerCanvas::inst;
     switch (mode) {
         case 0: {

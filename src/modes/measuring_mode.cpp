@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "modes/main_controller.h"
+#include "platform/drawing/accessibility.h"
 #include "platform/world/display.h"
 #include "platform/runtime/input.h"
 #include "platform/runtime/node.h"
@@ -72,6 +73,17 @@ void MeasuringMode::FitContainerToScreen() {
     panelMaskContain->SetSizeDelta(screen);
     // The white strips inside moved with the container: put them back on their dark copies.
     if (RulerCanvas* ruler = RulerCanvas::inst) ruler->AlignWhiteStrips();
+}
+
+void MeasuringMode::SpeakMeasurement(std::string_view value, const platform::Label* unit, std::string_view value2,
+                                     const platform::Label* unit2) {
+    spoken_.assign(value);
+    if (unit) spoken_.append(" ").append(unit->GetText());
+    if (!value2.empty()) {
+        spoken_.append(", ").append(value2);
+        if (unit2) spoken_.append(" ").append(unit2->GetText());
+    }
+    platform::Accessibility::SetMeasurement(spoken_);
 }
 
 void MeasuringMode::DumpDragState(platform::StateWriter& w) const {

@@ -6,6 +6,10 @@
 // drag. Also the opening animation's step and the pixels-to-units conversion.
 #include "ruler/fixed_number_text.h"
 #include "ruler/mode_controller_base.h"
+#include <string>
+#include <string_view>
+
+#include "platform/drawing/widgets.h"
 #include "platform/runtime/geometry.h"
 
 namespace ruler::platform {
@@ -50,9 +54,16 @@ protected:
     virtual void Drag(platform::Vec2 position) = 0;
 
     void DumpDragState(platform::StateWriter& w) const;
+    // Hands the shown value with its unit (and a second one, in the two-axis mode) to a
+    // screen reader; called where the value labels change.
+    void SpeakMeasurement(std::string_view value, const platform::Label* unit, std::string_view value2 = {},
+                          const platform::Label* unit2 = nullptr);
 
     // Formats the value labels (each mode keeps its own buffer).
     scale::FixedNumberText numberText;
+
+private:
+    std::string spoken_;  // reused: the value changes on every frame of a drag
 };
 
 

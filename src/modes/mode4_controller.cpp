@@ -154,6 +154,7 @@ void Mode4Controller::LateUpdate() {
     if (meterTextMask && meterText) meterTextMask->SetText(std::string_view(meterText->GetText()));
     if (meterTexty) meterTexty->SetText(std::string_view(currentValueXString));
     if (meterTextMasky && meterTexty) meterTextMasky->SetText(std::string_view(meterTexty->GetText()));
+    SpeakMeasurement(currentValueXString, meterCmInchy, currentValueYString, meterCmInch);
 
     // Label positions: x from the left edge, y up from the screen's vertical middle.
     const float h = static_cast<float>(Display::Height() / 2);

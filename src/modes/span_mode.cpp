@@ -49,6 +49,7 @@ bool SpanMode::UpdateSpan(bool fromScreenEdge) {
     currentValueIsInch = RulerCanvas::isInch;
     if (meterText) meterText->SetText(std::string_view(currentValueString));
     if (meterTextMask && meterText) meterTextMask->SetText(std::string_view(meterText->GetText()));
+    SpeakMeasurement(currentValueString, meterCmInch);
 
     float x = panelXTo + 250;
     if (x > w - 50) x = w - 50;

@@ -1,5 +1,6 @@
 #include "ui/ui_factory.h"
 
+#include "platform/drawing/accessibility.h"
 #include "ui/palette.h"
 
 namespace ruler::ui {
@@ -11,6 +12,27 @@ using platform::Label;
 using platform::Node;
 using platform::SolidSprite;
 using platform::Vec2;
+
+namespace {
+
+// The text key of what an icon means, the name a screen reader gives its button.
+const char* IconMeaningKey(IconKind icon) {
+    switch (icon) {
+        case IconKind::Calibrate: return "ruler.button.calibrate";
+        case IconKind::Segment: return "ruler.button.segment";
+        case IconKind::TwoEdge: return "ruler.button.twoEdges";
+        case IconKind::TwoAxis: return "ruler.button.twoAxes";
+        case IconKind::Level: return "ruler.button.level";
+        case IconKind::Settings: return "ruler.button.settings";
+        case IconKind::SavedResults: return "ruler.button.savedResults";
+        case IconKind::Close: return "ruler.button.close";
+        case IconKind::Save: return "ruler.button.save";
+        case IconKind::Reset: return "calibration.reset";
+    }
+    return "";
+}
+
+}  // namespace
 
 Node* MakeNode(Node& parent, std::string name, Anchor a, Vec2 pos, Vec2 size) {
     Node* n = parent.CreateChild(std::move(name));
@@ -64,6 +86,7 @@ Button* MakeRoundButton(Node& parent, std::string name, Anchor a, Vec2 pos, floa
                                  filled ? Palette::white : Palette::accent);
     iconImage->SetSprite(MakeIcon(icon));
     iconImage->SetRaycastTarget(false);
+    n->AddComponent<platform::AccessibleControl>()->nameKey = IconMeaningKey(icon);
     Button* b = n->AddComponent<Button>();
     if (onClick) b->Bind(std::move(onClick));
     return b;

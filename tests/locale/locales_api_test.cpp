@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/drawing/accessibility.h"
 #include "platform/harness/calls.h"
 #include "platform/runtime/log.h"
 #include "platform/world/prefs.h"
@@ -112,6 +113,24 @@ TEST_F(LocalesApiTest, LocaleIsLaidOverTheDefault) {
     EXPECT_EQ(LocalesAPI::GetValueFromKey("unit"), "cm") << "a shorter file keeps the default's later texts";
     LocalesAPI::Setlocale(0);
     EXPECT_EQ(LocalesAPI::GetValueFromKey("greeting"), "Hello") << "a fresh table, nothing left from before";
+}
+
+TEST_F(LocalesApiTest, TheRunningLanguageAndItsTextsReachAssistiveTechnology) {
+    Load(kKeys, FilesWithCodes({"10", "1", "41", "42"}));
+    const struct {
+        int locale;
+        const char* tag;
+        bool rightToLeft;
+    } cases[] = {{1, "ar", true}, {2, "zh-Hant", false}, {3, "und", false}, {0, "en", false}};
+    for (const auto& c : cases) {
+        LocalesAPI::Setlocale(c.locale);
+        EXPECT_EQ(platform::Accessibility::Language(), c.tag);
+        EXPECT_EQ(platform::Accessibility::RightToLeft(), c.rightToLeft) << c.tag;
+    }
+    ASSERT_TRUE(platform::Accessibility::lookUp);
+    EXPECT_EQ(platform::Accessibility::lookUp("greeting"), "hello 10");
+    EXPECT_EQ(platform::Accessibility::lookUp("no.such.key"), "") << "an unknown key names nothing";
+    platform::Accessibility::ResetForTests();
 }
 
 TEST_F(LocalesApiTest, FirstRunChoosesAndStores) {

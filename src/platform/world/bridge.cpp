@@ -61,6 +61,12 @@ std::vector<ToastRecord> Bridge::Toasts() {
     return s.toasts;
 }
 
+std::size_t Bridge::ToastCount() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.toasts.size();
+}
+
 bool Bridge::OpenUrl(const std::string& url) {
     if (std::string why; !IsOpenableAddress(url, why)) {
         Log::Debug("[Bridge] refused to open \"" + Printable(url) + "\": " + why);

@@ -28,6 +28,7 @@ public:
     static void PostToast(std::string text);
     static std::vector<std::string> TakePendingToasts();
     static std::vector<ToastRecord> Toasts();
+    static std::size_t ToastCount();
 
     // Opens an address in the desktop's browser (detached, argument vector, never a shell).
     // Only http, https, mailto and market addresses are opened (see address_policy.h);

@@ -78,6 +78,10 @@ std::optional<int> LanguageCodeFromText(std::string_view text) {
     return code == kLanguageUndetermined ? std::nullopt : std::optional<int>(code);
 }
 
+std::string LanguageTagOfCode(int code) {
+    return code >= 0 && code < kLanguageCount ? std::string(kSystemLanguages[static_cast<std::size_t>(code)].tag) : std::string();
+}
+
 int LanguageCodeFromPosixLocale(std::string_view locale) {
     std::string_view modifier;
     if (const std::size_t at = locale.find('@'); at != std::string_view::npos) {

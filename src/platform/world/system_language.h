@@ -4,6 +4,7 @@
 // from the desktop's locale settings, and the codes' names for people.
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,10 @@ std::span<const SystemLanguage> SystemLanguages();
 // ("de", "pt-BR", "zh_TW", "sr@latin"). Nothing for an unknown language or a number past 42.
 std::optional<int> LanguageCodeFromText(std::string_view text);
 
+// The BCP 47 tag of a language code ("ar" for 1, "zh-Hant" for 41); empty for 6, 42 and codes
+// outside the table.
+std::string LanguageTagOfCode(int code);
+
 // Maps a POSIX locale name, language[_territory][.codeset][@modifier] ("de_DE.UTF-8",
 // "pt_BR", "sr_RS@latin"), to its code. Chinese picks its script from the territory or a
 // script subtag (TW, HK, MO, Hant -> 41; anything else -> 40). "C", "POSIX", empty or an
@@ -33,6 +38,10 @@ int LanguageCodeFromPosixLocale(std::string_view locale);
 // The locale that governs messages, the POSIX way: the first non-empty of LC_ALL,
 // LC_MESSAGES and LANG (null counts as unset), mapped as above.
 int LanguageCodeFromEnvironment(const char* lcAll, const char* lcMessages, const char* lang);
+
+// The BCP 47 tag of a language code ("ar" for 1, "zh-Hant" for 41); empty for 42 and for codes
+// outside the table.
+std::string LanguageTagOfCode(int code);
 
 // The languages the desktop asks for, most wanted first, as desktop programs read them:
 // GNU LANGUAGE, a colon-separated list ("de_AT:de:en"), unless the messages locale above is
