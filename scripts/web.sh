@@ -7,7 +7,8 @@
 #                                  change) until interrupted
 #   bash scripts/web.sh --test     build, then drive it in headless Chromium at a phone's
 #                                  viewport (web/driver/smoke.mjs, then input.mjs: the motion
-#                                  sensor and the back action, then fonts.mjs: the CJK texts);
+#                                  sensor and the back action, then fonts.mjs: the CJK texts,
+#                                  then store.mjs: tabs, full and cleared storage);
 #                                  screenshots in build/web-test
 set -euo pipefail
 
@@ -72,6 +73,10 @@ if [ "$test" = 1 ]; then
   echo "web: input test passed"
   node "$DRIVER/fonts.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"
   echo "web: Japanese, Korean and Chinese texts draw real glyphs; screenshots in build/web-test"
+  # Fresh profiles: two tabs saving in turn, two saves in one millisecond, a full storage and
+  # one cleared under the open tab.
+  node "$DRIVER/store.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"
+  echo "web: store test passed: no confirmed save lost"
 fi
 
 if [ "$serve" = 1 ]; then

@@ -89,12 +89,11 @@ target_link_options(ruler PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   -sEXPORTED_RUNTIME_METHODS=callMain,ccall,FS,addRunDependency,removeRunDependency
-  # The browser's storage for the data folder (see web/index.html).
-  -lidbfs.js
   # What the page calls: main, the viewport's changes (platform/world/web_viewport.cpp), the
-  # motion sensor's readings (web_motion_sensor.cpp), the back action (web_back_action.cpp) and
-  # the state for test drivers (platform/harness/web_state_request.cpp).
-  -sEXPORTED_FUNCTIONS=_main,_ruler_web_viewport_changed,_ruler_web_device_motion,_ruler_web_back,_ruler_web_request_state
+  # motion sensor's readings (web_motion_sensor.cpp), the back action (web_back_action.cpp),
+  # another tab's stored writes (web_store_sharing.cpp) and the state for test drivers
+  # (platform/harness/web_state_request.cpp).
+  -sEXPORTED_FUNCTIONS=_main,_ruler_web_viewport_changed,_ruler_web_device_motion,_ruler_web_back,_ruler_web_store_changed,_ruler_web_request_state
   # A failed start ends the page's runtime and reports its status to the page.
   -sEXIT_RUNTIME=1)
 # The page beside them (copied again whenever it changes).
@@ -106,6 +105,7 @@ endif()
 # With the manifest, the icon and the service worker that make it installable and open offline.
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/index.html" "${ruler_web_out}/index.html" COPYONLY)
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/input.js" "${ruler_web_out}/input.js" COPYONLY)
+configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/store.js" "${ruler_web_out}/store.js" COPYONLY)
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/manifest.webmanifest" "${ruler_web_out}/manifest.webmanifest" COPYONLY)
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/sw.js" "${ruler_web_out}/sw.js" COPYONLY)
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/packaging/ruler.svg" "${ruler_web_out}/ruler.svg" COPYONLY)

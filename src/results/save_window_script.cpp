@@ -10,6 +10,7 @@
 #include "platform/runtime/input.h"
 #include "platform/runtime/node.h"
 #include "platform/world/prefs.h"
+#include "platform/world/store_sharing.h"
 #include "platform/harness/state_writer.h"
 #include "results/result_toast.h"
 #include "results/save_controller_script.h"
@@ -145,10 +146,14 @@ void SaveWindowScript::FocusNextField(int direction) {
 }
 
 void SaveWindowScript::SaveRefused() const {
-    // A store that cannot be written is the one refusal the user can act on; the others
-    // (a counter at its end) stay in the log.
-    if (!platform::Prefs::WritesKept())
-        ShowResultToast(mainController, LocalesAPI::GetValueFromKey("store.saveRefused"));
+    // A store that cannot be written, or storage under it that refused the save's writes, are
+    // the refusals the user can act on; the others (a counter at its end) stay in the log.
+    using platform::StoreRefusal;
+    const char* key = nullptr;
+    if (!platform::Prefs::WritesKept()) key = "store.saveRefused";
+    else if (platform::StoreSharing::LastRefusal() == StoreRefusal::NoRoom) key = "store.saveNoRoom";
+    else if (platform::StoreSharing::LastRefusal() == StoreRefusal::NotStored) key = "store.saveNotStored";
+    if (key) ShowResultToast(mainController, LocalesAPI::GetValueFromKey(key));
 }
 
 namespace {

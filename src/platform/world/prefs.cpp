@@ -24,6 +24,7 @@
 #include "platform/runtime/log.h"
 #include "platform/world/private_files.h"
 #include "platform/world/sqlite_handles.h"
+#include "platform/world/store_sharing.h"
 
 namespace ruler::platform {
 namespace {
@@ -521,6 +522,7 @@ void Write(std::string_view key, int type, std::optional<sqlite3_int64> ivalue, 
     Connection* c = EnsureOpenLocked(s);
     if (!c) return;
     WriteOutsideBatch outside(s);
+    StoreWriteTurn turn;  // inside a transaction, its turn covers the write
     Use use(c->set);
     sqlite3_stmt* stmt = use.get();
     sqlite3_bind_text64(stmt, 1, NonNull(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -540,6 +542,8 @@ bool Prefs::Open(const std::filesystem::path& dataDir) {
     using Reason = PrefsCondition::Reason;
     State& s = Shared();
     std::lock_guard lock(s.mutex);
+    // Opening may write (a new store's table, a damaged one moved aside and salvaged).
+    StoreWriteTurn turn;
     ResetLocked(s);
     s.condition = {};
     if (dataDir.empty()) {
@@ -689,6 +693,7 @@ void Prefs::DeleteKey(std::string_view key) {
     Connection* c = EnsureOpenLocked(s);
     if (!c) return;
     WriteOutsideBatch outside(s);
+    StoreWriteTurn turn;  // inside a transaction, its turn covers the write
     Use use(c->remove);
     sqlite3_bind_text64(use.get(), 1, NonNull(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     if (sqlite3_step(use.get()) != SQLITE_DONE) {
@@ -703,6 +708,7 @@ void Prefs::DeleteAll() {
     Connection* c = EnsureOpenLocked(s);
     if (!c) return;
     WriteOutsideBatch outside(s);
+    StoreWriteTurn turn;  // inside a transaction, its turn covers the write
     Use use(c->removeAll);
     if (sqlite3_step(use.get()) != SQLITE_DONE) {
         Log::Debug(std::string("prefs: could not delete all keys: ") + sqlite3_errmsg(c->db.get()));
@@ -788,9 +794,12 @@ Prefs::Transaction::Transaction() {
         s.readTransactionOpen = false;
         resumeBatch_ = true;
     }
+    StoreSharing::BeginWriteTurn();
+    turn_ = true;
     const int rc = Exec(c->db.get(), "BEGIN IMMEDIATE");
     if (rc != SQLITE_OK) {
         Log::Debug(std::string("prefs: could not take the store for writing: ") + sqlite3_errmsg(c->db.get()));
+        EndTurn();
         return;
     }
     began_ = true;
@@ -805,10 +814,18 @@ bool Prefs::Transaction::Commit() {
     done_ = true;
     s.writeTransactionOpen = false;
     sqlite3* db = s.connection->db.get();
-    if (!s.writeFailed && Exec(db, "COMMIT") == SQLITE_OK) return true;
-    Log::Debug(std::string("prefs: writes not kept: ") + (s.writeFailed ? "one of them failed" : sqlite3_errmsg(db)));
-    Exec(db, "ROLLBACK");
-    return false;
+    const bool kept = !s.writeFailed && Exec(db, "COMMIT") == SQLITE_OK;
+    if (!kept) {
+        Log::Debug(std::string("prefs: writes not kept: ") + (s.writeFailed ? "one of them failed" : sqlite3_errmsg(db)));
+        Exec(db, "ROLLBACK");
+    }
+    EndTurn();
+    return kept;
+}
+
+void Prefs::Transaction::EndTurn() {
+    if (turn_) StoreSharing::EndWriteTurn();
+    turn_ = false;
 }
 
 Prefs::Transaction::~Transaction() {
@@ -817,6 +834,7 @@ Prefs::Transaction::~Transaction() {
         Exec(s.connection->db.get(), "ROLLBACK");
         s.writeTransactionOpen = false;
     }
+    EndTurn();
     if (resumeBatch_ && s.connection) s.readTransactionOpen = Exec(s.connection->db.get(), "BEGIN") == SQLITE_OK;
     s.mutex.unlock();
 }
