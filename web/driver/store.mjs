@@ -180,7 +180,10 @@ async function storageRefuses(browser) {
       const next = () => {
         if (size < 1024) return resolve();
         const t = open.result.transaction(['f'], 'readwrite');
-        t.objectStore('f').put(new Uint8Array(size), n++);
+        // Random bytes: the browser compresses what it stores, and zeros would take no room.
+        const bytes = new Uint8Array(size);
+        for (let at = 0; at < size; at += 65536) crypto.getRandomValues(bytes.subarray(at, at + 65536));
+        t.objectStore('f').put(bytes, n++);
         t.oncomplete = next;
         t.onabort = () => { size >>= 1; next(); };
         t.onerror = (e) => e.preventDefault();
