@@ -4,6 +4,7 @@
 #include "platform/runtime/log.h"
 #include "platform/runtime/node.h"
 #include "platform/world/prefs.h"
+#include "platform/world/store_sharing.h"
 #include "platform/harness/state_writer.h"
 #include "results/result_toast.h"
 #include "results/save_controller_script.h"
@@ -55,6 +56,10 @@ void DeleteResultPanelScript::DeleteResult() {
         if (!deleted) {
             platform::Log::Debug("[DeleteResultPanelScript] result " + std::to_string(id) +
                                  " not deleted: the store kept it");
+            // Storage under the store that refused the change (the browser's, full or cleared)
+            // is worth telling: the result stays where the user asked it gone.
+            if (platform::StoreSharing::LastRefusal() != platform::StoreRefusal::None)
+                ShowResultToast(mainController, locale::LocalesAPI::GetValueFromKey("store.deleteNotStored"));
             Hide();
             return;
         }

@@ -6,8 +6,8 @@
 // - two saves whose writes fall in one millisecond of the page's clock (the clock held still)
 //   are both there after a reload;
 // - with the browser's storage full, a save is refused with a toast saying so, the app keeps
-//   running and what was saved before stays; the same (another toast) when the site's data is
-//   cleared while the tab is open.
+//   running and what was saved before stays, and a deletion is refused with its toast; a save
+//   is refused (another toast) when the site's data is cleared while the tab is open.
 // Each part starts a fresh profile with a known density (--dpi), so no density question
 // comes first. Writes store-tabs.png, store-full.png and store-cleared.png.
 //   node store.mjs URL OUTPUT_DIR [SAVES]
@@ -23,6 +23,7 @@ const appUrl = new URL(url);
 appUrl.searchParams.append('arg', '--dpi');
 appUrl.searchParams.append('arg', '252');
 const NO_ROOM = "Not saved: the browser has no room left for the ruler's data";
+const NOT_DELETED = 'Not deleted: the browser did not store the change (its storage is full or was cleared)';
 const NOT_STORED = "Not saved: the browser did not store the ruler's data (was the site's data cleared?); reload the page";
 
 const shown = (s, suffix) => s.nodes.some((n) => (n.path === suffix || n.path.endsWith('/' + suffix)) && n.activeInHierarchy);
@@ -206,9 +207,25 @@ async function storageRefuses(browser) {
   let names = await storedNames(page);
   console.log(`storage full: after a reload the store holds ${names.join(', ')}`);
   check(names.includes('Kept') && !names.includes('Full'), `after a refused save the store holds ${names.join(', ')}`);
+  // Still full: a deletion is refused too, and the row stays.
+  await settle(page);
+  await openSavedResults(page);
+  await tapNode(page, 'buttonDelete');
+  await until(page, 'the deletion to be asked', (st) => shown(st, 'buttonConfirmDelete'));
+  await sleep(400);
+  const before = (await state(page)).toasts.length;
+  await tapNode(page, 'buttonConfirmDelete');
+  const deletion = await until(page, 'an answer to the deletion', (st) => st.toasts.length > before, 10000)
+    .then((st) => st.toasts.at(-1).text, () => null);
+  console.log(`storage full: the deletion answered "${deletion}", ${await listed(page)} result listed`);
+  check(deletion === NOT_DELETED && await listed(page) === 1, `with the storage full a deletion answered "${deletion}"`);
+  await until(page, 'the deletion panel to go', (st) => !shown(st, 'buttonConfirmDelete'));
+  await sleep(800);
+  await tapNode(page, 'buttonCloseSavedResults');
+  await until(page, 'the saved results to close', (st) => !shown(st, 'buttonCloseSavedResults'));
+  await settle(page);
 
   // The site's data cleared under the open tab.
-  await settle(page);
   await openSaveWindow(page);
   await cdp.send('Storage.clearDataForOrigin', { origin, storageTypes: 'indexeddb' });
   const cleared = await save(page, 'Gone');
