@@ -10,7 +10,8 @@
 #                                  sensor and the back action, then keys.mjs: the text fields
 #                                  through a soft keyboard, then fonts.mjs: the CJK texts, then
 #                                  a11y.mjs: the controls' mirrors for screen readers and
-#                                  keyboards); screenshots in build/web-test
+#                                  keyboards, then store.mjs: tabs, full and cleared storage);
+#                                  screenshots in build/web-test
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -79,6 +80,10 @@ if [ "$test" = 1 ]; then
   echo "web: Japanese, Korean and Chinese texts draw real glyphs; screenshots in build/web-test"
   node "$DRIVER/a11y.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"
   echo "web: screen readers and keyboards reach the controls; the tree in build/web-test/a11y-tree.txt"
+  # Fresh profiles: two tabs saving in turn, two saves in one millisecond, a full storage and
+  # one cleared under the open tab.
+  node "$DRIVER/store.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"
+  echo "web: store test passed: no confirmed save lost"
 fi
 
 if [ "$serve" = 1 ]; then

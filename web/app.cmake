@@ -89,13 +89,12 @@ target_link_options(ruler PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   -sEXPORTED_RUNTIME_METHODS=callMain,ccall,FS,addRunDependency,removeRunDependency
-  # The browser's storage for the data folder (see web/index.html).
-  -lidbfs.js
   # What the page calls: main, the viewport's changes (platform/world/web_viewport.cpp), the
   # motion sensor's readings (web_motion_sensor.cpp), the back action (web_back_action.cpp), the
   # state for test drivers (platform/harness/web_state_request.cpp), the text fields' editor
-  # (web_text_input.cpp) and the controls' mirrors (web_accessibility.cpp).
-  -sEXPORTED_FUNCTIONS=_main,_ruler_web_viewport_changed,_ruler_web_device_motion,_ruler_web_back,_ruler_web_request_state,_ruler_web_text_field_at,_ruler_web_text_edit,_ruler_web_a11y_resend
+  # (web_text_input.cpp), the controls' mirrors (web_accessibility.cpp) and another tab's stored
+  # writes (web_store_sharing.cpp).
+  -sEXPORTED_FUNCTIONS=_main,_ruler_web_viewport_changed,_ruler_web_device_motion,_ruler_web_back,_ruler_web_request_state,_ruler_web_text_field_at,_ruler_web_text_edit,_ruler_web_a11y_resend,_ruler_web_store_changed
   # A failed start ends the page's runtime and reports its status to the page.
   -sEXIT_RUNTIME=1)
 # The page beside them (copied again whenever it changes).
@@ -108,6 +107,7 @@ endif()
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/index.html" "${ruler_web_out}/index.html" COPYONLY)
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/input.js" "${ruler_web_out}/input.js" COPYONLY)
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/a11y.js" "${ruler_web_out}/a11y.js" COPYONLY)
+configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/store.js" "${ruler_web_out}/store.js" COPYONLY)
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/manifest.webmanifest" "${ruler_web_out}/manifest.webmanifest" COPYONLY)
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/sw.js" "${ruler_web_out}/sw.js" COPYONLY)
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/packaging/ruler.svg" "${ruler_web_out}/ruler.svg" COPYONLY)

@@ -3,7 +3,7 @@
 // network first (a rebuilt app is picked up at once) and refreshes the copy; offline, the copy
 // answers.
 const CACHE = 'ruler-app';
-const FILES = ['./', 'index.html', 'input.js', 'a11y.js', 'ruler.js', 'ruler.wasm', 'ruler.data', 'manifest.webmanifest', 'ruler.svg'];
+const FILES = ['./', 'index.html', 'input.js', 'store.js', 'a11y.js', 'ruler.js', 'ruler.wasm', 'ruler.data', 'manifest.webmanifest', 'ruler.svg'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));

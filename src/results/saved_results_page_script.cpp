@@ -8,6 +8,7 @@
 #include "platform/runtime/log.h"
 #include "platform/runtime/node.h"
 #include "platform/world/prefs.h"
+#include "platform/world/store_sharing.h"
 #include "platform/harness/state_writer.h"
 #include "results/delete_result_panel_script.h"
 #include "results/save_controller_script.h"
@@ -170,6 +171,7 @@ void SavedResultsPageScript::OnOpen() {
     DropPendingDeletion();
     // Rows destroyed behind the page's back leave the pool.
     std::erase_if(resultLayoutScripts, [](const platform::Ref<ResultLayoutScript>& r) { return !r; });
+    changesSeen_ = platform::StoreSharing::ChangesFromElsewhere();
     if (saveControllerScript || SaveControllerScript::inst) ReadEntries();
     else entries_.clear();
     // Every row shows its position afresh.
@@ -178,6 +180,19 @@ void SavedResultsPageScript::OnOpen() {
         list->onScrolled = nullptr;  // bound once, by the layout below
         list->ScrollTo(0);
     }
+    Layout();
+}
+
+void SavedResultsPageScript::Update() {
+    const int changes = platform::StoreSharing::ChangesFromElsewhere();
+    if (changes == changesSeen_) return;
+    changesSeen_ = changes;
+    if (!GetNode()->ActiveInHierarchy() || !(saveControllerScript || SaveControllerScript::inst)) return;
+    // A row asked to be deleted may now show another result.
+    DropPendingDeletion();
+    std::erase_if(resultLayoutScripts, [](const platform::Ref<ResultLayoutScript>& r) { return !r; });
+    ReadEntries();
+    for (const auto& ref : resultLayoutScripts) ref->position = -1;
     Layout();
 }
 

@@ -105,6 +105,9 @@ public:
 
 protected:
     void Awake() override { inst = this; }
+    // While the page is open, saves and deletions another running copy of the app stored
+    // (another browser tab) show at once: the rows are filled again where the list stands.
+    void Update() override;
     // The page has gone (its hide transition ended): its rows and records are let go.
     void OnDisable() override { Release(); }
 
@@ -144,6 +147,8 @@ private:
     bool binding_ = false;
     int shownRows_ = 0;
     int firstShownRow_ = 0;
+    // StoreSharing::ChangesFromElsewhere() when the rows were last filled.
+    int changesSeen_ = 0;
 };
 
 }  // namespace ruler::results

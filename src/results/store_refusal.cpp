@@ -1,5 +1,7 @@
 #include "results/store_refusal.h"
 
+#include "platform/world/store_sharing.h"
+
 namespace ruler::results {
 
 StoreRefusal RefusalOf(platform::PrefsFailure failure) {
@@ -13,6 +15,12 @@ StoreRefusal RefusalOf(platform::PrefsFailure failure) {
 }
 
 const char* SaveRefusedKey(StoreRefusal refusal) {
+    // The storage under the store (the browser's) says more than the store's own error.
+    switch (platform::StoreSharing::LastRefusal()) {
+        case platform::StoreRefusal::NoRoom: return "store.saveNoRoom";
+        case platform::StoreRefusal::NotStored: return "store.saveNotStored";
+        case platform::StoreRefusal::None: break;
+    }
     switch (refusal) {
         case StoreRefusal::Unwritable: return "store.saveRefused";
         case StoreRefusal::Busy: return "store.saveBusy";
@@ -24,6 +32,7 @@ const char* SaveRefusedKey(StoreRefusal refusal) {
 }
 
 const char* DeleteRefusedKey(StoreRefusal refusal) {
+    if (platform::StoreSharing::LastRefusal() != platform::StoreRefusal::None) return "store.deleteNotStored";
     switch (refusal) {
         case StoreRefusal::Unwritable: return "store.deleteRefused";
         case StoreRefusal::Busy: return "store.deleteBusy";

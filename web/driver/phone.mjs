@@ -17,9 +17,10 @@ export async function launch() {
 }
 
 // A page at the phone's viewport whose console errors, exceptions and failed requests land
-// in `problems`.
-export async function phonePage(browser, problems) {
-  const page = await browser.newPage();
+// in `problems`; in the browser's default profile, or in `owner` when it is a browser context.
+export async function phonePage(owner, problems) {
+  const page = await owner.newPage();
+  const browser = owner.userAgent ? owner : owner.browser();
   await page.emulate({ viewport, userAgent: (await browser.userAgent()).replace('Headless', '') + ' Mobile' });
   page.on('console', (m) => {
     console.log(`[page ${m.type()}] ${m.text()}`);

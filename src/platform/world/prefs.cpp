@@ -27,6 +27,7 @@
 #include "platform/world/private_files.h"
 #include "platform/world/sqlite_handles.h"
 #include "platform/runtime/std_gaps.h"
+#include "platform/world/store_sharing.h"
 
 namespace ruler::platform {
 namespace {
@@ -681,6 +682,7 @@ bool Write(std::string_view key, int type, std::optional<sqlite3_int64> ivalue, 
     Connection* c = EnsureOpenLocked(s);
     if (!c) return false;
     WriteOutsideBatch outside(s);
+    StoreWriteTurn turn;  // inside a transaction, its turn covers the write
     Use use(c->set);
     sqlite3_stmt* stmt = use.get();
     sqlite3_bind_text64(stmt, 1, NonNull(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -698,6 +700,8 @@ bool Write(std::string_view key, int type, std::optional<sqlite3_int64> ivalue, 
 bool Prefs::Open(const std::filesystem::path& dataDir) {
     State& s = Shared();
     std::lock_guard lock(s.mutex);
+    // Opening may write (a new store's table, a damaged one moved aside and salvaged).
+    StoreWriteTurn turn;
     return OpenLocked(s, dataDir);
 }
 
@@ -828,6 +832,7 @@ bool Prefs::DeleteKey(std::string_view key) {
     Connection* c = EnsureOpenLocked(s);
     if (!c) return false;
     WriteOutsideBatch outside(s);
+    StoreWriteTurn turn;  // inside a transaction, its turn covers the write
     Use use(c->remove);
     sqlite3_bind_text64(use.get(), 1, NonNull(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     const int rc = sqlite3_step(use.get());
@@ -843,6 +848,7 @@ void Prefs::DeleteAll() {
     Connection* c = EnsureOpenLocked(s);
     if (!c) return;
     WriteOutsideBatch outside(s);
+    StoreWriteTurn turn;  // inside a transaction, its turn covers the write
     Use use(c->removeAll);
     const int rc = sqlite3_step(use.get());
     if (rc != SQLITE_DONE) Log::Debug(std::string("prefs: could not delete all keys: ") + sqlite3_errmsg(c->db.get()));
@@ -926,6 +932,8 @@ Prefs::Transaction::Transaction() {
         s.readTransactionOpen = false;
         resumeBatch_ = true;
     }
+    StoreSharing::BeginWriteTurn();
+    turn_ = true;
     FollowTheFileLocked(s);
     Connection* c = EnsureOpenLocked(s);
     const int rc = c ? Exec(c->db.get(), "BEGIN IMMEDIATE") : SQLITE_CANTOPEN;
@@ -934,6 +942,7 @@ Prefs::Transaction::Transaction() {
                    (c ? sqlite3_errmsg(c->db.get()) : "no store"));
         s.lastFailure = FailureOf(rc);
         s.writesRefused = refusing_ = true;
+        EndTurn();
         return;
     }
     began_ = true;
@@ -951,12 +960,21 @@ bool Prefs::Transaction::Commit() {
     sqlite3* db = s.connection->db.get();
     if (!s.writeFailed) {
         const int rc = Exec(db, "COMMIT");
-        if (rc == SQLITE_OK) return true;
+        if (rc == SQLITE_OK) {
+            EndTurn();
+            return true;
+        }
         s.lastFailure = FailureOf(rc);
     }
     Log::Debug(std::string("prefs: writes not kept: ") + (s.writeFailed ? "one of them failed" : sqlite3_errmsg(db)));
     Exec(db, "ROLLBACK");
+    EndTurn();
     return false;
+}
+
+void Prefs::Transaction::EndTurn() {
+    if (turn_) StoreSharing::EndWriteTurn();
+    turn_ = false;
 }
 
 Prefs::Transaction::~Transaction() {
@@ -965,6 +983,7 @@ Prefs::Transaction::~Transaction() {
         Exec(s.connection->db.get(), "ROLLBACK");
         s.writeTransactionOpen = false;
     }
+    EndTurn();
     if (refusing_) s.writesRefused = false;
     if (resumeBatch_ && s.connection) s.readTransactionOpen = Exec(s.connection->db.get(), "BEGIN") == SQLITE_OK;
     s.mutex.unlock();

@@ -137,7 +137,10 @@ public:
         bool Commit();
 
     private:
+        // Ends the write turn this transaction took (see store_sharing.h), if it took one.
+        void EndTurn();
         bool began_ = false;
+        bool turn_ = false;
         bool joined_ = false;
         bool done_ = false;
         bool resumeBatch_ = false;
