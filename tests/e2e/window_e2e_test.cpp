@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,13 +62,14 @@ protected:
     }
     // Opens the window, runs `input` (shell lines with $W the window id), which must end it,
     // and returns the state it wrote on closing.
-    Json InWindow(const std::string& input, int w = 400, int h = 720) {
+    Json InWindow(const std::string& input, int w = 400, int h = 720, const std::string& extraArgs = "") {
         const std::string screen = std::to_string(w) + "x" + std::to_string(h);
         std::ofstream(dir / "window.sh")
             << "set -e\ncd " << Quote(dir.string()) << "\nexport PATH=" << Quote((dir / "bin").string())
             << ":$PATH LANG=C LC_ALL= LANGUAGE= TZ=UTC\n"
             << Quote(binary) << " --screen " << screen
-            << " --dpi 96 --data-dir wdata --settings settings.json --exit-dump exit.json 2>window.err &\n"
+            << " --dpi 96 --data-dir wdata --settings settings.json --exit-dump exit.json " << extraArgs
+            << " 2>window.err &\n"
             << "pid=$!\n"
             << "timeout 20 xdotool search --sync --onlyvisible --pid $pid --name '^Ruler$' >/dev/null\n"
             // Settled: the app's own window as it is now.
@@ -167,6 +169,34 @@ TEST_F(WindowE2e, WindowOnDisplayResizeThenOpenAMode) {
     EXPECT_FLOAT_EQ(white["rect"][1].get<float>(), 480);
     EXPECT_FLOAT_EQ(white["rect"][0].get<float>(), dark["rect"][0].get<float>());
     EXPECT_FLOAT_EQ(d["components"]["Mode2Controller"]["panelXToTarget"].get<float>(), 480);  // two thirds of 720
+}
+
+// One click closes an ad, and the next click reaches the page under it. The ad opens on
+// entering a mode; by the time of the click nothing moves, so the window sleeps between
+// events and must finish the click it took without waiting for another event: the closed
+// ad's interval then counts again while nothing else happens.
+TEST_F(WindowE2e, WindowOnDisplayOneClickClosesAnAd) {
+    std::ofstream(dir / "remote.json") << R"({"values": {"repeatableAdInterval": 5}, "fetchDelay": 0})";
+    const Json home = Twin("{\"frames\": 3}\n", 400, 720);
+    const Json mode = Twin("{\"frames\": 3}\n{\"call\": \"MainController.SetMode\", \"args\": [2]}\n{\"wait\": 2}\n", 400, 720);
+    // The close control: the top-right corner, 12 % of the shorter side with a 4 % margin.
+    const std::string close = std::to_string(400 - 16 - 24) + " " + std::to_string(16 + 24);
+    // The pointer rests before each click, and no focus request comes near them: any event
+    // after the click would wake the loop and hide a click left waiting.
+    const Json d = InWindow("sleep 6\nclick " + At(home, "buttonSegment", 720) + "\nsleep 1\n" +
+                                "xdotool mousemove --window $W " + close + "\nsleep 1\nxdotool click 1\nsleep 3\n" +
+                                "xdotool mousemove --window $W " + At(mode, "mode2TrAdapt/buttonClose", 720) +
+                                "\nsleep 0.3\nxdotool click 1\nsleep 1\nkey ctrl+q",
+                            400, 720, "--remote-config remote.json");
+    ASSERT_TRUE(d.contains("ads"));
+    std::vector<std::string> log;
+    for (const Json& line : d["ads"]["log"]) log.push_back(line["text"]);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "[InterstitialAd] TryToShow. success: true"), 1) << d["ads"]["log"];
+    const auto reload = std::find(std::find(log.begin(), log.end(), "[InterstitialAd] TryToShow. success: true"),
+                                  log.end(), "[SimpleRepeatableAd] tryToLoad");
+    EXPECT_NE(std::find(reload, log.end(), "[SimpleRepeatableAd] currentTimeSec 2 \\ 5"), log.end()) << d["ads"]["log"];
+    EXPECT_TRUE(d["ads"]["network"]["openAd"].is_null());
+    EXPECT_EQ(d["statics"]["MainController"]["currentMode"], 1);
 }
 
 }  // namespace

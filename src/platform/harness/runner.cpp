@@ -540,8 +540,10 @@ void PostWakeEvent() {
     SDL_PushEvent(&e);
 }
 
-// Whether this frame had input that the next frame follows up (a touch or the mouse button,
-// whose release and end phases come a frame later, or the back key).
+// Whether this frame's input needs a follow-up frame (a touch or the mouse button, whose
+// release and end phases may come a frame later, or the back key). Read before the frame
+// runs: a modal page (an open ad) clears the pointers it took, and a release the window
+// holds for the next frame would otherwise wait for the next event.
 bool HadInput() {
     const PointerState mouse = Input::RawMouse();
     return !Input::Touches().empty() || mouse.down || mouse.held || mouse.up || Input::BackKeyDown();
@@ -621,12 +623,13 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
         const double dt = idle ? elapsed : std::min(elapsed, 0.25);
         last = now;
         const unsigned long long changesBefore = Node::ChangeCount();
+        const bool hadInput = HadInput();
         FrameWake::BeginFrame();
         Time::BeginFrame(static_cast<float>(dt));
         FrameHooks::RunFrameStart();
         scene.Frame();
         FrameHooks::RunFrameEnd();
-        idle = Node::ChangeCount() == changesBefore && !HadInput() && !FrameWake::FrameRequested();
+        idle = Node::ChangeCount() == changesBefore && !hadInput && !FrameWake::FrameRequested();
         // A due time is rounded up to the frame a 60-a-second loop would have run then, so
         // the timers fire in the same frame as if no frame had been skipped. One far ahead (a
         // reminder next month) is looked at again after a day.
