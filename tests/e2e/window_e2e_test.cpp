@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,37 @@ namespace {
 using Json = nlohmann::json;
 using e2e::Quote;
 namespace fs = std::filesystem;
+
+// A window's pixels as the X server holds them, read from `xwd -silent` output (ZPixmap,
+// 32 bits a pixel): each pixel as 0xRRGGBB. Empty when the file is not such an image.
+struct ServerPixels {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> rgb;
+};
+ServerPixels ReadXwd(const std::string& bytes) {
+    auto field = [&](std::size_t i) -> std::uint32_t {
+        if (bytes.size() < (i + 1) * 4) return 0;
+        std::uint32_t v = 0;
+        for (std::size_t k = 0; k < 4; ++k) v = v << 8 | static_cast<unsigned char>(bytes[i * 4 + k]);
+        return v;
+    };
+    const std::uint32_t headerSize = field(0), format = field(2), width = field(4), height = field(5),
+                        byteOrder = field(7), bitsPerPixel = field(11), bytesPerLine = field(12), colors = field(19);
+    ServerPixels px;
+    const std::size_t start = headerSize + static_cast<std::size_t>(colors) * 12;
+    if (format != 2 || bitsPerPixel != 32 || width == 0 || bytes.size() < start + std::size_t{bytesPerLine} * height)
+        return px;
+    px.width = static_cast<int>(width);
+    px.height = static_cast<int>(height);
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + start + std::size_t{y} * bytesPerLine + x * 4);
+            const std::uint32_t v = byteOrder == 0 ? (p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24)
+                                                   : (p[3] | p[2] << 8 | p[1] << 16 | std::uint32_t{p[0]} << 24);
+            px.rgb.push_back(v & 0xFFFFFF);
+        }
+    return px;
+}
 
 class WindowE2e : public e2e::AppRun {
 protected:
@@ -197,6 +229,47 @@ TEST_F(WindowE2e, WindowOnDisplayOneClickClosesAnAd) {
     EXPECT_NE(std::find(reload, log.end(), "[SimpleRepeatableAd] currentTimeSec 2 \\ 5"), log.end()) << d["ads"]["log"];
     EXPECT_TRUE(d["ads"]["network"]["openAd"].is_null());
     EXPECT_EQ(d["statics"]["MainController"]["currentMode"], 1);
+}
+
+// A window system that keeps no copy of a covered window: uncovering it asks for its pixels
+// again (an expose), and a resize gives it a new, empty surface. Both are drawn whole. The
+// window's pixels are read back from the X server.
+TEST_F(WindowE2e, WindowOnDisplayRepaintsWhenUncoveredAndResized) {
+    if (std::system("command -v xwd >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xwd (x11-apps)";
+    std::ofstream(dir / "cover.json") << "{}";  // the cover opens on its introduction: other pixels
+    const Json save = Twin("{\"frames\": 3}\n{\"call\": \"MainController.SetMode\", \"args\": [2]}\n{\"wait\": 2}\n"
+                           "{\"press\": \"buttonSave\"}\n{\"frames\": 60}\n",
+                           400, 720);
+    const Json home = Twin("{\"frames\": 3}\n", 400, 720);
+    // Another window over it, then gone: 400 x 720, centred like this one.
+    const std::string cover =
+        Quote(binary) + " --screen 400x720 --dpi 96 --data-dir cdata --settings cover.json 2>/dev/null &\ncover=$!\n"
+        "timeout 20 xdotool search --sync --onlyvisible --pid $cover --name '^Ruler$' >/dev/null\nsleep 1\n"
+        "kill $cover; wait $cover || true\nsleep 1\n";
+    const Json d = InWindow(
+        "xwd -silent -id $W >before.xwd\n" + cover + "xwd -silent -id $W >uncovered.xwd\n"
+        "key F11\nsleep 1\nkey F11\nsleep 1\nclick " + At(home, "buttonSegment", 720) + "\nsleep 2\nclick " +
+            At(save, "buttonSave", 720) + "\nsleep 1\n"
+            "xdotool windowsize --sync $W 700 900\nsleep 1.5\nxwd -silent -id $W >grown.xwd\n" + cover +
+            "xwd -silent -id $W >redrawn.xwd\nkey Escape\nsleep 0.5\nkey ctrl+q",
+        400, 720);
+    ASSERT_TRUE(d.contains("statics"));
+    const ServerPixels before = ReadXwd(e2e::ReadText(dir / "before.xwd"));
+    const ServerPixels uncovered = ReadXwd(e2e::ReadText(dir / "uncovered.xwd"));
+    ASSERT_EQ(before.width, 400);
+    ASSERT_EQ(uncovered.rgb.size(), before.rgb.size());
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < before.rgb.size(); ++i) differ += before.rgb[i] != uncovered.rgb[i];
+    EXPECT_LT(differ, before.rgb.size() / 200) << differ << " of " << before.rgb.size() << " pixels changed";
+    // Grown with the save window open, after full screen on and off: already what a whole
+    // redraw (the next uncovering) shows.
+    const ServerPixels grown = ReadXwd(e2e::ReadText(dir / "grown.xwd"));
+    const ServerPixels redrawn = ReadXwd(e2e::ReadText(dir / "redrawn.xwd"));
+    ASSERT_EQ(grown.width, 700);
+    ASSERT_EQ(redrawn.rgb.size(), grown.rgb.size());
+    differ = 0;
+    for (std::size_t i = 0; i < grown.rgb.size(); ++i) differ += grown.rgb[i] != redrawn.rgb[i];
+    EXPECT_LT(differ, grown.rgb.size() / 200) << differ << " of " << grown.rgb.size() << " pixels unpainted";
 }
 
 }  // namespace

@@ -616,6 +616,12 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
             renderer->Resize(window.Width(), window.Height());
             presented = Node::ChangeCount() + 1;
         }
+        // A window system that keeps no copy of a covered window (no compositing) asks for
+        // its pixels again: the whole window is drawn and shown.
+        if (window.WasExposed()) {
+            renderer->Invalidate();
+            presented = Node::ChangeCount() + 1;
+        }
         // Measured time. After an idle sleep that is the real time that passed (the timers
         // count it, as if every frame had run); otherwise it is capped, so that a stall (a
         // dragged window, a debugger) is one long frame.
