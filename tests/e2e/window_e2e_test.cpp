@@ -181,6 +181,43 @@ TEST_F(WindowE2e, WindowOnDisplayFeedbackFieldTypedWithKeyEvents) {
     EXPECT_EQ(d["mails"][0]["body"].get<std::string>().rfind("hi ther \n", 0), 0u) << d["mails"][0]["body"];
 }
 
+// Without a way to send mail (the desktop's composer says "no method available"), Send keeps
+// the dialog and the typed text, says so with the address, and Copy puts the mail on the
+// clipboard.
+TEST_F(WindowE2e, WindowOnDisplayFeedbackKeptWhenTheMailCannotBeHandedOver) {
+    std::ofstream(dir / "settings.json") << R"({"TEST_skipStartScreens": true, "supportEmail": "help@example.org"})";
+    std::ofstream(dir / "bin" / "xdg-email") << "#!/bin/sh\necho 'xdg-email: no method available' >&2\nexit 3\n";
+    const std::string prefix = "{\"frames\": 3}\n{\"press\": \"buttonSettings\"}\n{\"frames\": 30}\n";
+    const Json home = Twin("{\"frames\": 3}\n", 400, 720);
+    const Json settings = Twin(prefix, 400, 720);
+    const Json rating = Twin(prefix + "{\"press\": \"buttonRateUs\"}\n{\"frames\": 60}\n", 400, 720);
+    const Json feedback =
+        Twin(prefix + "{\"press\": \"buttonRateUs\"}\n{\"frames\": 60}\n{\"press\": \"buttonNo\"}\n{\"frames\": 60}\n", 400, 720);
+    // The copy button comes with the failure, beside where Send was: 74 right and 40 down.
+    std::istringstream send(At(feedback, "buttonSend", 720));
+    int sendX = 0, sendY = 0;
+    send >> sendX >> sendY;
+    const std::string copy = std::to_string(sendX + 74) + " " + std::to_string(sendY + 40);
+    const Json d = InWindow("click " + At(home, "buttonSettings", 720) + "\nclick " + At(settings, "buttonRateUs", 720) +
+                            "\nsleep 1\nclick " + At(rating, "buttonNo", 720) + "\nsleep 1\nclick " +
+                            At(feedback, "helpUsInputField", 720) + "\ntyped 'Two mm short'\nclick " +
+                            At(feedback, "buttonSend", 720) + "\nsleep 1\nclick " +
+                            copy + "\nsleep 0.5\nkey ctrl+q");
+    ASSERT_TRUE(d.contains("components"));
+    EXPECT_EQ(d["components"]["RateDialogCustom"]["isClosed"], false);
+    std::string status, typed;
+    for (const Json& n : d["nodes"]) {
+        const std::string path = n["path"];
+        if (path.ends_with("/mailStatus") && n["activeInHierarchy"].get<bool>()) status = n.value("text", "");
+        if (path.ends_with("/helpUsInputField/text")) typed = n.value("text", "");
+    }
+    EXPECT_NE(status.find("help@example.org"), std::string::npos) << status;
+    EXPECT_EQ(typed, "Two mm short");
+    ASSERT_TRUE(d.contains("clipboard"));
+    EXPECT_EQ(d["clipboard"].get<std::string>().rfind("To: help@example.org\nSubject: ", 0), 0u) << d["clipboard"];
+    EXPECT_NE(d["clipboard"].get<std::string>().find("\n\nTwo mm short \n"), std::string::npos) << d["clipboard"];
+}
+
 // After a resize the page is laid out for the new size, and a measuring mode opened then
 // keeps its white top scale on the dark one.
 TEST_F(WindowE2e, WindowOnDisplayResizeThenOpenAMode) {
