@@ -218,6 +218,26 @@ TEST_F(WindowE2e, WindowOnDisplayFeedbackKeptWhenTheMailCannotBeHandedOver) {
     EXPECT_NE(d["clipboard"].get<std::string>().find("\n\nTwo mm short \n"), std::string::npos) << d["clipboard"];
 }
 
+// The saved results scroll with the real wheel, a row a step, and a page with PageDown.
+TEST_F(WindowE2e, WindowOnDisplaySavedResultsScrollWithTheWheelAndPageDown) {
+    std::string saves = "{\"frames\": 3}\n";
+    for (int i = 0; i < 30; ++i)
+        saves += "{\"call\": \"SaveControllerScript.SaveRulerResult\", \"args\": [\"r" + std::to_string(i) + "\", \"1.00\", false]}\n";
+    const Json home = Twin("{\"frames\": 3}\n", 400, 720);
+    const Json page = Twin(saves + "{\"call\": \"SavedResultsPageScript.Open\"}\n{\"frames\": 60}\n", 400, 720);
+    fs::copy(dir / "data", dir / "wdata", fs::copy_options::recursive);  // the window opens on these results
+    float view = 0;
+    for (const Json& n : page["nodes"])
+        if (n["path"].get<std::string>().ends_with("/scrollView")) view = n["rect"][3].get<float>();
+    ASSERT_GT(view, 0);
+    const Json d = InWindow("click " + At(home, "buttonSavedResults", 720) + "\nsleep 1\n" +
+                            "xdotool mousemove --window $W " + At(page, "scrollView", 720) +
+                            "\nsleep 0.3\nxdotool click --repeat 10 --delay 30 5\nsleep 0.5\nkey Next\nsleep 0.5\nkey ctrl+q");
+    ASSERT_TRUE(d.contains("components"));
+    // Ten rows of 76 at scale 1, then the viewport's height.
+    EXPECT_NEAR(d["components"]["ScrollList"]["offset"].get<float>(), 10 * 76 + view, 0.01);
+}
+
 // After a resize the page is laid out for the new size, and a measuring mode opened then
 // keeps its white top scale on the dark one.
 TEST_F(WindowE2e, WindowOnDisplayResizeThenOpenAMode) {

@@ -214,6 +214,8 @@ std::string OptionsHelp() {
         "                        the factor; in the level without a tilt sensor, tilt (Space: flat)\n"
         "  Enter, Tab            in the save window: save, next field (Shift+Tab: previous)\n"
         "  Ctrl+A Ctrl+C Ctrl+V  in a text field: select all, copy, paste (Home, End, Delete too)\n"
+        "  Up Down PageUp        in the saved results: scroll a row or a page (the wheel: a row a\n"
+        "  PageDown Home End     step); Home and End: to the top and the bottom\n"
         "  F11                   full screen\n"
         "  Ctrl+Q                quit (saving first)\n";
     char limits[400];

@@ -66,6 +66,7 @@ struct Window::InputBuilder {
     std::vector<Finger> fingers;
     PointerState mouse;
     bool mouseUpPending = false;
+    float wheel = 0;  // steps this frame, positive away from the user
     bool back = false;
     std::vector<KeyPress> keys;
     SDL_Sensor* accelerometer = nullptr;
@@ -224,6 +225,7 @@ void Window::BeginInputFrame() {
         in.mouse.up = true;
     }
     in.back = false;
+    in.wheel = 0;
     in.keys.clear();
 }
 
@@ -256,6 +258,10 @@ void Window::ApplyEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             ApplyMouseButton(e.type, e.button);
+            break;
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which != SDL_TOUCH_MOUSEID)
+                input_->wheel += static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
             break;
         case SDL_KEYDOWN:
             ApplyKeyDown(e.key);
@@ -355,6 +361,7 @@ void Window::EndInputFrame() {
         touches.push_back({f.id, f.position, phase});
     }
     Input::SetFrame(std::move(touches), in.mouse, in.back);
+    Input::SetWheel(in.wheel);
     Input::SetKeys(in.keys);
 }
 

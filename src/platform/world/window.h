@@ -1,7 +1,7 @@
 #pragma once
 // The desktop window: SDL video and events. Each frame's events become one input snapshot:
 // the mouse is the primary pointer; touchscreen fingers are the touch list, each mapped to a
-// small non-negative id for its life; SDL's synthesis of mouse from touch and touch from
+// small non-negative id for its life; the wheel's vertical steps are summed per frame; SDL's synthesis of mouse from touch and touch from
 // mouse is off; Escape is the back key; keys pressed are listed for the app, except those the
 // focused text field takes for editing; positions are bottom-left pixels.
 //
