@@ -238,6 +238,35 @@ TEST_F(WindowE2e, WindowOnDisplaySavedResultsScrollWithTheWheelAndPageDown) {
     EXPECT_NEAR(d["components"]["ScrollList"]["offset"].get<float>(), 10 * 76 + view, 0.01);
 }
 
+// In a window the scale runs to the screen's edge, however wide (past the phone's fifty
+// numbers), and a number that would be cut there is not drawn: each one shown fits whole.
+TEST_F(WindowE2e, WindowOnDisplayScaleRunsToTheEdgeWithOnlyWholeNumbers) {
+    for (const auto& [w, h, dpi] : {std::tuple{3800, 500, 96}, std::tuple{600, 1080, 144}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " at " + std::to_string(dpi) + " dpi");
+        const Json d = InWindow("sleep 0.5\nkey ctrl+q", w, h, "--dpi " + std::to_string(dpi));
+        ASSERT_TRUE(d.contains("nodes"));
+        const float cm = static_cast<float>(dpi) / 2.54f;
+        int shown = 0, last = 0;
+        float ticksTo = 0;
+        for (const Json& n : d["nodes"]) {
+            const std::string path = n["path"];
+            const Json& r = n["rect"];
+            if (path.find("numbersTopDarkParent/linesTopDark") != std::string::npos)
+                ticksTo = std::max(ticksTo, r[0].get<float>() + r[2].get<float>());
+            if (path.find("numbersTopDarkParent/Number") == std::string::npos || !n["activeInHierarchy"].get<bool>()) continue;
+            ++shown;
+            last = std::max(last, std::stoi(n["text"].get<std::string>()));
+        }
+        // Every whole centimetre on the screen has its number, but the one at the edge, whose
+        // right half would be cut.
+        const int wholeCm = static_cast<int>(static_cast<float>(w) / cm);
+        EXPECT_GE(last, wholeCm - 1);
+        EXPECT_LE(last, wholeCm);
+        EXPECT_EQ(shown, last);
+        EXPECT_GE(ticksTo, static_cast<float>(w));
+    }
+}
+
 // After a resize the page is laid out for the new size, and a measuring mode opened then
 // keeps its white top scale on the dark one.
 TEST_F(WindowE2e, WindowOnDisplayResizeThenOpenAMode) {

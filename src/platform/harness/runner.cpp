@@ -420,6 +420,7 @@ void ApplyDensity(std::optional<Density> density, const Options& options, bool w
 // programs; the sensor is the script's accel steps; the screen and density from the options.
 void PrepareHeadless(const Options& options) {
     Bridge::SetRecordOnly(true);
+    Display::SetWindow(false);
     Input::SetHasAccelerometer(true);
     Display::SetSize(options.screenWidth, options.screenHeight);
     Display::SetMonitor({kHeadlessMonitor, options.screenWidth, options.screenHeight});
@@ -572,6 +573,7 @@ void WaitForFrame(std::chrono::steady_clock::time_point last, std::chrono::stead
 
 int RunWindow(Window& window, std::optional<Density> density, const Options& options, const AppDefinition& app) {
     using Clock = std::chrono::steady_clock;
+    Display::SetWindow(true);
     Display::SetSize(window.Width(), window.Height());
     int displayIndex = SDL_GetWindowDisplayIndex(window.Handle());
     Display::SetMonitor(window.QueryMonitor());
