@@ -267,6 +267,17 @@ TEST_F(WindowE2e, WindowOnDisplayScaleRunsToTheEdgeWithOnlyWholeNumbers) {
     }
 }
 
+// The first run's introduction with the real keyboard: Space turns a page, and Right and
+// Return pressed together turn the last and end it. (Escape then closes the interstitial
+// the end may show.)
+TEST_F(WindowE2e, WindowOnDisplayIntroductionTakesTheForwardKeys) {
+    std::ofstream(dir / "settings.json") << "{}";
+    const Json d = InWindow("sleep 1\nkey space\nsleep 1.5\nkey Right Return\nsleep 2\nkey Escape\nsleep 0.5\nkey ctrl+q");
+    ASSERT_TRUE(d.contains("prefs"));
+    EXPECT_FALSE(d["components"].contains("OnboardingControlScript"));
+    EXPECT_EQ(d["prefs"]["onboarding done"]["value"], 1);
+}
+
 // After a resize the page is laid out for the new size, and a measuring mode opened then
 // keeps its white top scale on the dark one.
 TEST_F(WindowE2e, WindowOnDisplayResizeThenOpenAMode) {

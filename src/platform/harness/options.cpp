@@ -212,6 +212,7 @@ std::string OptionsHelp() {
         "  Escape                back: leaves a measuring mode, closes the open page, dialog or ad\n"
         "  Left Right Up Down    move the dragged edge one pixel (with Shift ten); in calibration\n"
         "                        the factor; in the level without a tilt sensor, tilt (Space: flat)\n"
+        "  Enter, Space, Right   in the introduction: next page (Escape skips it)\n"
         "  Enter, Tab            in the save window: save, next field (Shift+Tab: previous)\n"
         "  Ctrl+A Ctrl+C Ctrl+V  in a text field: select all, copy, paste (Home, End, Delete too)\n"
         "  Up Down PageUp        in the saved results: scroll a row or a page (the wheel: a row a\n"
