@@ -1,5 +1,6 @@
 #include "app/desktop_keys.h"
 
+#include "app/onboarding_control_script.h"
 #include "app/rate_dialog_custom.h"
 #include "modes/main_controller.h"
 #include "platform/world/adsdk.h"
@@ -38,6 +39,7 @@ void DesktopKeys::Update() {
         Input::SetKeys({});
         return;
     }
+    if (Intro()) return;
     if (Input::GetKeyDown("Q", platform::kModCtrl)) {
         platform::Prefs::Save();
         platform::Bridge::Quit();
@@ -47,6 +49,24 @@ void DesktopKeys::Update() {
         Input::TakeBackKey();
         Input::SetKeys({});
     }
+}
+
+bool DesktopKeys::Intro() {
+    platform::Scene* scene = GetScene();
+    if (!scene) return false;
+    OnboardingControlScript* intro = nullptr;
+    for (platform::Component* c : scene->ComponentsByClass("OnboardingControlScript"))
+        if (auto* o = static_cast<OnboardingControlScript*>(c); o->IsActiveAndEnabled() && !o->IsHidden()) intro = o;
+    if (!intro) return false;
+    // Escape skips the introduction, whatever is moving; the forward keys turn the page.
+    const bool skip = Input::TakeBackKey();
+    const bool next = !skip && (Input::GetKeyDown("Return") || Input::GetKeyDown("Keypad Enter") ||
+                                Input::GetKeyDown("Space") || Input::GetKeyDown("Right"));
+    if (!skip && !next) return false;  // other keys (Ctrl+Q, F11) work as everywhere
+    if (skip) intro->Hide();
+    else intro->NextKeyPressed();
+    Input::SetKeys({});
+    return true;
 }
 
 bool DesktopKeys::Back() {

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "ads/ad_placements.h"
 #include "ads/adsapi.h"
@@ -89,6 +90,11 @@ void OnboardingControlScript::NextButtonPressed() {
     if (isNextCanPress) toPage(currentFrame + 1, true);
 }
 
+void OnboardingControlScript::NextKeyPressed() {
+    if (isNextCanPress) NextButtonPressed();
+    else isNextKeyWaiting = true;
+}
+
 void OnboardingControlScript::Hide() {
     if (isHidden) return;
     isHidden = true;
@@ -147,6 +153,7 @@ Routine OnboardingControlScript::ShowFrame(int frame, float delay, bool anim) {
         }
         co_await WaitSeconds{kElementStep};
         isNextCanPress = true;
+        if (std::exchange(isNextKeyWaiting, false)) NextButtonPressed();
     } catch (const std::exception& e) {
         Report("ShowFrame", e);
         isNextCanPress = true;  // a broken page must not hold the forward control for good

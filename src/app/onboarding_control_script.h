@@ -37,10 +37,14 @@ public:
     // page, element or dot the template lacks) ends in a toast and a debug-log line.
     void toPage(int page, bool anim);  // NOLINT(readability-identifier-naming)
     void NextButtonPressed();
+    // The keyboard's forward key: as the forward control, but one pressed while a page is
+    // still coming in is kept and turns the page once it is in.
+    void NextKeyPressed();
     // Ends the introduction, once.
     void Hide();
 
     bool IsNextCanPress() const { return isNextCanPress; }
+    bool IsHidden() const { return isHidden; }
 
 protected:
     void Start() override;
@@ -56,6 +60,7 @@ private:
 
     bool isNextCanPress = true;
     bool isHidden = false;
+    bool isNextKeyWaiting = false;
 };
 
 }  // namespace ruler::app

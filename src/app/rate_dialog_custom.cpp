@@ -3,6 +3,10 @@
 #include "app/rate_custom.h"
 #include "app/rate_dialog.h"
 #include "app/rate_mail_to_plugin.h"
+#include "locale/locales_api.h"
+#include "platform/runtime/frame_wake.h"
+#include "platform/world/clipboard.h"
+#include "ui/android_toast_controller_script.h"
 #include "platform/world/bridge.h"
 #include "platform/runtime/node.h"
 #include "platform/world/prefs.h"
@@ -14,6 +18,12 @@
 
 namespace ruler::app {
 namespace {
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 void ShowPage(const platform::Ref<ui::TranslitionController>& page) {
     if (ui::TranslitionController* p = page.get()) p->Show();
 }
@@ -65,11 +75,56 @@ void RateDialogCustom::PressRate() {
 }
 
 void RateDialogCustom::PressSend() {
-    if (isClosed) return;
+    if (isClosed || handOver_) return;  // one send at a time
     const std::string typed = helpUsInputField ? helpUsInputField->GetText() : std::string();
-    MailToPlugin::TryToSend(platform::Settings::GetString("supportEmail", ""),
-                            platform::Settings::GetString("displayName", "") + " feedback", FeedbackBody(typed, rate));
-    Close();
+    mailTo_ = platform::Settings::GetString("supportEmail", "");
+    const std::string subject = platform::Settings::GetString("displayName", "") + " feedback";
+    const std::string body = FeedbackBody(typed, rate);
+    mailCopy_ = "To: " + mailTo_ + "\nSubject: " + subject + "\n\n" + body;
+    handOver_ = MailToPlugin::Send(mailTo_, subject, body);
+    FollowHandOver();
+}
+
+void RateDialogCustom::Update() {
+    if (!handOver_) return;
+    FollowHandOver();
+    if (handOver_) platform::FrameWake::RequestIn(0.1);  // the outcome also wakes the loop
+}
+
+void RateDialogCustom::FollowHandOver() {
+    switch (handOver_->Get()) {
+        case platform::MailHandOver::State::Pending:
+            ShowMailStatus(locale::LocalesAPI::GetValueFromKey("rate.mailOpening"));
+            return;
+        case platform::MailHandOver::State::HandedOver:
+            handOver_.reset();
+            Close();
+            return;
+        case platform::MailHandOver::State::Failed:
+            handOver_.reset();
+            break;
+    }
+    ShowMailStatus(ReplaceAll(locale::LocalesAPI::GetValueFromKey("rate.mailFailed"), "{0}", mailTo_));
+    // Send stays, as a second try, beside the copy button.
+    platform::Node* copy = buttonCopy.get();
+    if (!copy) return;
+    copy->SetActive(true);
+    if (platform::Node* send = buttonSend.get()) {
+        send->SetAnchoredPosition({-copy->AnchoredPosition().x, copy->AnchoredPosition().y});
+        send->SetSizeDelta(copy->SizeDelta());
+    }
+}
+
+void RateDialogCustom::ShowMailStatus(const std::string& text) {
+    if (!mailStatus && buildMailProblem) buildMailProblem();
+    if (platform::Label* status = mailStatus.get()) status->SetText(text);
+}
+
+void RateDialogCustom::PressCopy() {
+    if (isClosed || mailCopy_.empty()) return;
+    platform::Clipboard::SetText(mailCopy_);
+    const std::string copied = ReplaceAll(locale::LocalesAPI::GetValueFromKey("rate.mailCopied"), "{0}", mailTo_);
+    if (ui::AndroidToastControllerScript* toast = ui::AndroidToastControllerScript::inst) toast->ShowAndroidToast(copied);
 }
 
 void RateDialogCustom::PressClose() {
@@ -114,7 +169,8 @@ const platform::ScriptSurface kRateDialogCustomSurface = platform::ScriptSurface
     .Op("PressStar", &RateDialogCustom::PressStar)
     .Op("PressRate", &RateDialogCustom::PressRate)
     .Op("PressSend", &RateDialogCustom::PressSend)
-    .Op("PressClose", &RateDialogCustom::PressClose);
+    .Op("PressClose", &RateDialogCustom::PressClose)
+    .Op("PressCopy", &RateDialogCustom::PressCopy);
 }  // namespace
 
 }  // namespace ruler::app

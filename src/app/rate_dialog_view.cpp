@@ -119,6 +119,19 @@ void BuildStarsPage(Node& card, RateDialogCustom* custom) {
     custom->rateButtonText2 = five->GetNode();
 }
 
+// Below the feedback field, once a send is not handed over at once: what is happening, and a
+// copy button (hidden until the hand-over failed) for the place beside the send button.
+void BuildMailProblem(Node& page, RateDialogCustom* custom) {
+    platform::Label* status = ui::MakeLabel(page, "mailStatus", ui::kCenter, {0, -100}, {300, 60}, "", 13, Palette::ink);
+    status->SetWrap(true);
+    custom->mailStatus = status;
+    platform::Button* copy = ui::MakeTextButton(page, "buttonCopyFeedback", ui::kCenter, {74, -170}, {136, 48}, "",
+                                                Press(custom, &RateDialogCustom::PressCopy), false);
+    LocalizeCaption(copy, "rate.copyMail");
+    copy->GetNode()->SetActive(false);
+    custom->buttonCopy = copy->GetNode();
+}
+
 // The feedback page: the text field and the send button.
 void BuildFeedbackPage(Node& card, RateDialogCustom* custom) {
     auto* help = MakePage(card, "pageHelpUs", false);
@@ -145,9 +158,14 @@ void BuildFeedbackPage(Node& card, RateDialogCustom* custom) {
     field->textComponent = text;
     field->placeholder = hint;
     custom->helpUsInputField = field;
-    LocalizeCaption(ui::MakeTextButton(page, "buttonSend", ui::kCenter, {0, -130}, {240, 48}, "",
-                                       Press(custom, &RateDialogCustom::PressSend)),
-                    "rate.send");
+    platform::Button* send = ui::MakeTextButton(page, "buttonSend", ui::kCenter, {0, -130}, {240, 48}, "",
+                                                Press(custom, &RateDialogCustom::PressSend));
+    LocalizeCaption(send, "rate.send");
+    custom->buttonSend = send->GetNode();
+    // Made only when a send needs it.
+    custom->buildMailProblem = [custom, pageRef = Ref<Node>(&page)] {
+        if (Node* p = pageRef.get()) BuildMailProblem(*p, custom);
+    };
 }
 
 Node* BuildDialog(Node& parent) {

@@ -7,11 +7,17 @@
 namespace ruler::app {
 
 void MailToPlugin::TryToSend(const std::string& email, const std::string& subject, const std::string& text) {
+    Send(email, subject, text);
+}
+
+platform::MailHandOver MailToPlugin::Send(const std::string& email, const std::string& subject, const std::string& text) {
     // The desktop's composer needs no setup; the flag keeps the once-per-process step where
     // a phone's plugin binds to its host.
     if (!initialized) initialized = true;
-    if (!platform::Bridge::ComposeMail(email, subject, text))
+    platform::MailHandOver handOver = platform::Bridge::ComposeMail(email, subject, text);
+    if (handOver.Get() == platform::MailHandOver::State::Failed)
         platform::Log::Debug("[MailToPlugin] the mail program could not be started; the feedback was not handed over");
+    return handOver;
 }
 
 namespace {

@@ -4,6 +4,8 @@
 // (a mailto: address through xdg-email or xdg-open, recorded instead in headless runs).
 #include <string>
 
+#include "platform/world/bridge.h"
+
 namespace ruler::app {
 
 class MailToPlugin {
@@ -13,6 +15,8 @@ public:
 
     // Nothing is returned or awaited; a composer that cannot start is logged.
     static void TryToSend(const std::string& email, const std::string& subject, const std::string& text);
+    // The same send, with how the hand-over goes (a headless run's is handed over at once).
+    static platform::MailHandOver Send(const std::string& email, const std::string& subject, const std::string& text);
 };
 
 }  // namespace ruler::app

@@ -208,6 +208,7 @@ void BuildSavedResultsPage(modes::MainController& main, Node& canvasUI, SaveCont
     Node* list = ui::MakeNode(*viewport, "scrollContentTr", kTopStretch, {0, 0}, {0, 0});
     auto* scroll = viewport->AddComponent<ScrollList>();
     scroll->content = list;
+    scroll->lineHeight = kRowHeight;  // a row a wheel step or arrow key
     page->scrollContentTr = list;
     page->scrollList = Ref<ScrollList>(scroll);
 

@@ -53,7 +53,29 @@ bool ScrollList::StartsHere(Vec2 p) const {
 
 float ScrollList::LocalY(Vec2 p) const { return GetNode()->WorldTransform().Inverse().Apply(p).y; }
 
+float ScrollList::Line() const {
+    if (lineHeight > 0) return lineHeight;
+    const Node* viewport = GetNode();
+    return viewport ? viewport->RectSize().y / 10 : 0;
+}
+
+void ScrollList::ScrollByWheelAndKeys() {
+    if (const float steps = Input::WheelSteps(); steps != 0 && StartsHere(Input::RawMouse().position))
+        ScrollTo(offset_ - steps * Line());
+    if (Input::KeysDown().empty()) return;
+    // Keys reach the list only while it is in front: nothing covers the middle of it.
+    if (!StartsHere(GetNode()->ClipRect().Center())) return;
+    const float page = GetNode()->RectSize().y;
+    if (Input::GetKeyDown("Down")) ScrollTo(offset_ + Line());
+    if (Input::GetKeyDown("Up")) ScrollTo(offset_ - Line());
+    if (Input::GetKeyDown("PageDown")) ScrollTo(offset_ + page);
+    if (Input::GetKeyDown("PageUp")) ScrollTo(offset_ - page);
+    if (Input::GetKeyDown("Home")) ScrollTo(0);
+    if (Input::GetKeyDown("End")) ScrollTo(MaxOffset());
+}
+
 void ScrollList::Update() {
+    ScrollByWheelAndKeys();
     const platform::PointerState mouse = Input::RawMouse();
     if (dragFinger_ == kNone && mouse.down && StartsHere(mouse.position)) {
         dragFinger_ = kMouse;

@@ -18,6 +18,9 @@ public:
 
     // Scene wiring.
     platform::Node* content = nullptr;
+    // One line for the wheel and the arrow keys (a row), in the viewport's units; 0 takes a
+    // tenth of the viewport.
+    float lineHeight = 0;
     // Called whenever the offset was set (a drag, a jump, a new content height), so the owner
     // can fill what came into view.
     std::function<void()> onScrolled;
@@ -36,6 +39,9 @@ protected:
 
 private:
     bool StartsHere(platform::Vec2 screenPoint) const;
+    // The wheel and the keys: the offset they ask for, if any.
+    void ScrollByWheelAndKeys();
+    float Line() const;
     float LocalY(platform::Vec2 screenPoint) const;
     void Apply();
 

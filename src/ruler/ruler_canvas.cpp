@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/harness/calls.h"
+#include "platform/drawing/text_metrics.h"
 #include "platform/world/display.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/node.h"
@@ -141,7 +142,7 @@ void RulerCanvas::UpdateRulerViewHor() {
 }
 
 void RulerCanvas::GrowStrip(StripLists strip, int count) {
-    const int target = std::min(numbersCountMax, count);
+    const int target = std::min(platform::Display::IsWindow() ? kWindowNumbersCountMax : numbersCountMax, count);
     for (int index = strip.count; index < target; ++index) {
         Number white, dark;
         if (Node* n = platform::Instantiate(numbersWhiteTemplate, *strip.whiteParent)) {
@@ -178,8 +179,31 @@ namespace {
 // Label base b: two thirds of a calibrated centimetre, from the static interval.
 float LabelBase() { return RulerCanvas::interval / 1.5f / (RulerCanvas::isInch ? 2.54f : 1.0f); }
 
+// In a window, enough segments of ten units for the whole extent: copies of the first.
+void EnsureSegments(std::vector<Node*>& segments, std::vector<platform::Image*>& images, int extent, float v,
+                    const std::shared_ptr<const platform::Sprite>& artwork) {
+    if (!platform::Display::IsWindow() || segments.empty() || !(v > 0) || !std::isfinite(v)) return;
+    const float wanted = std::ceil(static_cast<float>(extent) / (10.0f * v));
+    const std::size_t needed = static_cast<std::size_t>(std::clamp(wanted, 5.0f, 200.0f));
+    const Node* first = segments.front();
+    const auto* art = first->GetComponent<platform::Image>();
+    while (segments.size() < needed) {
+        Node* seg = first->Parent()->CreateChild(first->Name().substr(0, first->Name().size() - 1) +
+                                                 std::to_string(segments.size()));
+        seg->SetLayout(first->AnchorMin(), first->AnchorMax(), first->Pivot(), {0, 0}, first->SizeDelta());
+        seg->SetScale(first->Scale());
+        seg->SetRotation(first->Rotation());
+        auto* img = seg->AddComponent<platform::Image>();
+        img->SetSprite(artwork);
+        if (art) img->SetColor(art->GetColor());
+        img->SetRaycastTarget(false);
+        segments.push_back(seg);
+        if (!images.empty()) images.push_back(img);
+    }
+}
+
 void PlaceSegments(const std::vector<Node*>& white, const std::vector<Node*>& dark, float v, bool down) {
-    const std::size_t n = std::min<std::size_t>(5, std::min(white.size(), dark.size()));
+    const std::size_t n = std::min(white.size(), dark.size());
     for (std::size_t k = 0; k < n; ++k) {
         const float along = 10.0f * static_cast<float>(k) * v;
         const Vec2 pos = down ? Vec2{0, -along} : Vec2{along, 0};
@@ -198,35 +222,58 @@ float RulerCanvas::StripDepth() {
 }
 
 void RulerCanvas::PlaceLabels(const std::vector<Number>& white, const std::vector<Number>& dark, int count, float v,
-                              Vec2 (*position)(int i, float v, float b)) {
+                              Vec2 (*position)(int i, float v, float b), bool down) {
     if (count <= 0) return;
     const float b = LabelBase();
     const int fontSize = FontSizeFor(b);
+    const bool window = platform::Display::IsWindow();
+    const float extent = static_cast<float>(down ? platform::Display::Height() : platform::Display::Width());
     for (int i = 0; i < count; ++i) {
         const Vec2 pos = position(i, v, b);
+        // In a window a number cut by the screen's edge would read as another ("10" as "1"):
+        // only numbers that fit whole are drawn.
+        bool whole = true;
+        if (window) {
+            const float half = static_cast<float>(down ? platform::LineHeight(fontSize, false)
+                                                       : platform::MeasureTextWidth(std::to_string(i + 1), fontSize, false)) /
+                               2;
+            const float at = down ? -pos.y : pos.x;
+            whole = at - half >= 0 && at + half <= extent;
+        }
         for (const Number* num : {&white[static_cast<std::size_t>(i)], &dark[static_cast<std::size_t>(i)]}) {
-            if (num->rectTransform) num->rectTransform->SetAnchoredPosition(pos);
+            if (num->rectTransform) {
+                num->rectTransform->SetAnchoredPosition(pos);
+                if (window) num->rectTransform->SetActive(whole);
+            }
             if (num->text) num->text->SetFontSize(fontSize);
         }
     }
 }
 
+std::shared_ptr<const platform::Sprite> RulerCanvas::Artwork() const { return isInchPrev ? linesInch : linesCm; }
+
 void RulerCanvas::SetTopInterval(float v) {
+    EnsureSegments(linesTopWhite, linesTopWhiteImages, platform::Display::Width(), v, Artwork());
+    EnsureSegments(linesTopDark, linesTopDarkImages, platform::Display::Width(), v, Artwork());
     PlaceSegments(linesTopWhite, linesTopDark, v, false);
     PlaceLabels(numbersTopWhite, numbersTopDark, numbersTopCount, v,
-                [](int i, float s, float b) { return Vec2{static_cast<float>(i + 1) * s, -15.0f - b}; });
+                [](int i, float s, float b) { return Vec2{static_cast<float>(i + 1) * s, -15.0f - b}; }, false);
 }
 
 void RulerCanvas::SetBottomInterval(float v) {
+    EnsureSegments(linesBottomWhite, linesBottomWhiteImages, platform::Display::Width(), v, Artwork());
+    EnsureSegments(linesBottomDark, linesBottomDarkImages, platform::Display::Width(), v, Artwork());
     PlaceSegments(linesBottomWhite, linesBottomDark, v, false);
     PlaceLabels(numbersBottomWhite, numbersBottomDark, numbersBottomCount, v,
-                [](int i, float s, float b) { return Vec2{static_cast<float>(i + 1) * s, b + 15.0f}; });
+                [](int i, float s, float b) { return Vec2{static_cast<float>(i + 1) * s, b + 15.0f}; }, false);
 }
 
 void RulerCanvas::SetLeftInterval(float v) {
+    EnsureSegments(linesLeftWhite, linesLeftWhiteImages, platform::Display::Height(), v, Artwork());
+    EnsureSegments(linesLeftDark, linesLeftDarkImages, platform::Display::Height(), v, Artwork());
     PlaceSegments(linesLeftWhite, linesLeftDark, v, true);
     PlaceLabels(numbersLeftWhite, numbersLeftDark, numbersLeftCount, v,
-                [](int i, float s, float b) { return Vec2{b + 15.0f, -static_cast<float>(i + 1) * s}; });
+                [](int i, float s, float b) { return Vec2{b + 15.0f, -static_cast<float>(i + 1) * s}; }, true);
 }
 
 void RulerCanvas::CollectImages() {
@@ -244,8 +291,8 @@ void RulerCanvas::CollectImages() {
 void RulerCanvas::SetLinesSprite(const std::shared_ptr<const platform::Sprite>& sprite) {
     for (auto* images : {&linesTopWhiteImages, &linesTopDarkImages, &linesBottomWhiteImages, &linesBottomDarkImages,
                          &linesLeftWhiteImages, &linesLeftDarkImages})
-        for (std::size_t k = 0; k < std::min<std::size_t>(5, images->size()); ++k)
-            if ((*images)[k]) (*images)[k]->SetSprite(sprite);
+        for (platform::Image* image : *images)
+            if (image) image->SetSprite(sprite);
 }
 
 void RulerCanvas::SetLinesSpriteCm() { SetLinesSprite(linesCm); }

@@ -94,6 +94,8 @@ public:
     int numbersBottomCount = 0;
     int numbersLeftCount = 0;
     int numbersCountMax = 50;
+    // In a window (Display::IsWindow) the labels run to the screen's edge, up to this many.
+    static constexpr int kWindowNumbersCountMax = 2000;
 
     void DumpState(platform::StateWriter& w) const override;
     static void WriteStatics(platform::StateWriter& w);
@@ -113,8 +115,10 @@ private:
     };
     void GrowStrip(StripLists strip, int count);
     void PlaceLabels(const std::vector<Number>& white, const std::vector<Number>& dark, int count, float v,
-                     platform::Vec2 (*position)(int i, float v, float b));
+                     platform::Vec2 (*position)(int i, float v, float b), bool down);
     void CollectImages();
+    // The tick artwork the strips show now.
+    std::shared_ptr<const platform::Sprite> Artwork() const;
     void SetLinesSprite(const std::shared_ptr<const platform::Sprite>& sprite);
     bool imagesCollected_ = false;
     int laidOutWidth_ = -1;

@@ -26,6 +26,7 @@
 #include "app/rate_mail_to_plugin.h"
 #include "app/shell_pages.h"
 #include "platform/world/bridge.h"
+#include "platform/world/clipboard.h"
 #include "platform/runtime/log.h"
 #include "platform/world/prefs.h"
 #include "platform/runtime/scene.h"
@@ -368,13 +369,55 @@ TEST_F(MailProgramTest, SubjectAndFeedbackReachTheMailProgramUnchanged) {
     EXPECT_EQ(PercentDecode(address->substr(body + 6)), ExpectedBody(typed, 1));
 }
 
-TEST_F(MailProgramTest, AMailProgramThatCannotStartIsLoggedAndTheDialogStillCloses) {
-    RateDialogCustom* d = ShowNow();  // nothing on PATH
-    d->PressNo();
-    d->PressSend();
-    EXPECT_TRUE(Logged("[MailToPlugin] the mail program could not be started"));
-    EXPECT_TRUE(d->IsClosed());
-    EXPECT_EQ(closedCount, 1);
+// A mail that cannot be handed over keeps the dialog open with the text as typed, says so
+// with the address, and copies the whole mail to the clipboard; Send tries again. Either no
+// mail program is installed, or the desktop's composer ends with an error.
+TEST_F(MailProgramTest, AMailThatCannotBeHandedOverKeepsTheTextAndOffersACopy) {
+    for (const bool composerFails : {false, true}) {
+        SCOPED_TRACE(composerFails ? "the composer fails" : "no mail program");
+        platform::Settings::LoadFromText(R"({"displayName": "Ruler", "supportEmail": "help@example.org"})");
+        const fs::path program = bin_ / "xdg-email";
+        fs::remove(program);
+        if (composerFails) {
+            std::ofstream(program) << "#!/bin/sh\necho 'xdg-email: no method available' >&2\nexit 3\n";
+            chmod(program.c_str(), 0755);
+        }
+        if (composerFails) rateCustom->rate->ShowDialog();  // the prompt itself comes once a run
+        RateDialogCustom* d = composerFails ? Dialog() : ShowNow();
+        ASSERT_TRUE(d);
+        d->PressNo();
+        d->helpUsInputField->SetTextAsTyped("The ruler is 2 mm short");
+        d->PressSend();
+        for (int i = 0; i < 3000 && !(d->buttonCopy && d->buttonCopy->ActiveSelf()); ++i) {  // a safety deadline of 30 s
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(Logged("[MailToPlugin] the mail program could not be started") || composerFails);
+        ASSERT_TRUE(d->buttonCopy && d->buttonCopy->ActiveSelf());
+        ASSERT_TRUE(d->mailStatus);
+        EXPECT_FALSE(d->IsClosed());
+        EXPECT_EQ(closedCount, 0);
+        EXPECT_EQ(d->helpUsInputField->GetText(), "The ruler is 2 mm short");
+        EXPECT_TRUE(d->mailStatus->GetNode()->ActiveSelf());
+        d->PressCopy();
+        const std::string copied = platform::Clipboard::GetText();
+        EXPECT_EQ(copied.rfind("To: help@example.org\nSubject: Ruler feedback\n\nThe ruler is 2 mm short \n", 0), 0u)
+            << copied;
+        EXPECT_NE(copied.find("Rate: 1 stars"), std::string::npos);
+
+        InstallMailProgram();  // one that works now: Send again hands it over and closes
+        d->PressSend();
+        ASSERT_TRUE(ReceivedAddress());
+        for (int i = 0; i < 3000 && !d->IsClosed(); ++i) {
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(d->IsClosed());
+        EXPECT_EQ(closedCount, 1);
+        Seconds(3);
+        closedCount = 0;
+        fs::remove(bin_ / "address");
+    }
 }
 
 }  // namespace

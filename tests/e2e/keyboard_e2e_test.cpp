@@ -283,4 +283,27 @@ TEST_F(KeyboardE2e, RatingPromptKeepsItsTimeAndTypingResumesAtTheCaretAfterIt) {
     }
 }
 
+// The first run's introduction: Space, Enter and Right turn its page; one pressed while a
+// page is still coming in turns it once the page is in; Escape skips the rest at any time.
+TEST_F(KeyboardE2e, TheIntroductionTakesTheForwardKeysAndEscapeSkipsIt) {
+    const std::string start = Step({{"frames", 60}});
+    // Page 1, then Right and at once Return: page 2, and the end once page 2 is in.
+    ASSERT_EQ(Run(start + Key("space", 120) + Step({{"dump", "page1.json"}}) + Step({{"key", "Right"}}) +
+                      Step({{"dump", "turning.json"}}) + Step({{"key", "Return"}}) + Step({{"frames", 180}}),
+                  {"--shots", dir.string()}, true)
+                  .status,
+              0);
+    EXPECT_EQ(Dump("page1.json")["components"]["OnboardingControlScript"]["currentFrame"], 1);
+    EXPECT_EQ(Dump("turning.json")["components"]["OnboardingControlScript"]["currentFrame"], 2);
+    Json d = Dump();
+    EXPECT_FALSE(d["components"].contains("OnboardingControlScript"));
+    EXPECT_EQ(d["prefs"]["onboarding done"]["value"], 1);
+    // Escape while the first page turns: the introduction is gone at once.
+    ASSERT_EQ(Run(start + Step({{"key", "Right"}}) + Step({{"key", "Escape"}}) + Step({{"frames", 2}}), {}, true).status, 0);
+    d = Dump();
+    EXPECT_FALSE(d["components"].contains("OnboardingControlScript"));
+    EXPECT_EQ(d["prefs"]["onboarding done"]["value"], 1);
+    EXPECT_EQ(d["statics"]["MainController"]["currentMode"], 1);
+}
+
 }  // namespace

@@ -116,4 +116,33 @@ TEST_F(ResultsE2e, TypedValuesTakeTheUnitInUseUntilAModeFillsThem) {
     EXPECT_EQ(d["prefs"]["savres_id1"]["value"], R"({"name":"typed","value":")" + segment + R"(","isCm":true})");
 }
 
+// The keys scroll the list: Down a row, PageDown a page, End to the bottom, Home to the top;
+// not while the delete confirmation is in front of it.
+TEST_F(ResultsE2e, KeysScrollTheListWhileNothingIsInFrontOfIt) {
+    std::string script = Step({{"frames", 3}});
+    for (int i = 0; i < 30; ++i) script += Call("SaveControllerScript.SaveRulerResult", {"r" + std::to_string(i), "1.00", false});
+    script += Call("SavedResultsPageScript.Open") + Step({{"frames", 60}});
+    for (const char* key : {"Down", "PageDown", "End", "Home"})
+        script += Step({{"key", key}}) + Step({{"dump", std::string("after-") + key + ".json"}});
+    script += Step({{"key", "Down"}}) + Call("ResultLayoutScript.DeleteResult", Json::array(), "resultRow0") +
+              Step({{"frames", 60}}) + Step({{"key", "Down"}}) + Step({{"key", "End"}});
+    const e2e::RunResult run = Run(script, {"--shots", dir.string()}, true);
+    ASSERT_EQ(run.status, 0) << run.err;
+    auto offset = [](const Json& d) { return d["components"]["ScrollList"]["offset"].get<float>(); };
+    const Json end = Dump("after-End.json");
+    float viewHeight = 0, rowHeight = 0;
+    for (const Json& n : end["nodes"]) {
+        const std::string path = n["path"];
+        if (path.ends_with("/scrollView")) viewHeight = n["rect"][3].get<float>();
+        if (path.ends_with("/resultRow29")) rowHeight = n["rect"][3].get<float>();
+    }
+    ASSERT_GT(rowHeight, 0);
+    const float page = viewHeight / (rowHeight / 76);  // the viewport in the list's units
+    EXPECT_FLOAT_EQ(offset(Dump("after-Down.json")), 76);
+    EXPECT_NEAR(offset(Dump("after-PageDown.json")), 76 + page, 0.01);
+    EXPECT_NEAR(offset(end), 30 * 76 - page, 0.01);
+    EXPECT_EQ(offset(Dump("after-Home.json")), 0);
+    EXPECT_FLOAT_EQ(offset(Dump()), 76);  // the keys after the confirmation opened did nothing
+}
+
 }  // namespace

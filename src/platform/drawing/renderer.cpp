@@ -202,7 +202,13 @@ public:
     }
 
     void Resize(int width, int height) override {
-        if (!surface_ || width <= 0 || height <= 0 || (width == surface_->w && height == surface_->h)) return;
+        if (!surface_) {
+            // The window's surface is new after a resize: nothing of the last frame is on it.
+            drawn_.Reset(0, 0);
+            redrawAll_ = true;
+            return;
+        }
+        if (width <= 0 || height <= 0 || (width == surface_->w && height == surface_->h)) return;
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kTargetFormat);
         SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
         if (!renderer) {

@@ -34,7 +34,8 @@ public:
     virtual void Invalidate() = 0;
     // Writes the last rendering as PNG; false (and a log line) on failure.
     virtual bool SavePng(const std::string& path) = 0;
-    // Follows a change of the screen size (offscreen: a new surface).
+    // Follows a change of the screen size (offscreen: a new surface); the next Render draws
+    // the whole screen.
     virtual void Resize(int width, int height) = 0;
 
     // The colour the screen is cleared with (default: a light warm ruler face, #F7F5EF).

@@ -235,8 +235,11 @@ std::string OptionsHelp() {
         "                        the factor; in the level without a tilt sensor, tilt (Space: flat)\n"
         "  Tab, Shift+Tab        move the focus over the controls (in the save window: its fields)\n"
         "  Enter, Space          press the focused control (in the save window: save, close)\n"
+        "  Enter, Space, Right   in the introduction: next page (Escape skips it)\n"
         "  Ctrl+A Ctrl+C Ctrl+V  in a text field: select all, copy, paste (Home, End, Delete too;\n"
         "                        Shift+moves select, Ctrl+Left/Right go by words)\n"
+        "  Up Down PageUp        in the saved results: scroll a row or a page (the wheel: a row a\n"
+        "  PageDown Home End     step); Home and End: to the top and the bottom\n"
         "  F11                   full screen\n"
         "  Ctrl+Q                quit (saving first)\n";
     char limits[400];

@@ -444,6 +444,7 @@ void ApplyDensity(std::optional<Density> density, const Options& options, bool w
 // programs; the sensor is the script's accel steps; the screen and density from the options.
 void PrepareHeadless(const Options& options) {
     Bridge::SetRecordOnly(true);
+    Display::SetWindow(false);
     Input::SetHasAccelerometer(true);
     Display::SetSize(options.screenWidth, options.screenHeight);
     Display::SetMonitor({kHeadlessMonitor, options.screenWidth, options.screenHeight});
@@ -565,8 +566,10 @@ void PostWakeEvent() {
     SDL_PushEvent(&e);
 }
 
-// Whether this frame had input that the next frame follows up (a touch or the mouse button,
-// whose release and end phases come a frame later, or the back key).
+// Whether this frame's input needs a follow-up frame (a touch or the mouse button, whose
+// release and end phases may come a frame later, or the back key). Read before the frame
+// runs: a modal page (an open ad) clears the pointers it took, and a release the window
+// holds for the next frame would otherwise wait for the next event.
 bool HadInput() {
     const PointerState mouse = Input::RawMouse();
     return !Input::Touches().empty() || mouse.down || mouse.held || mouse.up || Input::BackKeyDown();
@@ -603,6 +606,7 @@ std::chrono::steady_clock::duration FramePeriod() {
 
 int RunWindow(Window& window, std::optional<Density> density, const Options& options, const AppDefinition& app) {
     using Clock = std::chrono::steady_clock;
+    Display::SetWindow(true);
     Display::SetSize(window.Width(), window.Height());
     int displayIndex = SDL_GetWindowDisplayIndex(window.Handle());
     Display::SetMonitor(window.QueryMonitor());
@@ -651,6 +655,12 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
             renderer->Resize(window.Width(), window.Height());
             presented = Node::ChangeCount() + 1;
         }
+        // A window system that keeps no copy of a covered window (no compositing) asks for
+        // its pixels again: the whole window is drawn and shown.
+        if (window.WasExposed()) {
+            renderer->Invalidate();
+            presented = Node::ChangeCount() + 1;
+        }
         // Measured time. After an idle sleep that is the real time that passed (the timers
         // count it, as if every frame had run); otherwise it is capped, so that a stall (a
         // dragged window, a debugger) is one long frame.
@@ -658,12 +668,13 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
         const double dt = idle ? elapsed : std::min(elapsed, 0.25);
         last = now;
         const unsigned long long changesBefore = Node::ChangeCount();
+        const bool hadInput = HadInput();
         FrameWake::BeginFrame();
         Time::BeginFrame(static_cast<float>(dt));
         FrameHooks::RunFrameStart();
         scene.Frame();
         FrameHooks::RunFrameEnd();
-        idle = Node::ChangeCount() == changesBefore && !HadInput() && !FrameWake::FrameRequested();
+        idle = Node::ChangeCount() == changesBefore && !hadInput && !FrameWake::FrameRequested();
         // A due time is rounded up to the frame the loop would have run then, so
         // the timers fire in the same frame as if no frame had been skipped. One far ahead (a
         // reminder next month) is looked at again after a day.

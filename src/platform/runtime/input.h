@@ -63,6 +63,10 @@ public:
     // it only then; the desktop window keeps its sensor open all the time.
     static bool AccelerometerWanted() { return accelerometerWanted_; }
     static void SetAccelerometerWanted(bool on) { accelerometerWanted_ = on; }
+    // Mouse wheel steps this frame, vertical: positive away from the user (the content above
+    // comes into view), negative towards. The pointer's position says where.
+    static float WheelSteps() { return wheel_; }
+    static void SetWheel(float steps) { wheel_ = steps; }
     static bool BackKeyDown() { return backKey_; }
     // Whether this frame's back key was taken by a page that answered it. A platform whose
     // back action leaves the app when nothing answers (a browser's history) reads it at the
@@ -102,6 +106,7 @@ public:
     // No touch and no pointer button this frame; keys stay.
     static void ClearPointers() {
         touches_.clear();
+        wheel_ = 0;
         mouse_ = {mouse_.position, false, false, false};
     }
     static void Reset() {
@@ -117,6 +122,7 @@ private:
     static inline std::vector<Touch> touches_;
     static inline PointerState mouse_;
     static inline Vec3 acceleration_;
+    static inline float wheel_ = 0;
     static inline bool backKey_ = false;
     static inline bool backKeyTaken_ = false;
     static inline std::vector<KeyPress> keys_;

@@ -117,13 +117,22 @@ std::string Bridge::MailtoAddress(const std::string& to, const std::string& subj
     return "mailto:" + encodedTo + "?subject=" + PercentEncode(subject) + "&body=" + PercentEncode(body);
 }
 
-bool Bridge::ComposeMail(const std::string& to, const std::string& subject, const std::string& body) {
+MailHandOver MailHandOver::Settled(bool handedOver) { return MailHandOver(handedOver ? State::HandedOver : State::Failed); }
+MailHandOver MailHandOver::Pending() { return MailHandOver(State::Pending); }
+
+void MailHandOver::Settle(bool handedOver) const {
+    State expected = State::Pending;
+    state_->compare_exchange_strong(expected, handedOver ? State::HandedOver : State::Failed, std::memory_order_acq_rel);
+    FrameWake::Notify();
+}
+
+MailHandOver Bridge::ComposeMail(const std::string& to, const std::string& subject, const std::string& body) {
     {
         auto& s = State();
         std::lock_guard lock(s.mutex);
         s.mails.push_back({to, subject, body});
     }
-    if (recordOnly) return true;
+    if (recordOnly) return MailHandOver::Settled(true);
     return OpenMailOnSystem(MailtoAddress(to, subject, body));
 }
 

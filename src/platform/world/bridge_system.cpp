@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -33,11 +34,18 @@ bool ProgramExists(const std::string& name) {
     return false;
 }
 
+// How long an opener that is still running counts as still deciding; past it, it has taken
+// the address (a mail program the user is writing in).
+constexpr auto kOpenerSettles = std::chrono::seconds(3);
+
 // Starts `program arg` without a shell and reaps it on a helper thread, because openers may
-// block until the viewer closes.
-bool SpawnDetached(const std::string& program, const std::string& arg) {
+// block until the viewer closes. `outcome` is settled: failed when the program cannot start
+// or ends with an error before kOpenerSettles, else handed over.
+bool SpawnDetached(const std::string& program, const std::string& arg,
+                   const MailHandOver& outcome = MailHandOver::Pending()) {
     if (!ProgramExists(program)) {
         Log::Debug("[Bridge] cannot open: " + program + " is not installed");
+        outcome.Settle(false);
         return false;
     }
     std::string prog = program, a = arg;
@@ -45,12 +53,23 @@ bool SpawnDetached(const std::string& program, const std::string& arg) {
     pid_t pid = 0;
     if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) != 0) {
         Log::Debug("[Bridge] could not start " + program);
+        outcome.Settle(false);
         return false;
     }
-    std::thread([pid] {
+    std::thread([pid, outcome] {
+        using Clock = std::chrono::steady_clock;
+        const auto settles = Clock::now() + kOpenerSettles;
         int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Log::Debug("[Bridge] the opener reported a failure");
+        pid_t done = 0;
+        while ((done = waitpid(pid, &status, WNOHANG)) == 0 && Clock::now() < settles)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (done == 0) {
+            outcome.Settle(true);
+            done = waitpid(pid, &status, 0);
+        }
+        const bool ok = done == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (!ok) Log::Debug("[Bridge] the opener reported a failure");
+        outcome.Settle(ok);
     }).detach();
     return true;
 }
@@ -70,9 +89,10 @@ std::string ReadOsRelease(const std::string& key) {
 
 bool OpenOnSystem(const std::string& address) { return SpawnDetached("xdg-open", address); }
 
-bool OpenMailOnSystem(const std::string& mailto) {
-    if (ProgramExists("xdg-email")) return SpawnDetached("xdg-email", mailto);
-    return SpawnDetached("xdg-open", mailto);
+MailHandOver OpenMailOnSystem(const std::string& mailto) {
+    const MailHandOver outcome = MailHandOver::Pending();
+    SpawnDetached(ProgramExists("xdg-email") ? "xdg-email" : "xdg-open", mailto, outcome);
+    return outcome;
 }
 
 std::string Bridge::DeviceName() {

@@ -62,6 +62,11 @@ public:
     // or the desktop's own scale in a window, unless overridden).
     static float UiScale() { return uiScale_; }
     static void SetUiScale(float s) { uiScale_ = s; }
+    // Whether the screen is a window on a desktop or a browser's page, not the phone a
+    // headless run pretends to be: a window may be far wider than a phone, so its ruler
+    // runs to the edge. Set by the window loop before the scene is built.
+    static bool IsWindow() { return isWindow_; }
+    static void SetWindow(bool on) { isWindow_ = on; }
     // Screen size in pixels (the window's drawable size, or the headless screen).
     static int Width() { return width_; }
     static int Height() { return height_; }
@@ -76,6 +81,7 @@ private:
     static inline Monitor monitor_;
     static inline unsigned long long changes_ = 0;
     static inline float uiScale_ = 1;
+    static inline bool isWindow_ = false;
     static inline int width_ = 0;
     static inline int height_ = 0;
 };

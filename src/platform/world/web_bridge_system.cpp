@@ -35,10 +35,11 @@ bool OpenOnSystem(const std::string& address) {
     return opened != 0;
 }
 
-bool OpenMailOnSystem(const std::string& mailto) {
-    // A mailto: navigation hands the address to the mail app and leaves the page as it is.
+MailHandOver OpenMailOnSystem(const std::string& mailto) {
+    // A mailto: navigation hands the address to the mail app and leaves the page as it is;
+    // the page cannot tell whether one took it.
     EM_ASM({ window.location.href = UTF8ToString($0); }, mailto.c_str());
-    return true;
+    return MailHandOver::Settled(true);
 }
 
 std::string Bridge::DeviceName() { return "browser"; }

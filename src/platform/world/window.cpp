@@ -68,6 +68,7 @@ struct Window::InputBuilder {
     std::vector<Finger> fingers;
     PointerState mouse;
     bool mouseUpPending = false;
+    float wheel = 0;  // steps this frame, positive away from the user
     bool back = false;
     std::vector<KeyPress> keys;
     SDL_Sensor* accelerometer = nullptr;
@@ -242,6 +243,7 @@ void Window::BeginInputFrame() {
         in.mouse.up = true;
     }
     in.back = false;
+    in.wheel = 0;
     in.keys.clear();
 }
 
@@ -275,6 +277,10 @@ void Window::ApplyEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP:
             ApplyMouseButton(e.type, e.button);
             break;
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which != SDL_TOUCH_MOUSEID)
+                input_->wheel += static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+            break;
         case SDL_KEYDOWN:
             ApplyKeyDown(e.key);
             break;
@@ -292,6 +298,7 @@ void Window::ApplyEvent(const SDL_Event& e) {
 }
 
 void Window::ApplyWindowEvent(const SDL_WindowEvent& w) {
+    if (w.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
     if (w.event != SDL_WINDOWEVENT_SIZE_CHANGED && w.event != SDL_WINDOWEVENT_RESIZED) return;
     if (window_) {
         ReadSizes();
@@ -372,6 +379,7 @@ void Window::EndInputFrame() {
         touches.push_back({f.id, f.position, phase});
     }
     Input::SetFrame(std::move(touches), in.mouse, in.back);
+    Input::SetWheel(in.wheel);
     Input::SetKeys(in.keys);
 }
 

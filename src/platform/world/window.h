@@ -1,7 +1,7 @@
 #pragma once
 // The desktop window: SDL video and events. Each frame's events become one input snapshot:
 // the mouse is the primary pointer; touchscreen fingers are the touch list, each mapped to a
-// small non-negative id for its life; SDL's synthesis of mouse from touch and touch from
+// small non-negative id for its life; the wheel's vertical steps are summed per frame; SDL's synthesis of mouse from touch and touch from
 // mouse is off; Escape is the back key; keys pressed are listed for the app, except those the
 // focused text field takes for editing; positions are bottom-left pixels.
 //
@@ -51,6 +51,8 @@ public:
     int Width() const;
     int Height() const;
     bool WasResized() { return std::exchange(resized_, false); }
+    // Whether the window system lost the window's pixels (uncovered, restored) since asked.
+    bool WasExposed() { return std::exchange(exposed_, false); }
     SDL_Window* Handle() const { return window_; }
 
     // The density that the window system reports for the window's display, if any (a value
@@ -92,6 +94,7 @@ private:
     Vec2 FingerPosition(const SDL_TouchFingerEvent& f) const;
     SDL_Window* window_ = nullptr;
     bool resized_ = false;
+    bool exposed_ = false;
     bool quit_ = false;
     // Drawable size in pixels and window size in SDL's window units (points on high-DPI).
     int pixelWidth_ = 0, pixelHeight_ = 0;
