@@ -1,8 +1,8 @@
 // One reset of the process-wide state before every unit test, so the unit binary passes run
-// as one process in any order: the platform's queues (toasts, links, mails, notifications),
-// input and clocks, the texts, and the app's static classes start as in a fresh process. A
-// test still sets up what it needs itself; this only keeps one test's leftovers out of the
-// next.
+// as one process in any order: the platform's queues (toasts, links, mails, notifications, the
+// clipboard), input and clocks, the texts, and the app's static classes start as in a fresh
+// process. A test still sets up what it needs itself; this only keeps one test's leftovers
+// out of the next.
 #include <gtest/gtest.h>
 
 #include "ads/adsapi.h"
@@ -18,6 +18,7 @@
 #include "platform/runtime/ui_events.h"
 #include "platform/world/adsdk.h"
 #include "platform/world/bridge.h"
+#include "platform/world/clipboard.h"
 #include "platform/world/notify.h"
 #include "platform/world/services_platform.h"
 #include "platform/world/settings.h"
@@ -45,6 +46,7 @@ class ProcessStateReset : public ::testing::EmptyTestEventListener {
         ui::ScreenLog::ResetForTests();
         platform::Notify::ResetForTests();
         platform::Bridge::ResetForTests();
+        platform::Clipboard::SetText("");
         platform::Settings::LoadFromText("{}");
         platform::Input::Reset();
         platform::UiEvents::Reset();
