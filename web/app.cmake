@@ -94,7 +94,7 @@ target_link_options(ruler PRIVATE
   # What the page calls: main, the viewport's changes (platform/world/web_viewport.cpp), the
   # motion sensor's readings (web_motion_sensor.cpp), the back action (web_back_action.cpp) and
   # the state for test drivers (platform/harness/web_state_request.cpp).
-  -sEXPORTED_FUNCTIONS=_main,_ruler_web_viewport_changed,_ruler_web_device_motion,_ruler_web_back,_ruler_web_request_state
+  -sEXPORTED_FUNCTIONS=_main,_ruler_web_viewport_changed,_ruler_web_device_motion,_ruler_web_motion_missing,_ruler_web_download_done,_ruler_web_back,_ruler_web_request_state
   # A failed start ends the page's runtime and reports its status to the page.
   -sEXIT_RUNTIME=1)
 # The page beside them (copied again whenever it changes).

@@ -34,8 +34,6 @@ public:
     platform::Ref<platform::TextField> helpUsInputField;
 
     static constexpr const char* kStoreLinkPrefix = "market://details?id=";
-    // The store's web page for the package id that follows (the "storeWebPage" setting).
-    static constexpr const char* kStoreWebPage = "https://example.org/store/details?id=";
 
     void PressYes();
     void PressNo();

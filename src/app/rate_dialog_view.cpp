@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "app/contact_links.h"
 #include "app/rate_artwork.h"
 #include "app/rate_dialog.h"
 #include "app/rate_dialog_custom.h"
@@ -144,9 +145,10 @@ void BuildFeedbackPage(Node& card, RateDialogCustom* custom) {
     field->textComponent = text;
     field->placeholder = hint;
     custom->helpUsInputField = field;
-    LocalizeCaption(ui::MakeTextButton(page, "buttonSend", ui::kCenter, {0, -130}, {240, 48}, "",
-                                       Press(custom, &RateDialogCustom::PressSend)),
-                    "rate.send");
+    auto* send = ui::MakeTextButton(page, "buttonSend", ui::kCenter, {0, -130}, {240, 48}, "",
+                                    Press(custom, &RateDialogCustom::PressSend));
+    LocalizeCaption(send, "rate.send");
+    send->GetNode()->SetActive(ShowsControlFor(SupportEmail()));
 }
 
 Node* BuildDialog(Node& parent) {

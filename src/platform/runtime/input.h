@@ -63,6 +63,11 @@ public:
     // it only then; the desktop window keeps its sensor open all the time.
     static bool AccelerometerWanted() { return accelerometerWanted_; }
     static void SetAccelerometerWanted(bool on) { accelerometerWanted_ = on; }
+    // Whether a sensor may still report though none has yet: a browser that has a motion API
+    // and is waiting for the user's permission or for its first reading. Until that wait ends
+    // without one, the level speaks of the sensor rather than of the keys.
+    static bool AccelerometerAwaited() { return accelerometerAwaited_; }
+    static void SetAccelerometerAwaited(bool on) { accelerometerAwaited_ = on; }
     static bool BackKeyDown() { return backKey_; }
     // Whether this frame's back key was taken by a page that answered it. A platform whose
     // back action leaves the app when nothing answers (a browser's history) reads it at the
@@ -110,6 +115,7 @@ public:
         acceleration_ = {};
         hasAccelerometer_ = false;
         accelerometerWanted_ = false;
+        accelerometerAwaited_ = false;
         simulateMouseWithTouches_ = true;
     }
 
@@ -122,6 +128,7 @@ private:
     static inline std::vector<KeyPress> keys_;
     static inline bool hasAccelerometer_ = false;
     static inline bool accelerometerWanted_ = false;
+    static inline bool accelerometerAwaited_ = false;
     static inline bool simulateMouseWithTouches_ = true;
 };
 
