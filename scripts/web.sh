@@ -7,7 +7,9 @@
 #                                  change) until interrupted
 #   bash scripts/web.sh --test     build, then drive it in headless Chromium at a phone's
 #                                  viewport (web/driver/smoke.mjs, then input.mjs: the motion
-#                                  sensor and the back action, then fonts.mjs: the CJK texts);
+#                                  sensor and the back action, then phone-user.mjs: the level's
+#                                  sensor, the export and the links on a phone, then fonts.mjs:
+#                                  the CJK texts);
 #                                  screenshots in build/web-test
 set -euo pipefail
 
@@ -70,6 +72,9 @@ if [ "$test" = 1 ]; then
   # A fresh browser profile: the motion sensor as the level's accelerometer, the back action.
   node "$DRIVER/input.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"
   echo "web: input test passed"
+  # Fresh profiles, touch only: the level's sensor on a phone, the export, the hidden links.
+  node "$DRIVER/phone-user.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"
+  echo "web: phone user test passed"
   node "$DRIVER/fonts.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"
   echo "web: Japanese, Korean and Chinese texts draw real glyphs; screenshots in build/web-test"
 fi

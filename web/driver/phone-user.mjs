@@ -1,0 +1,185 @@
+// What a phone user meets in the browser, driven by touch alone at 412x915 CSS pixels, pixel
+// ratio 2.625 (no keyboard: a phone has none), each part in a fresh profile:
+//   - the level on a phone that asks for the motion sensor (DeviceMotionEvent.requestPermission,
+//     given here by the test, refusing to be asked outside a tap as such browsers do): the one
+//     tap that opens the level asks, readings then move the bubbles; until a reading is known
+//     to be missing the hint speaks of laying the phone flat, not of arrow keys;
+//   - no readings at all (a desktop browser, a phone without the sensor), a page without the
+//     motion API, and a refusal: the hint turns to the keys only then;
+//   - the saved-results export: the CSV arrives as a download (CDP download events), the table
+//     is on the browser's clipboard (permission granted through CDP), and the toast says so;
+//     without clipboard permission the toast says the clipboard was not written;
+//   - the settings page shows no privacy, terms or rating control: the shipped settings name
+//     no such address, and a browser hides a control rather than open a made-up one.
+//   node phone-user.mjs URL OUTPUT_DIR
+// Exits non-zero on any failure.
+import fs from 'node:fs';
+import path from 'node:path';
+import { launch, viewport, sleep, node, centre, screenHeight, until } from './phone.mjs';
+
+const [url, outDir] = process.argv.slice(2);
+const problems = [];
+const check = (ok, what) => { if (!ok) problems.push(what); return ok; };
+const G = 9.80665;
+const LAY_FLAT = 'Lay the phone flat on the surface';
+const KEYS = 'No tilt sensor here: the arrow keys tilt, Space lays it flat';
+// A known density, so no card calibration comes first (and the intro's test ad shows).
+const appUrl = new URL(url);
+appUrl.searchParams.append('arg', '--dpi');
+appUrl.searchParams.append('arg', '252');
+
+const browser = await launch();
+
+const state = (page) => page.evaluate(() => window.rulerState());
+
+async function tapNode(page, suffix, settle = 0) {
+  const s = await state(page);
+  const at = centre(s, node(s, suffix), await screenHeight(page));
+  await page.touchscreen.tap(at.x, at.y);
+  if (settle) await sleep(settle);
+}
+
+// A fresh profile on the app's first screen, past the intro and its test ad. `beforeLoad` runs
+// in the page before any of its scripts.
+async function openApp(beforeLoad, permissions) {
+  const context = await browser.createBrowserContext();
+  if (permissions) await context.overridePermissions(new URL(url).origin, permissions);
+  const page = await context.newPage();
+  await page.emulate({ viewport, userAgent: (await browser.userAgent()).replace('Headless', '') + ' Mobile' });
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
+  page.on('pageerror', (e) => problems.push(`exception: ${e.message}`));
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+  await page.goto(appUrl.href, { waitUntil: 'load' });
+  await page.waitForFunction(() => ['drawn', 'failed'].includes(document.body.dataset.rulerState), { timeout: 60000 });
+  if (await page.evaluate(() => document.body.dataset.rulerState) !== 'drawn') throw new Error('the app did not draw');
+  await until(page, 'the intro', (s) => s.components.AppOnboarding?.hasOnboardingInst);
+  await sleep(2000);
+  for (let i = 0; i < 3; ++i) {
+    await page.touchscreen.tap(206, 833);
+    await sleep(1200);
+  }
+  await until(page, 'the intro to end', (s) => !s.components.AppOnboarding.hasOnboardingInst);
+  // The introduction's interstitial (a density is known, so the first-run grace is over).
+  await until(page, 'the intro\'s test ad', (s) => s.ads.network.openAd, 20000);
+  await page.touchscreen.tap(370, 41);
+  await until(page, 'the ad to close', (s) => !s.ads.network.openAd);
+  await sleep(500);
+  return { page, context };
+}
+
+const hintText = async (page) => node(await state(page), 'levelHint').text;
+const motion = (page, x, y, z) => page.evaluate((x, y, z) => window.dispatchEvent(new DeviceMotionEvent('devicemotion',
+  { accelerationIncludingGravity: { x, y, z }, interval: 16 })), x, y, z);
+
+// A phone that asks for the sensor: one tap opens the level and asks; readings follow.
+async function permissionOnTheOpeningTap() {
+  const { page, context } = await openApp(() => {
+    window.motionAsks = 0;
+    DeviceMotionEvent.requestPermission = () => {
+      ++window.motionAsks;
+      // As such browsers do: outside the user's doing, refused.
+      if (!navigator.userActivation.isActive) return Promise.reject(new DOMException('needs a tap', 'NotAllowedError'));
+      return Promise.resolve('granted');
+    };
+  });
+  const asks = () => page.evaluate(() => window.motionAsks);
+  check(await asks() === 0, 'the sensor was asked for before the level opened');
+  await tapNode(page, 'buttonLevel');
+  await until(page, 'the level to open', (s) => s.statics.MainController?.currentMode === 5);
+  await sleep(300);
+  check(await asks() === 1, `the tap that opened the level asked ${await asks()} times, want once`);
+  check(await hintText(page) === LAY_FLAT, `while the sensor is awaited the hint reads "${await hintText(page)}"`);
+  await motion(page, -G * 0.5, 0, G * Math.sqrt(3) / 2);
+  const s = await until(page, 'a reading to reach the level', (st) => Math.abs(st.components.Mode5Controller.xtarget + 60) < 0.5, 5000)
+    .catch((e) => { problems.push(`after one tap: ${e.message}`); return null; });
+  if (s) check(node(s, 'levelHint').text === LAY_FLAT, 'with readings the hint is not the sensor\'s');
+  await page.screenshot({ path: `${outDir}/phone-level-granted.png` });
+  // More taps ask no more.
+  await page.touchscreen.tap(206, 200);
+  await sleep(500);
+  check(await asks() === 1, `the sensor was asked for ${await asks()} times, want once`);
+  await context.close();
+}
+
+// The hint turns to the keys only once a reading is known to be missing.
+async function hintWhenNoReadingComes() {
+  const cases = [
+    { what: 'no readings', beforeLoad: null, atOnce: LAY_FLAT },
+    { what: 'no motion API', beforeLoad: () => { delete window.DeviceMotionEvent; }, atOnce: KEYS },
+    { what: 'a refusal', beforeLoad: () => { DeviceMotionEvent.requestPermission = () => Promise.resolve('denied'); }, atOnce: null },
+  ];
+  for (const c of cases) {
+    const { page, context } = await openApp(c.beforeLoad);
+    await tapNode(page, 'buttonLevel');
+    await until(page, 'the level to open', (s) => s.statics.MainController?.currentMode === 5);
+    if (c.atOnce) check(await hintText(page) === c.atOnce, `${c.what}: as the level opens the hint reads "${await hintText(page)}"`);
+    await sleep(2500);
+    check(await hintText(page) === KEYS, `${c.what}: after the wait the hint reads "${await hintText(page)}"`);
+    await context.close();
+  }
+}
+
+// The export downloads the CSV and copies the table; the toast says what happened.
+async function exportAsDownload() {
+  for (const withClipboard of [true, false]) {
+    const { page, context } = await openApp(null, withClipboard ? ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write'] : []);
+    const folder = fs.mkdtempSync(path.join(outDir, 'download-'));
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, eventsEnabled: true, browserContextId: context.id });
+    const finished = new Promise((resolve) => {
+      let name = '';
+      cdp.on('Browser.downloadWillBegin', (e) => { name = e.suggestedFilename; });
+      cdp.on('Browser.downloadProgress', (e) => { if (e.state === 'completed') resolve(name); });
+    });
+    await tapNode(page, 'buttonSavedResults', 1200);
+    await tapNode(page, 'buttonExportResults');
+    const name = await Promise.race([finished, sleep(10000).then(() => '')]);
+    const today = new Date();
+    const pad = (n) => String(n).padStart(2, '0');
+    const want = `ruler-results-${today.getFullYear()}-${pad(today.getMonth() + 1)}-${pad(today.getDate())}.csv`;
+    if (check(name === want, `the download is "${name}", want ${want}`)) {
+      const text = fs.readFileSync(path.join(folder, name), 'utf8');
+      check(text === 'id,name,kind,value,value2,unit\r\n', `the downloaded CSV reads ${JSON.stringify(text)}`);
+    }
+    const toast = withClipboard ? `Downloaded ${want} and copied to the clipboard`
+                                : `Downloaded ${want}; the clipboard could not be written`;
+    await until(page, `the toast "${toast}"`, (s) => s.toasts.some((t) => t.text === toast), 8000)
+      .catch(async (e) => problems.push(`${e.message}; toasts: ${JSON.stringify((await state(page)).toasts)}`));
+    if (withClipboard) {
+      const clip = await page.evaluate(() => navigator.clipboard.readText()).catch((e) => `unreadable: ${e}`);
+      check(clip === 'id\tname\tkind\tvalue\tvalue2\tunit\n', `the clipboard holds ${JSON.stringify(clip)}`);
+      await page.screenshot({ path: `${outDir}/phone-export.png` });
+    }
+    await cdp.detach();
+    await context.close();
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// No privacy, terms or rating control leads to an address the settings do not name.
+async function noControlWithoutAnAddress() {
+  const { page, context } = await openApp();
+  await tapNode(page, 'buttonSettings', 1500);
+  const s = await state(page);
+  check(!!s.nodes.find((n) => n.path.endsWith('/buttonLanguage') || n.path.endsWith('/currentLocaleValue')), 'the settings page did not open');
+  for (const name of ['privacyLink', 'termsLink', 'buttonRateUs']) {
+    const n = s.nodes.find((x) => x.path.endsWith('/' + name));
+    check(n && !n.activeInHierarchy, `the settings page shows ${name} with no address set`);
+  }
+  await page.screenshot({ path: `${outDir}/phone-settings.png` });
+  await context.close();
+}
+
+try {
+  await permissionOnTheOpeningTap();
+  await hintWhenNoReadingComes();
+  await exportAsDownload();
+  await noControlWithoutAnAddress();
+} catch (e) {
+  problems.push(e.message);
+} finally {
+  await browser.close();
+}
+for (const p of problems) console.error(`phone-user: ${p}`);
+if (!problems.length) console.log('phone-user: the level\'s sensor, the export, the hidden links: all checks passed');
+process.exit(problems.length ? 1 : 0);
