@@ -11,15 +11,18 @@
   // listen, so the sensor runs, and the app's loop wakes for its readings, only while it is
   // used. Browsers that want the user's permission (DeviceMotionEvent.requestPermission) allow
   // asking only in answer to a tap. The tap that opens the level is handled by the app in a
-  // frame just after the tap's own handler, and the page learns of the open level at the end
-  // of that frame: it asks then, while the tap still counts as the user's doing; where that is
-  // over (or the browser refuses the early ask), on the next tap in the level. Once in the
-  // page's life; a refusal stands, and the level keeps its no-sensor behaviour.
+  // frame just after the tap's own handler. So the app says while a finger is held on the
+  // level's button (rulerMotionSoon), and the handler of that finger's lifting asks; a tap too
+  // quick for a frame in between is asked for at the end of the frame that opened the level,
+  // while the tap still counts as the user's doing; where that is over (or the browser refuses
+  // the early ask), on the next tap in the level. Once in the page's life; a refusal stands,
+  // and the level keeps its no-sensor behaviour.
   // The app tells the level's hint that a sensor is awaited until the page gives up on it: the
   // user refused it, or no reading came within MOTION_WAIT_MS of listening (a desktop browser,
   // a phone without the sensor). A page without the motion API is known to have none at once.
   var MOTION_WAIT_MS = 1000;
   var motionWanted = false;
+  var motionSoon = false;  // a press that would open the level is held
   var listening = false;
   var hasMotionApi = typeof DeviceMotionEvent !== 'undefined';
   var needsPermission = hasMotionApi && typeof DeviceMotionEvent.requestPermission === 'function';
@@ -74,7 +77,7 @@
   // `early`: asked from the frame that opened the level rather than from a tap's handler; a
   // browser that refuses that (not counting it as the user's doing) is asked again on a tap.
   function askMotionPermission(early) {
-    if (!motionWanted || permission !== 'unasked') return;
+    if (!(motionWanted || motionSoon) || permission !== 'unasked') return;
     permission = 'asking';
     var asked;
     try {
@@ -96,6 +99,8 @@
       giveUpOnMotion();
     });
   }
+
+  Module.rulerMotionSoon = function (on) { motionSoon = on; };
 
   Module.rulerMotionWanted = function (on) {
     motionWanted = on;

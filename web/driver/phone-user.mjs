@@ -41,14 +41,14 @@ async function tapNode(page, suffix, settle = 0) {
 
 // A fresh profile on the app's first screen, past the intro and its test ad. `beforeLoad` runs
 // in the page before any of its scripts.
-async function openApp(beforeLoad, permissions) {
+async function openApp(beforeLoad, permissions, beforeLoadArg) {
   const context = await browser.createBrowserContext();
   if (permissions) await context.overridePermissions(new URL(url).origin, permissions);
   const page = await context.newPage();
   await page.emulate({ viewport, userAgent: (await browser.userAgent()).replace('Headless', '') + ' Mobile' });
   page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
   page.on('pageerror', (e) => problems.push(`exception: ${e.message}`));
-  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad, beforeLoadArg);
   await page.goto(appUrl.href, { waitUntil: 'load' });
   await page.waitForFunction(() => ['drawn', 'failed'].includes(document.body.dataset.rulerState), { timeout: 60000 });
   if (await page.evaluate(() => document.body.dataset.rulerState) !== 'drawn') throw new Error('the app did not draw');
@@ -71,34 +71,53 @@ const hintText = async (page) => node(await state(page), 'levelHint').text;
 const motion = (page, x, y, z) => page.evaluate((x, y, z) => window.dispatchEvent(new DeviceMotionEvent('devicemotion',
   { accelerationIncludingGravity: { x, y, z }, interval: 16 })), x, y, z);
 
-// A phone that asks for the sensor: one tap opens the level and asks; readings follow.
+// A phone that asks for the sensor: one tap opens the level and asks; readings follow. Two
+// kinds of browser: one that takes the ask while the tap still counts as the user's doing
+// (a quick tap: the ask comes from the frame that opened the level), and one that takes it only
+// inside the handler of the tap's end (a finger held a moment on the button, as fingers are:
+// the page knows by then that lifting it opens the level).
 async function permissionOnTheOpeningTap() {
-  const { page, context } = await openApp(() => {
-    window.motionAsks = 0;
-    DeviceMotionEvent.requestPermission = () => {
-      ++window.motionAsks;
-      // As such browsers do: outside the user's doing, refused.
-      if (!navigator.userActivation.isActive) return Promise.reject(new DOMException('needs a tap', 'NotAllowedError'));
-      return Promise.resolve('granted');
-    };
-  });
-  const asks = () => page.evaluate(() => window.motionAsks);
-  check(await asks() === 0, 'the sensor was asked for before the level opened');
-  await tapNode(page, 'buttonLevel');
-  await until(page, 'the level to open', (s) => s.statics.MainController?.currentMode === 5);
-  await sleep(300);
-  check(await asks() === 1, `the tap that opened the level asked ${await asks()} times, want once`);
-  check(await hintText(page) === LAY_FLAT, `while the sensor is awaited the hint reads "${await hintText(page)}"`);
-  await motion(page, -G * 0.5, 0, G * Math.sqrt(3) / 2);
-  const s = await until(page, 'a reading to reach the level', (st) => Math.abs(st.components.Mode5Controller.xtarget + 60) < 0.5, 5000)
-    .catch((e) => { problems.push(`after one tap: ${e.message}`); return null; });
-  if (s) check(node(s, 'levelHint').text === LAY_FLAT, 'with readings the hint is not the sensor\'s');
-  await page.screenshot({ path: `${outDir}/phone-level-granted.png` });
-  // More taps ask no more.
-  await page.touchscreen.tap(206, 200);
-  await sleep(500);
-  check(await asks() === 1, `the sensor was asked for ${await asks()} times, want once`);
-  await context.close();
+  const browsers = [
+    { what: 'a quick tap', holdMs: 0, allows: 'activation' },
+    { what: 'a held tap, asked in its end\'s handler', holdMs: 300, allows: 'handler' },
+  ];
+  for (const b of browsers) {
+    const { page, context } = await openApp((allows) => {
+      window.motionAsks = 0;
+      window.motionGranted = 0;
+      DeviceMotionEvent.requestPermission = () => {
+        ++window.motionAsks;
+        const ok = allows === 'handler' ? !!window.event && ['touchend', 'pointerup'].includes(window.event.type)
+                                        : navigator.userActivation.isActive;
+        // As such browsers do: outside the user's doing, refused.
+        if (!ok) return Promise.reject(new DOMException('needs a tap', 'NotAllowedError'));
+        ++window.motionGranted;
+        return Promise.resolve('granted');
+      };
+    }, null, b.allows);
+    const asks = () => page.evaluate(() => [window.motionAsks, window.motionGranted]);
+    check((await asks())[0] === 0, `${b.what}: the sensor was asked for before the level opened`);
+    const s0 = await state(page);
+    const at = centre(s0, node(s0, 'buttonLevel'), await screenHeight(page));
+    await page.touchscreen.touchStart(at.x, at.y);
+    if (b.holdMs) await sleep(b.holdMs);
+    await page.touchscreen.touchEnd();
+    await until(page, 'the level to open', (s) => s.statics.MainController?.currentMode === 5);
+    await sleep(300);
+    const [asked, granted] = await asks();
+    check(granted === 1, `${b.what}: the tap that opened the level was granted ${granted} times (asked ${asked}), want once`);
+    check(await hintText(page) === LAY_FLAT, `${b.what}: while the sensor is awaited the hint reads "${await hintText(page)}"`);
+    await motion(page, -G * 0.5, 0, G * Math.sqrt(3) / 2);
+    const s = await until(page, 'a reading to reach the level', (st) => Math.abs(st.components.Mode5Controller.xtarget + 60) < 0.5, 5000)
+      .catch((e) => { problems.push(`${b.what}: ${e.message}`); return null; });
+    if (s) check(node(s, 'levelHint').text === LAY_FLAT, `${b.what}: with readings the hint is not the sensor's`);
+    if (b.holdMs) await page.screenshot({ path: `${outDir}/phone-level-granted.png` });
+    // More taps ask no more.
+    await page.touchscreen.tap(206, 200);
+    await sleep(500);
+    check((await asks())[0] === asked, `${b.what}: a tap in the level asked again`);
+    await context.close();
+  }
 }
 
 // The hint turns to the keys only once a reading is known to be missing.

@@ -68,6 +68,11 @@ public:
     // without one, the level speaks of the sensor rather than of the keys.
     static bool AccelerometerAwaited() { return accelerometerAwaited_; }
     static void SetAccelerometerAwaited(bool on) { accelerometerAwaited_ = on; }
+    // Whether the press in progress would, released where it is, open something that wants the
+    // accelerometer (a finger on the level's button). A platform that may ask the user for the
+    // sensor only in the handler of the press's own end (a browser) asks there.
+    static bool AccelerometerAboutToBeWanted() { return accelerometerAboutToBeWanted_; }
+    static void SetAccelerometerAboutToBeWanted(bool on) { accelerometerAboutToBeWanted_ = on; }
     static bool BackKeyDown() { return backKey_; }
     // Whether this frame's back key was taken by a page that answered it. A platform whose
     // back action leaves the app when nothing answers (a browser's history) reads it at the
@@ -116,6 +121,7 @@ public:
         hasAccelerometer_ = false;
         accelerometerWanted_ = false;
         accelerometerAwaited_ = false;
+        accelerometerAboutToBeWanted_ = false;
         simulateMouseWithTouches_ = true;
     }
 
@@ -129,6 +135,7 @@ private:
     static inline bool hasAccelerometer_ = false;
     static inline bool accelerometerWanted_ = false;
     static inline bool accelerometerAwaited_ = false;
+    static inline bool accelerometerAboutToBeWanted_ = false;
     static inline bool simulateMouseWithTouches_ = true;
 };
 

@@ -8,7 +8,9 @@
 // user refused, or no reading came soon after it began to listen: ruler_web_motion_missing),
 // the input reports a sensor as awaited, so the level's hint speaks of the sensor and not of
 // keys a phone does not have. Asking for the user's permission, where a browser wants it, is
-// the page's part: it needs a tap.
+// the page's part: it needs a tap. So the page also learns, at a frame's end, while a press on
+// the level's button is held (Input::AccelerometerAboutToBeWanted): the handler of that
+// press's end asks.
 #include <emscripten.h>
 
 #include "platform/runtime/frame_hooks.h"
@@ -26,14 +28,23 @@ EM_JS(int, ruler_web_has_motion_api, (), {
     return typeof DeviceMotionEvent !== "undefined" ? 1 : 0;
 });
 
+EM_JS(void, ruler_web_motion_soon, (int on), {
+    if (typeof Module.rulerMotionSoon === "function") Module.rulerMotionSoon(on !== 0);
+});
+
 // What the page was last told (it starts listening to nothing).
 bool toldWanted = false;
+bool toldSoon = false;
 // Whether a reading can still be hoped for: the API is there and the page has not given up
 // (asked of the page at the first frame).
 bool awaited = false;
 bool askedForApi = false;
 
 void TellWhetherWanted() {
+    if (const bool soon = Input::AccelerometerAboutToBeWanted(); soon != toldSoon) {
+        toldSoon = soon;
+        ruler_web_motion_soon(soon ? 1 : 0);
+    }
     const bool wanted = Input::AccelerometerWanted();
     if (wanted == toldWanted) return;
     toldWanted = wanted;
