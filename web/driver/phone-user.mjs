@@ -10,7 +10,8 @@
 //     is on the browser's clipboard (permission granted through CDP), and the toast says so;
 //     without clipboard permission the toast says the clipboard was not written;
 //   - the settings page shows no privacy, terms or rating control: the shipped settings name
-//     no such address, and a browser hides a control rather than open a made-up one.
+//     no such address, and a browser hides a control rather than open a made-up one;
+//   - with no density known (the card closed unmatched), a later start shows no splash ad.
 //   node phone-user.mjs URL OUTPUT_DIR
 // Exits non-zero on any failure.
 import fs from 'node:fs';
@@ -189,11 +190,45 @@ async function noControlWithoutAnAddress() {
   await context.close();
 }
 
+// The first-run grace: with no density known, no interstitial, neither after the intro nor on a
+// later start's splash, until the ruler has been calibrated.
+async function noAdBeforeCalibrating() {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.emulate({ viewport, userAgent: (await browser.userAgent()).replace('Headless', '') + ' Mobile' });
+  page.on('pageerror', (e) => problems.push(`exception: ${e.message}`));
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForFunction(() => document.body.dataset.rulerState === 'drawn', { timeout: 60000 });
+  await until(page, 'the intro', (s) => s.components.AppOnboarding?.hasOnboardingInst, 60000);
+  await sleep(2000);
+  for (let i = 0; i < 3; ++i) {
+    await page.touchscreen.tap(206, 833);
+    await sleep(1200);
+  }
+  let s = await until(page, 'the card calibration', (st) => st.components.CardCalibrationPage?.isOpen);
+  // Closed without matching the card: still no density.
+  await tapNode(page, 'buttonCloseCard', 1000);
+  await page.reload({ waitUntil: 'load' });
+  await page.waitForFunction(() => document.body.dataset.rulerState === 'drawn', { timeout: 60000 });
+  // Longer than the splash ad's own six-second chance; the test ad loads in about one.
+  let opened = false;
+  for (let i = 0; i < 20; ++i) {
+    s = await state(page);
+    opened ||= !!s.ads.network.openAd;
+    await sleep(500);
+  }
+  check(!opened, 'a later start showed the splash ad though the ruler was never calibrated');
+  check(s.statics.ScreenDensity.source === 'none', `the later start knows a density (${s.statics.ScreenDensity.source})`);
+  check(s.ads.simpleSplash?.isDestroyed !== false, 'the splash ad still waits to be shown');
+  await context.close();
+}
+
 try {
   await permissionOnTheOpeningTap();
   await hintWhenNoReadingComes();
   await exportAsDownload();
   await noControlWithoutAnAddress();
+  await noAdBeforeCalibrating();
 } catch (e) {
   problems.push(e.message);
 } finally {
