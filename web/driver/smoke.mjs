@@ -1,8 +1,8 @@
 // Drives the web app through a first run in Debian's headless Chromium at a phone's viewport
 // (see phone.mjs), as a user would with a finger, and checks what the user would see:
 // - the page draws its first frame at device pixels with no console error;
-// - a first run shows the intro, then (the browser knows no physical density) the card
-//   calibration; dragging the card's far edge by N CSS pixels lengthens the card by N times the
+// - a first run shows the intro, then, with no interstitial before the ruler is calibrated,
+//   (the browser knows no physical density) the card calibration; dragging the card's far edge by N CSS pixels lengthens the card by N times the
 //   pixel ratio, and saving makes that the density the ruler uses;
 // - the ruler's centimetre ticks, read from the canvas, then lie where that density puts them;
 // - in the segment mode a touch drag moves the edge by the drag and shows the length the
