@@ -9,9 +9,10 @@ namespace ruler::app {
 
 std::string StoreAddress() {
     const std::string id = platform::Settings::GetString("storePackageId", "");
-    if (platform::HasSchemeHandler("market")) return id.empty() ? "" : RateDialogCustom::kStoreLinkPrefix + id;
+    if (id.empty()) return "";  // no store page to name; asks the desktop nothing
+    if (platform::HasSchemeHandler("market")) return RateDialogCustom::kStoreLinkPrefix + id;
     const std::string page = platform::Settings::GetString("storeWebPage", "");
-    return id.empty() || page.empty() ? "" : page + id;
+    return page.empty() ? "" : page + id;
 }
 
 std::string SupportEmail() { return platform::Settings::GetString("supportEmail", ""); }
