@@ -8,9 +8,11 @@
 #   bash scripts/web.sh --test     build, then drive it in headless Chromium at a phone's
 #                                  viewport (web/driver/smoke.mjs, then input.mjs: the motion
 #                                  sensor and the back action, then keys.mjs: the text fields
-#                                  through a soft keyboard, then fonts.mjs: the CJK texts, then
-#                                  a11y.mjs: the controls' mirrors for screen readers and
-#                                  keyboards, then store.mjs: tabs, full and cleared storage);
+#                                  through a soft keyboard, then phone-user.mjs: the level's
+#                                  sensor, the export and the links on a phone, then fonts.mjs:
+#                                  the CJK texts, then a11y.mjs: the controls' mirrors for screen
+#                                  readers and keyboards, then store.mjs: tabs, full and cleared
+#                                  storage);
 #                                  screenshots in build/web-test
 set -euo pipefail
 
@@ -76,6 +78,9 @@ if [ "$test" = 1 ]; then
   # A fresh browser profile: a typed density, names and a composition through the soft keyboard.
   node "$DRIVER/keys.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"
   echo "web: text fields take a soft keyboard's text"
+  # Fresh profiles, touch only: the level's sensor on a phone, the export, the hidden links.
+  node "$DRIVER/phone-user.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"
+  echo "web: phone user test passed"
   node "$DRIVER/fonts.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"
   echo "web: Japanese, Korean and Chinese texts draw real glyphs; screenshots in build/web-test"
   node "$DRIVER/a11y.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"

@@ -90,11 +90,11 @@ target_link_options(ruler PRIVATE
   -sENVIRONMENT=web
   -sEXPORTED_RUNTIME_METHODS=callMain,ccall,FS,addRunDependency,removeRunDependency
   # What the page calls: main, the viewport's changes (platform/world/web_viewport.cpp), the
-  # motion sensor's readings (web_motion_sensor.cpp), the back action (web_back_action.cpp), the
-  # state for test drivers (platform/harness/web_state_request.cpp), the text fields' editor
-  # (web_text_input.cpp), the controls' mirrors (web_accessibility.cpp) and another tab's stored
-  # writes (web_store_sharing.cpp).
-  -sEXPORTED_FUNCTIONS=_main,_ruler_web_viewport_changed,_ruler_web_device_motion,_ruler_web_back,_ruler_web_request_state,_ruler_web_text_field_at,_ruler_web_text_edit,_ruler_web_a11y_resend,_ruler_web_store_changed
+  # motion sensor's readings and its absence (web_motion_sensor.cpp), a finished download
+  # (web_download.cpp), the back action (web_back_action.cpp), the state for test drivers
+  # (platform/harness/web_state_request.cpp), the text fields' editor (web_text_input.cpp), the
+  # controls' mirrors (web_accessibility.cpp) and another tab's stored writes (web_store_sharing.cpp).
+  -sEXPORTED_FUNCTIONS=_main,_ruler_web_viewport_changed,_ruler_web_device_motion,_ruler_web_motion_missing,_ruler_web_download_done,_ruler_web_back,_ruler_web_request_state,_ruler_web_text_field_at,_ruler_web_text_edit,_ruler_web_a11y_resend,_ruler_web_store_changed
   # A failed start ends the page's runtime and reports its status to the page.
   -sEXIT_RUNTIME=1)
 # The page beside them (copied again whenever it changes).

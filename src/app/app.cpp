@@ -7,12 +7,14 @@
 #include "ads/adsapi.h"
 #include "app/services_api.h"
 #include "platform/world/analytics.h"
+#include "platform/world/density_reports.h"
 #include "platform/runtime/log.h"
 #include "platform/world/services_core.h"
 #include "platform/world/services_task.h"
 #include "platform/world/settings.h"
 #include "platform/harness/state_writer.h"
 #include "platform/runtime/time.h"
+#include "ruler/screen_density.h"
 #include "ui/screen_log.h"
 #include "platform/harness/script_surface.h"
 
@@ -119,7 +121,12 @@ void App::UnsubscribeOnAllInitialized(const void* owner, const void* key) { OnAl
 
 void App::TryToShowRepeatable(bool ignoreTimer) {
     ++tryToShowRepeatableCalls;
+    if (IsInFirstRunGrace()) return;
     if (const auto& repeatable = ADSAPI::simpleRepeatable) repeatable->TryToShow(ignoreTimer, nullptr);
+}
+
+bool App::IsInFirstRunGrace() {
+    return !platform::PlatformReportsDensity() && !scale::ScreenDensity::Current();
 }
 
 void App::Event(const std::string& name) {

@@ -45,8 +45,14 @@ public:
     // Configures the ads controller and its two interstitials, registers the remote
     // configuration module and starts both the ad network and the services. Once only.
     static void TryToInit();
-    // Offers the repeatable interstitial; its placement decides whether one shows.
+    // Offers the repeatable interstitial; its placement decides whether one shows. Nothing is
+    // offered during the first-run grace (below).
     static void TryToShowRepeatable(bool ignoreTimer);
+    // Where the platform never reports the screen's density (the browser), the ruler is of no
+    // use until the user has calibrated it once, and a first run leads straight to that: until
+    // a density is known, no interstitial is shown, neither the introduction's nor a later
+    // start's splash ad. A platform that reports a density never has this grace.
+    static bool IsInFirstRunGrace();
     // Reports a named event to the analytics service (and a line to the debug log).
     static void Event(const std::string& name);
 

@@ -22,10 +22,13 @@ void Loading::startSplash(bool isOnboard) {
     const platform::Ref<Loading> self(this);
     if (!isOnboard) {
         const auto& splash = ads::ADSAPI::simpleSplash;
-        if (splash && !splash->isDestroyed)
+        if (splash && !splash->isDestroyed) {
             splash->OnDoneAction = [self] {
                 if (Loading* loading = self.get()) loading->Hide();
             };
+            // No start-up ad before the ruler was ever calibrated: the splash ends at once.
+            if (App::IsInFirstRunGrace()) splash->Destroy();
+        }
     } else {
         auto handler = [self] {
             if (Loading* loading = self.get()) loading->Hide();

@@ -19,6 +19,7 @@
 #include "modes/all_mode_controllers.h"
 #include "modes/mode_views.h"
 #include "platform/drawing/accessibility.h"
+#include "modes/sensor_mode_button.h"
 #include "platform/harness/calls.h"
 #include "platform/world/display.h"
 #include "platform/world/notify.h"
@@ -253,6 +254,7 @@ void BuildHomePage(Node& canvasUI, MainController& main) {
                                               if (MainController::inst) MainController::inst->SetMode(mode);
                                           });
         LocalizeButtonLabel(button, buttons[i].key);
+        if (mode == 5) button->GetNode()->AddComponent<modes::SensorModeButton>();
         layout->modeButtons.push_back(button->GetNode());
     }
     BuildUnitSwitch(*grid, *layout);

@@ -1,6 +1,7 @@
 #include "app/rate_custom.h"
 
 #include "app/app.h"
+#include "app/contact_links.h"
 #include "app/rate.h"
 #include "app/rate_dialog.h"
 #include "platform/runtime/frame_wake.h"
@@ -43,7 +44,8 @@ void RateCustom::Update() {
 
 void RateCustom::Show() {
     ReadKeys();
-    if (isShowed || isRated) return;
+    // With neither a store page nor a support address the prompt would lead nowhere.
+    if (isShowed || isRated || !RatingLeadsSomewhere()) return;
     isShowed = true;
     // A dialog the user opened from the settings page may be up already: that one is this
     // run's prompt, rather than a second copy stacked over it.

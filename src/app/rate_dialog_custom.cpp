@@ -1,5 +1,6 @@
 #include "app/rate_dialog_custom.h"
 
+#include "app/contact_links.h"
 #include "app/rate_custom.h"
 #include "app/rate_dialog.h"
 #include "app/rate_mail_to_plugin.h"
@@ -10,7 +11,6 @@
 #include "platform/world/bridge.h"
 #include "platform/runtime/node.h"
 #include "platform/world/prefs.h"
-#include "platform/world/scheme_handler.h"
 #include "platform/world/settings.h"
 #include "platform/harness/state_writer.h"
 #include "ui/transition.h"
@@ -62,11 +62,12 @@ void RateDialogCustom::PressRate() {
     if (isClosed) return;
     platform::Prefs::SetInt(RateCustom::kIsRatedKey, 1);
     if (rate == 5) {
-        // A desktop without a store program gets the store's web page instead.
-        const std::string id = platform::Settings::GetString("storePackageId", "");
-        const bool hasStore = platform::HasSchemeHandler("market");
-        platform::Bridge::OpenUrl(hasStore ? kStoreLinkPrefix + id
-                                           : platform::Settings::GetString("storeWebPage", kStoreWebPage) + id);
+        // A desktop without a store program gets the store's web page instead (StoreAddress);
+        // with neither known nothing opens. A headless run records the store link as it is.
+        const std::string address = platform::Bridge::RecordOnly()
+                                        ? kStoreLinkPrefix + platform::Settings::GetString("storePackageId", "")
+                                        : StoreAddress();
+        if (!address.empty()) platform::Bridge::OpenUrl(address);
         Close();
         return;
     }
@@ -77,7 +78,12 @@ void RateDialogCustom::PressRate() {
 void RateDialogCustom::PressSend() {
     if (isClosed || handOver_) return;  // one send at a time
     const std::string typed = helpUsInputField ? helpUsInputField->GetText() : std::string();
-    mailTo_ = platform::Settings::GetString("supportEmail", "");
+    // Without a support address the send control is hidden; nothing goes to a made-up one.
+    if (!ShowsControlFor(SupportEmail())) {
+        Close();
+        return;
+    }
+    mailTo_ = SupportEmail();
     const std::string subject = platform::Settings::GetString("displayName", "") + " feedback";
     const std::string body = FeedbackBody(typed, rate);
     mailCopy_ = "To: " + mailTo_ + "\nSubject: " + subject + "\n\n" + body;

@@ -49,8 +49,6 @@ public:
     platform::Ref<platform::Node> buttonCopy;
 
     static constexpr const char* kStoreLinkPrefix = "market://details?id=";
-    // The store's web page for the package id that follows (the "storeWebPage" setting).
-    static constexpr const char* kStoreWebPage = "https://example.org/store/details?id=";
 
     void PressYes();
     void PressNo();

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "app/contact_links.h"
 #include "app/rate_artwork.h"
 #include "app/rate_dialog.h"
 #include "app/rate_dialog_custom.h"
@@ -161,6 +162,7 @@ void BuildFeedbackPage(Node& card, RateDialogCustom* custom) {
     platform::Button* send = ui::MakeTextButton(page, "buttonSend", ui::kCenter, {0, -130}, {240, 48}, "",
                                                 Press(custom, &RateDialogCustom::PressSend));
     LocalizeCaption(send, "rate.send");
+    send->GetNode()->SetActive(ShowsControlFor(SupportEmail()));
     custom->buttonSend = send->GetNode();
     // Made only when a send needs it.
     custom->buildMailProblem = [custom, pageRef = Ref<Node>(&page)] {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/contact_links.h"
 #include "app/density_card.h"
 #include "app/notifs.h"
 #include "app/notifs_controller.h"
@@ -69,6 +70,7 @@ void MakeLegalLink(Node& page, const char* name, float y, const char* linkId, co
     link->key = key;
     link->postfix = "</link>";
     n->AddComponent<ui::ClickableTextLinkListener>()->textMessage = label;
+    n->SetActive(ShowsControlFor(LegalPageAddress(linkId)));
 }
 
 }  // namespace
@@ -130,6 +132,7 @@ SettingsPageScript* BuildSettingsPage(Node& canvasUI, RateCustom* rateCustom) {
                                        },
                                        false),
                     "settings.rateUs");
+    if (Node* rateUs = page.Find("buttonRateUs"); rateUs && !RatingLeadsSomewhere()) rateUs->SetActive(false);
 
     BuildDensityCard(page, -290);
 

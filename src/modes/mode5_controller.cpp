@@ -38,8 +38,10 @@ void Mode5Controller::OnEnable() { Input::SetAccelerometerWanted(true); }
 
 void Mode5Controller::OnDisable() { Input::SetAccelerometerWanted(false); }
 
+bool Mode5Controller::SensorHintFits() { return Input::HasAccelerometer() || Input::AccelerometerAwaited(); }
+
 void Mode5Controller::ShowHint() {
-    hintForSensor = Input::HasAccelerometer();
+    hintForSensor = SensorHintFits();
     if (!hint) return;
     hint->key = hintForSensor ? "level.hint" : "level.keysHint";
     hint->DoLocale();
@@ -57,8 +59,8 @@ float Mode5Controller::SignedAngleFromUp(Vec2 p) {
 
 void Mode5Controller::Update() {
     // A sensor can report for the first time while the level is open (a browser's, once the
-    // user allowed it): the keys hint gives way to the sensor's.
-    if (Input::HasAccelerometer() != hintForSensor) ShowHint();
+    // user allowed it), or a browser's wait for one can end without a reading: the hint follows.
+    if (SensorHintFits() != hintForSensor) ShowHint();
     // Without a sensor the arrow keys tilt the simulated phone and Space lays it flat.
     if (!Input::HasAccelerometer())
         for (const platform::KeyPress& k : Input::KeysDown())

@@ -48,6 +48,8 @@ protected:
 private:
     // The hint that fits the sensor: lay the phone flat, or the keys that tilt it.
     void ShowHint();
+    // Whether a sensor reports, or may still report (a browser waiting for one).
+    static bool SensorHintFits();
     bool hintForSensor = false;
     // Writes a reading into its label only when the reading changed (an idle frame formats nothing).
     void ShowReading(platform::Label* label, float reading, float& shown, bool& isShown);

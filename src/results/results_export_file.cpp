@@ -9,6 +9,7 @@
 #include "locale/locales_api.h"
 #include "platform/world/bridge.h"
 #include "platform/world/clipboard.h"
+#include "platform/world/download.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/log.h"
 #include "platform/world/user_dirs.h"
@@ -78,11 +79,35 @@ ExportFile WriteDatedFile(const fs::path& folder, std::string_view date, const s
     return out;
 }
 
+namespace {
+// Where the platform has no folder of the user's (a browser), the table goes out as a download
+// and the toast, once the browser has answered, says whether the clipboard took it too.
+void OfferAsDownload(const std::vector<ExportedResult>& rows) {
+    const std::string name = "ruler-results-" + platform::WallClock::LocalIso8601().substr(0, 10) + ".csv";
+    platform::Download::Offer(name, "text/csv;charset=utf-8", ResultsCsv(rows), ResultsTsv(rows),
+                              [name, count = rows.size()](const platform::Download::Outcome& outcome) {
+                                  if (!outcome.downloaded) {
+                                      platform::Log::Debug("[SavedResultsPageScript] download failed: " + outcome.error);
+                                      Toast(Fill("results.exportFailed", outcome.error));
+                                      return;
+                                  }
+                                  platform::Log::Debug("[SavedResultsPageScript] offered " + std::to_string(count) +
+                                                       " results as " + name +
+                                                       (outcome.copied ? ", copied" : ", not copied"));
+                                  Toast(Fill(outcome.copied ? "results.downloaded" : "results.downloadedNotCopied", name));
+                              });
+}
+}  // namespace
+
 void ExportSavedResults() {
     const SaveControllerScript reader;
     const SaveControllerScript& store = SaveControllerScript::inst ? *SaveControllerScript::inst : reader;
     const std::vector<ExportedResult> rows = ReadSavedResults(store);
     platform::Clipboard::SetText(ResultsTsv(rows));
+    if (platform::Download::Available()) {
+        OfferAsDownload(rows);
+        return;
+    }
 
     const std::optional<fs::path> documents = platform::UserDirs::Documents();
     ExportFile file;

@@ -1,7 +1,9 @@
 #pragma once
 // The saved-results page's export: the same CSV as `ruler --export-results`, written to a new
 // dated file in the user's documents folder, and the same table on the clipboard as
-// tab-separated text, confirmed with a toast that names the file.
+// tab-separated text, confirmed with a toast that names the file. Where the platform has no
+// folder of the user's (a browser), the file is offered as a download instead, and the toast
+// says whether the clipboard took the table too.
 #include <filesystem>
 #include <optional>
 #include <string>

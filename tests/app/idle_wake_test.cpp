@@ -38,7 +38,7 @@ protected:
         remote.values["repeatableAdInterval"] = 10LL;
         ResetAll(Ads(0.5), remote);
         app::RateCustom::ResetForTests();
-        platform::Settings::LoadFromText(R"({"TEST_skipStartScreens": true})");
+        platform::Settings::LoadFromText(R"({"TEST_skipStartScreens": true, "supportEmail": "support@example.org"})");
         platform::Display::SetDensity(platform::Density{400, 402});
         platform::Display::SetSize(1080, 2400);
         platform::Display::SetUiScale(2.5f);

@@ -433,12 +433,51 @@ TEST_F(MailProgramTest, FiveStarsOpenTheStoresWebPageWithoutAStoreProgram) {
     std::ofstream(open) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << (bin_ / "address.part").string() << "'\n/bin/mv '"
                         << (bin_ / "address.part").string() << "' '" << (bin_ / "address").string() << "'\n";
     chmod(open.c_str(), 0755);
-    platform::Settings::LoadFromText(R"({"storePackageId": "org.example.ruler"})");
+    platform::Settings::LoadFromText(
+        R"({"storePackageId": "org.example.ruler", "storeWebPage": "https://example.org/store/details?id="})");
     RateDialogCustom* d = ShowNow();
     d->PressYes();
     d->PressStar(5);
     d->PressRate();
     EXPECT_EQ(ReceivedAddress(), std::optional<std::string>("https://example.org/store/details?id=org.example.ruler"));
+}
+
+// In a window, an address that is not set is never opened: with neither a store page nor a
+// support address the prompt does not come; with only the support address it comes, five
+// stars open nothing, and the feedback page sends to that address; with only the store, the
+// feedback page has no send control.
+TEST_F(MailProgramTest, AddressesThatAreNotSetLeadNowhere) {
+    const fs::path mime = bin_ / "xdg-mime";
+    std::ofstream(mime) << "#!/bin/sh\nexit 0\n";  // no store program
+    chmod(mime.c_str(), 0755);
+    platform::Settings::LoadFromText(R"({"storePackageId": "org.example.ruler"})");
+    App::rateTimeToFirstShow = 0;
+    Frames(31);
+    EXPECT_EQ(DialogCount(), 0u);
+    EXPECT_FALSE(RateCustom::isShowed);
+
+    platform::Settings::LoadFromText(R"({"supportEmail": "help@example.org"})");
+    StartRun();
+    RateDialogCustom* d = ShowNow();
+    ASSERT_NE(d, nullptr);
+    d->PressYes();
+    d->PressStar(5);
+    d->PressRate();
+    EXPECT_TRUE(d->IsClosed());
+    EXPECT_TRUE(Bridge::OpenedUrls().empty());
+
+    platform::Settings::LoadFromText(
+        R"({"storePackageId": "org.example.ruler", "storeWebPage": "https://example.org/store/details?id="})");
+    Prefs::DeleteAll();
+    StartRun();
+    d = ShowNow();
+    ASSERT_NE(d, nullptr);
+    platform::Node* send = d->GetNode()->FindDescendant("buttonSend");
+    ASSERT_NE(send, nullptr);
+    EXPECT_FALSE(send->ActiveSelf());
+    d->PressNo();
+    d->PressSend();
+    EXPECT_TRUE(Bridge::Mails().empty());
 }
 
 }  // namespace

@@ -180,6 +180,41 @@ TEST_F(SettingsPageTest, LegalLinksOpenTheirPagesInEveryLanguage) {
                                         "https://example.org/terms"}));
 }
 
+// A window shows no control whose address is not set; a headless run keeps them all, and
+// so does a window once the addresses are set.
+TEST_F(SettingsPageTest, ControlsWithoutAnAddressAreHiddenInAWindowOnly) {
+    struct Case {
+        bool headless;
+        const char* settings;
+        bool privacy, terms, rateUs;
+    };
+    const Case cases[] = {
+        {false, "{}", false, false, false},
+        {true, "{}", true, true, true},
+        {false, R"({"privacyUrl": "https://example.org/p", "supportEmail": "help@example.org"})", true, false, true},
+        {false, R"({"termsUrl": "https://example.org/t"})", false, true, false},
+        {false, R"({"storePackageId": "org.example.ruler", "storeWebPage": "https://example.org/s?id="})", false, false,
+         true},
+    };
+    for (const Case& c : cases) {
+        platform::Bridge::SetRecordOnly(c.headless);
+        platform::Settings::LoadFromText(c.settings);
+        platform::Scene other(1080, 2400);
+        platform::Node* pageNode = nullptr;
+        {
+            platform::Scene::BuildScope build(other);
+            platform::Node* canvas = other.Root()->CreateChild("CanvasUI");
+            canvas->MakeCanvas(2.5f);
+            app::RateCustom* otherRate = app::BuildRatePrompt(*other.Root(), *canvas);
+            pageNode = app::BuildSettingsPage(*canvas, otherRate)->GetNode();
+        }
+        const std::string what = std::string(c.headless ? "headless " : "window ") + c.settings;
+        EXPECT_EQ(pageNode->FindDescendant("privacyLink")->ActiveSelf(), c.privacy) << what;
+        EXPECT_EQ(pageNode->FindDescendant("termsLink")->ActiveSelf(), c.terms) << what;
+        EXPECT_EQ(pageNode->FindDescendant("buttonRateUs")->ActiveSelf(), c.rateUs) << what;
+    }
+}
+
 TEST_F(SettingsPageTest, RateUsOpensOneRatingDialogAtATimeWithoutUsingTheRunsPrompt) {
     Open();
     Click("buttonRateUs");

@@ -71,6 +71,11 @@ protected:
         return more;
     }
     static constexpr const char* kSplashGone = "{\"wait\": 8}\n";
+    // Where the rating prompt leads: the shipped settings name no store and no support address.
+    std::vector<std::string> Contact() {
+        std::ofstream(dir / "contact.json") << R"({"storePackageId": "org.example.ruler", "supportEmail": "support@example.org"})";
+        return {"--settings", "contact.json"};
+    }
     std::vector<Reminder> Three(const char* state, const std::vector<std::string>& times,
                                 const std::map<std::string, std::string>& texts) {
         return {{texts.at("notif1"), times[0], state}, {texts.at("notif2"), times[1], state},
@@ -174,7 +179,7 @@ TEST_F(ShellE2e, TheRatingPromptFromFirstAskToTheStorePage) {
                   "{\"dump\": \"asked.json\"}\n{\"wait\": 1}\n{\"press\": \"buttonNo\"}\n{\"wait\": 1}\n"
                   "{\"type\": {\"node\": \"helpUsInputField\", \"text\": \"Nice & handy?\"}}\n"
                   "{\"press\": \"buttonSend\"}\n{\"wait\": 2}\n",
-                  QuietAds())
+                  QuietAds(Contact()))
                   .status,
               0);
     EXPECT_TRUE(Node(Dump("early.json"), dialog).is_null());
@@ -191,7 +196,7 @@ TEST_F(ShellE2e, TheRatingPromptFromFirstAskToTheStorePage) {
     ASSERT_EQ(Run(std::string(kSplashGone) + "{\"wait\": 51.9}\n{\"dump\": \"early.json\"}\n{\"wait\": 0.7}\n"
                   "{\"wait\": 1}\n{\"press\": \"buttonYes\"}\n{\"wait\": 1}\n{\"press\": \"buttonStar3\"}\n"
                   "{\"press\": \"buttonRate\"}\n{\"wait\": 1}\n{\"press\": \"buttonSend\"}\n{\"wait\": 2}\n",
-                  QuietAds())
+                  QuietAds(Contact()))
                   .status,
               0);
     EXPECT_TRUE(Node(Dump("early.json"), dialog).is_null());
@@ -204,7 +209,7 @@ TEST_F(ShellE2e, TheRatingPromptFromFirstAskToTheStorePage) {
     ASSERT_EQ(Run("{\"wait\": 61}\n{\"dump\": \"late.json\"}\n{\"press\": \"buttonSettings\"}\n"
                   "{\"press\": \"buttonRateUs\"}\n{\"wait\": 1}\n{\"press\": \"buttonYes\"}\n{\"wait\": 1}\n"
                   "{\"press\": \"buttonStar5\"}\n{\"press\": \"buttonRate\"}\n{\"wait\": 2}\n",
-                  QuietAds())
+                  QuietAds(Contact()))
                   .status,
               0);
     EXPECT_TRUE(Node(Dump("late.json"), dialog).is_null());

@@ -62,7 +62,8 @@ protected:
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "no display";
         if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
-        std::ofstream(dir / "settings.json") << R"({"TEST_skipStartScreens": true})";
+        // A support address, so the window shows the rating prompt and its feedback page.
+        std::ofstream(dir / "settings.json") << R"({"TEST_skipStartScreens": true, "supportEmail": "support@example.org"})";
         // Stand-ins for the desktop's openers, so nothing real starts.
         fs::create_directories(dir / "bin");
         for (const char* opener : {"xdg-open", "xdg-email"}) {

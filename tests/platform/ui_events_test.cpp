@@ -76,6 +76,31 @@ TEST_F(UiEventsTest, TapsAndMouseClicksClickOnceEach) {
     EXPECT_EQ(clicks, 3);
 }
 
+// A press is held on the button it went down on until it ends or is cancelled, wherever the
+// finger moves; a press that went down elsewhere holds nothing.
+TEST_F(UiEventsTest, APressIsHeldOnTheButtonItWentDownOn) {
+    int clicks = 0;
+    const Button* button = MakeButton(scene_.Root(), {100, 100, 50, 50}, "button", &clicks);
+    EXPECT_FALSE(UiEvents::IsHeld(*button));
+    Touches({{0, {120, 120}, TouchPhase::Began}});
+    EXPECT_TRUE(UiEvents::IsHeld(*button));
+    Touches({{0, {300, 300}, TouchPhase::Moved}});
+    EXPECT_TRUE(UiEvents::IsHeld(*button));
+    Touches({{0, {120, 120}, TouchPhase::Ended}});
+    EXPECT_FALSE(UiEvents::IsHeld(*button));
+    Touches({{1, {120, 120}, TouchPhase::Began}});
+    Touches({{1, {120, 120}, TouchPhase::Canceled}});
+    EXPECT_FALSE(UiEvents::IsHeld(*button));
+    Touches({{2, {300, 300}, TouchPhase::Began}});
+    EXPECT_FALSE(UiEvents::IsHeld(*button));
+    Touches({{2, {300, 300}, TouchPhase::Ended}});
+    MouseFrame({110, 110}, true, true, false);
+    EXPECT_TRUE(UiEvents::IsHeld(*button));
+    MouseFrame({110, 110}, false, false, true);
+    EXPECT_FALSE(UiEvents::IsHeld(*button));
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(UiEventsTest, PressAndReleaseMustBeOnTheSameButton) {
     int a = 0, b = 0;
     MakeButton(scene_.Root(), {0, 0, 50, 50}, "a", &a);

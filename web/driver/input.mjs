@@ -9,8 +9,7 @@
 //     back key, putting the page's history entry back each time; at the first screen, with
 //     nothing to close, it leaves the app for the page before it;
 //   - a browser that asks the user for the sensor (DeviceMotionEvent.requestPermission, given
-//     here by the test): asked once, on the first tap in the open level, never before; no
-//     reading is taken until it is granted.
+//     here by the test): asked once, on the tap that opens the level, never before.
 // Each part starts a fresh profile (a first run) with a known density (--dpi), so no density
 // question comes first. Writes input-settings.png, input-level-tilted.png and
 // input-landscape.png.
@@ -246,13 +245,9 @@ async function permissionFlow() {
   await back(page);
   check(await asks() === 0, 'the sensor was asked for before the level opened');
 
+  // The tap that opens the level asks (the page asks in the frame that opened it).
   await tap(page, 'level');
-  check(await asks() === 0, 'the sensor was asked for on the tap that had not yet opened the level');
-  await motion(page, -G * SIN30, 0, G * COS30);
-  near((await bubbles(page)).x, 0, 'the x bubble after a reading before permission');
-
-  await tap(page, 'levelEmpty');
-  check(await asks() === 1, `the first tap in the level asked ${await asks()} times, want once`);
+  check(await asks() === 1, `the tap that opened the level asked ${await asks()} times, want once`);
   await motion(page, -G * SIN30, 0, G * COS30);
   near((await bubbles(page)).x, -TUBE_PER_G * SIN30, 'the x bubble after permission');
 

@@ -1,8 +1,8 @@
 // Drives the web app through a first run in Debian's headless Chromium at a phone's viewport
 // (see phone.mjs), as a user would with a finger, and checks what the user would see:
 // - the page draws its first frame at device pixels with no console error;
-// - a first run shows the intro, then (the browser knows no physical density) the card
-//   calibration; dragging the card's far edge by N CSS pixels lengthens the card by N times the
+// - a first run shows the intro, then, with no interstitial before the ruler is calibrated,
+//   (the browser knows no physical density) the card calibration; dragging the card's far edge by N CSS pixels lengthens the card by N times the
 //   pixel ratio, and saving makes that the density the ruler uses;
 // - the ruler's centimetre ticks, read from the canvas, then lie where that density puts them;
 // - in the segment mode a touch drag moves the edge by the drag and shows the length the
@@ -77,9 +77,12 @@ try {
     await sleep(1200);
   }
   s = await until(page, 'the intro to end', (st) => !st.components.AppOnboarding.hasOnboardingInst);
-  s = await until(page, 'the start-up ad', (st) => st.ads.network.openAd, 20000);
-  await page.touchscreen.tap(370, 41);
-  s = await until(page, 'the ad to close', (st) => !st.ads.network.openAd);
+  // The first-run grace: no interstitial before the ruler has been calibrated once, though the
+  // test ad has loaded by now (the intro asks for it, ignoring the ad timer, as it ends).
+  s = await until(page, 'the repeatable ad to load', (st) => st.ads.simpleRepeatable?.ad?.isLoaded, 20000);
+  await sleep(3000);
+  s = await state(page);
+  check(!s.ads.network.openAd, 'an interstitial opened on a first run before the ruler was calibrated');
 
   // No density is known: the card calibration is open, from the platform's first guess.
   check(s.statics.ScreenDensity.source === 'none', `a first run knows a density (${s.statics.ScreenDensity.source})`);

@@ -67,6 +67,16 @@ public:
     // comes into view), negative towards. The pointer's position says where.
     static float WheelSteps() { return wheel_; }
     static void SetWheel(float steps) { wheel_ = steps; }
+    // Whether a sensor may still report though none has yet: a browser that has a motion API
+    // and is waiting for the user's permission or for its first reading. Until that wait ends
+    // without one, the level speaks of the sensor rather than of the keys.
+    static bool AccelerometerAwaited() { return accelerometerAwaited_; }
+    static void SetAccelerometerAwaited(bool on) { accelerometerAwaited_ = on; }
+    // Whether the press in progress would, released where it is, open something that wants the
+    // accelerometer (a finger on the level's button). A platform that may ask the user for the
+    // sensor only in the handler of the press's own end (a browser) asks there.
+    static bool AccelerometerAboutToBeWanted() { return accelerometerAboutToBeWanted_; }
+    static void SetAccelerometerAboutToBeWanted(bool on) { accelerometerAboutToBeWanted_ = on; }
     static bool BackKeyDown() { return backKey_; }
     // Whether this frame's back key was taken by a page that answered it. A platform whose
     // back action leaves the app when nothing answers (a browser's history) reads it at the
@@ -115,6 +125,8 @@ public:
         acceleration_ = {};
         hasAccelerometer_ = false;
         accelerometerWanted_ = false;
+        accelerometerAwaited_ = false;
+        accelerometerAboutToBeWanted_ = false;
         simulateMouseWithTouches_ = true;
     }
 
@@ -128,6 +140,8 @@ private:
     static inline std::vector<KeyPress> keys_;
     static inline bool hasAccelerometer_ = false;
     static inline bool accelerometerWanted_ = false;
+    static inline bool accelerometerAwaited_ = false;
+    static inline bool accelerometerAboutToBeWanted_ = false;
     static inline bool simulateMouseWithTouches_ = true;
 };
 

@@ -125,4 +125,12 @@ void UiEvents::Dispatch(Scene& scene) {
 
 Vec2 UiEvents::LastClickPosition() { return lastClick; }
 
+bool UiEvents::IsHeld(const Button& button) {
+    const Presses& st = State();
+    if (st.mouseDown && st.mouse.get() == &button) return true;
+    for (const auto& [finger, pressed] : st.fingers)
+        if (pressed.get() == &button) return true;
+    return false;
+}
+
 }  // namespace ruler::platform

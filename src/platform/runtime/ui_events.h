@@ -7,6 +7,7 @@
 
 namespace ruler::platform {
 
+class Button;
 class Node;
 class Scene;
 
@@ -24,6 +25,9 @@ public:
     // Where the click being handled was released (screen pixels), for controls that act on
     // the position inside them, such as links in a text.
     static Vec2 LastClickPosition();
+    // Whether a press in progress (the mouse or a finger) went down on `button`: released
+    // over it, it clicks.
+    static bool IsHeld(const Button& button);
     // Forgets presses in progress (a new scene, or between tests).
     static void Reset();
 };

@@ -27,4 +27,9 @@ std::optional<Vec3> AccelerationFromDeviceMotion(double x, double y, double z, d
 // accelerometer; a reading that is no reading changes nothing. True when it was used.
 bool ReceiveDeviceMotion(double x, double y, double z, double screenAngle);
 
+// A browser's page gave up waiting for a first reading (the user refused the sensor, or none
+// came soon after it began to listen): no sensor is awaited any more (Input::AccelerometerAwaited).
+// The browser build's own (web_motion_sensor.cpp).
+void GiveUpAwaitedMotion();
+
 }  // namespace ruler::platform
