@@ -27,7 +27,7 @@ for arg in "$@"; do
 done
 
 bash "$ROOT/scripts/web-deps.sh"
-for pkg in fonts-dejavu-core fonts-noto-cjk fonttools nlohmann-json3-dev ninja-build; do
+for pkg in fonts-dejavu-core fonts-noto-cjk fonttools python3-brotli python3-numpy nlohmann-json3-dev ninja-build; do
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
     echo "web: installing $pkg"
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$pkg" >/dev/null

@@ -103,9 +103,35 @@ if(CMAKE_RUNTIME_OUTPUT_DIRECTORY)
 else()
   set(ruler_web_out "${CMAKE_BINARY_DIR}/src")
 endif()
-# With the manifest, the icon and the service worker that make it installable and open offline.
-configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/index.html" "${ruler_web_out}/index.html" COPYONLY)
+# With the manifest, the icons and the service worker that make it installable and open offline.
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/input.js" "${ruler_web_out}/input.js" COPYONLY)
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/manifest.webmanifest" "${ruler_web_out}/manifest.webmanifest" COPYONLY)
-configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/sw.js" "${ruler_web_out}/sw.js" COPYONLY)
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/packaging/ruler.svg" "${ruler_web_out}/ruler.svg" COPYONLY)
+# The PNG icons a home screen wants, drawn from the app's own icon.
+set(ruler_web_icons icon-192.png icon-512.png icon-maskable-512.png apple-touch-icon.png)
+list(TRANSFORM ruler_web_icons PREPEND "${ruler_web_out}/" OUTPUT_VARIABLE ruler_web_icon_files)
+add_custom_command(OUTPUT ${ruler_web_icon_files}
+  COMMAND "${RULER_FONTTOOLS_PYTHON}" "${CMAKE_CURRENT_SOURCE_DIR}/web/draw_icons.py"
+          "${CMAKE_CURRENT_SOURCE_DIR}/packaging/ruler.svg" "${ruler_web_out}"
+  DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/web/draw_icons.py" "${CMAKE_CURRENT_SOURCE_DIR}/packaging/ruler.svg"
+  COMMENT "Drawing the web app's icons"
+  VERBATIM)
+# The page and the service worker carry the version of everything else (web/stamp_version.cmake);
+# then every text file gets a brotli copy beside it for servers that send those (web/serve.py).
+# ruler.js changes with every link, so depending on it covers ruler.wasm and ruler.data.
+set(ruler_web_versioned ruler.js ruler.wasm ruler.data input.js manifest.webmanifest ruler.svg ${ruler_web_icons})
+set(ruler_web_compressed index.html sw.js ruler.js ruler.wasm ruler.data input.js manifest.webmanifest ruler.svg)
+list(TRANSFORM ruler_web_compressed PREPEND "${ruler_web_out}/" OUTPUT_VARIABLE ruler_web_compressed_files)
+add_custom_command(OUTPUT "${ruler_web_out}/index.html" "${ruler_web_out}/sw.js" "${ruler_web_out}/version.txt"
+                          "${ruler_web_out}/ruler.wasm.br"
+  COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/web" "-DOUT_DIR=${ruler_web_out}"
+          "-DFILES=${ruler_web_versioned}" -P "${CMAKE_CURRENT_SOURCE_DIR}/web/stamp_version.cmake"
+  COMMAND "${RULER_FONTTOOLS_PYTHON}" "${CMAKE_CURRENT_SOURCE_DIR}/web/precompress.py" ${ruler_web_compressed_files}
+  DEPENDS ruler "$<TARGET_FILE:ruler>" ${ruler_web_icon_files}
+          "${CMAKE_CURRENT_SOURCE_DIR}/web/index.html" "${CMAKE_CURRENT_SOURCE_DIR}/web/sw.js"
+          "${CMAKE_CURRENT_SOURCE_DIR}/web/input.js" "${CMAKE_CURRENT_SOURCE_DIR}/web/manifest.webmanifest"
+          "${CMAKE_CURRENT_SOURCE_DIR}/packaging/ruler.svg"
+          "${CMAKE_CURRENT_SOURCE_DIR}/web/stamp_version.cmake" "${CMAKE_CURRENT_SOURCE_DIR}/web/precompress.py"
+  COMMENT "Stamping the web app's version and compressing its files"
+  VERBATIM)
+add_custom_target(ruler_web_page ALL DEPENDS "${ruler_web_out}/index.html" "${ruler_web_out}/sw.js")
