@@ -5,13 +5,6 @@ set(RULER_WEB_FONTS "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf;/usr/share/
 
 set_target_properties(ruler PROPERTIES SUFFIX ".js")
 set(ruler_web_files "--preload-file=${RULER_WEB_ASSET_SOURCE}@/assets")
-foreach(font IN LISTS RULER_WEB_FONTS)
-  if(NOT EXISTS "${font}")
-    message(FATAL_ERROR "Font ${font} is missing (package fonts-dejavu-core)")
-  endif()
-  # Packaged at the path the font library searches on Linux, so it finds them unchanged.
-  list(APPEND ruler_web_files "--preload-file=${font}@${font}")
-endforeach()
 
 # Japanese, Korean and Chinese texts: DejaVu has no CJK glyphs, and the whole CJK collection
 # is 20 MB a weight. So the build cuts one face of it down to the characters the shipped texts
@@ -37,6 +30,28 @@ set(ruler_web_cjk_texts)
 foreach(text IN LISTS ruler_web_locale_texts)
   list(APPEND ruler_web_cjk_texts "--text-file=${text}")
 endforeach()
+# DejaVu Sans is cut down too, to the blocks of web/latin-characters.txt and the texts'
+# characters (the whole of each weight is three times that): packaged at the path the font
+# library searches on Linux, so it finds them unchanged.
+set(ruler_web_latin_extra "${CMAKE_CURRENT_SOURCE_DIR}/web/latin-characters.txt")
+set(ruler_web_latin_subsets)
+foreach(font IN LISTS RULER_WEB_FONTS)
+  if(NOT EXISTS "${font}")
+    message(FATAL_ERROR "Font ${font} is missing (package fonts-dejavu-core)")
+  endif()
+  get_filename_component(font_name "${font}" NAME)
+  set(subset "${CMAKE_BINARY_DIR}/web-fonts/${font_name}")
+  add_custom_command(OUTPUT "${subset}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/web-fonts"
+    # Every layout feature is kept (Arabic joins and ligatures), with the hints and names.
+    COMMAND "${RULER_PYFTSUBSET}" "${font}" ${ruler_web_cjk_texts} "--unicodes-file=${ruler_web_latin_extra}"
+            "--layout-features=*" "--name-IDs=*" --notdef-outline "--output-file=${subset}"
+    DEPENDS "${font}" ${ruler_web_locale_texts} "${ruler_web_latin_extra}"
+    COMMENT "Cutting ${font_name} down to the shipped languages' scripts"
+    VERBATIM)
+  list(APPEND ruler_web_latin_subsets "${subset}")
+  list(APPEND ruler_web_files "--preload-file=${subset}@${font}")
+endforeach()
 set(ruler_web_cjk_subsets)
 foreach(weight IN ITEMS Regular Bold)
   set(collection "${RULER_WEB_CJK_DIR}/NotoSansCJK-${weight}.ttc")
@@ -59,8 +74,8 @@ foreach(weight IN ITEMS Regular Bold)
 endforeach()
 # Every character of the texts must be in the packaged regular faces, and in the bold ones:
 # the browser has no other fonts to fall back on. (The system's python3, which has fontTools.)
-list(GET RULER_WEB_FONTS 0 ruler_web_regular_font)
-list(GET RULER_WEB_FONTS 1 ruler_web_bold_font)
+list(GET ruler_web_latin_subsets 0 ruler_web_regular_font)
+list(GET ruler_web_latin_subsets 1 ruler_web_bold_font)
 list(GET ruler_web_cjk_subsets 0 ruler_web_cjk_regular)
 list(GET ruler_web_cjk_subsets 1 ruler_web_cjk_bold)
 set(ruler_web_coverage_check "${CMAKE_CURRENT_SOURCE_DIR}/web/check_text_coverage.py")
@@ -70,18 +85,21 @@ add_custom_command(OUTPUT "${ruler_web_coverage_stamp}-regular" "${ruler_web_cov
           --fonts "${ruler_web_regular_font}" "${ruler_web_cjk_regular}" --texts ${ruler_web_locale_texts}
   COMMAND "${RULER_FONTTOOLS_PYTHON}" "${ruler_web_coverage_check}" "${ruler_web_coverage_stamp}-bold"
           --fonts "${ruler_web_bold_font}" "${ruler_web_cjk_bold}" --texts ${ruler_web_locale_texts}
-  DEPENDS "${ruler_web_coverage_check}" ${RULER_WEB_FONTS} ${ruler_web_cjk_subsets} ${ruler_web_locale_texts}
+  DEPENDS "${ruler_web_coverage_check}" ${ruler_web_latin_subsets} ${ruler_web_cjk_subsets} ${ruler_web_locale_texts}
   COMMENT "Checking that the packaged fonts draw every character of the texts"
   VERBATIM)
-add_custom_target(ruler_web_cjk_fonts DEPENDS ${ruler_web_cjk_subsets} "${ruler_web_coverage_stamp}-regular"
+add_custom_target(ruler_web_cjk_fonts DEPENDS ${ruler_web_latin_subsets} ${ruler_web_cjk_subsets} "${ruler_web_coverage_stamp}-regular"
                                               "${ruler_web_coverage_stamp}-bold")
 add_dependencies(ruler ruler_web_cjk_fonts)
 # The packaged files are read at link time: a changed asset or font links (and packages) again.
 file(GLOB_RECURSE ruler_web_assets CONFIGURE_DEPENDS "${RULER_WEB_ASSET_SOURCE}/*")
-set_property(TARGET ruler APPEND PROPERTY LINK_DEPENDS ${ruler_web_assets} ${RULER_WEB_FONTS} ${ruler_web_cjk_subsets})
+set_property(TARGET ruler APPEND PROPERTY LINK_DEPENDS ${ruler_web_assets} ${ruler_web_latin_subsets} ${ruler_web_cjk_subsets})
 
 target_link_options(ruler PRIVATE
   ${ruler_web_files}
+  # Size over speed: the download is most of a first start on a phone's link, and the app's
+  # frames cost little either way.
+  -Oz
   # The window loop sleeps between frames and waits for events as on the desktop; Asyncify
   # turns those waits into returns to the browser's event loop.
   -sASYNCIFY=1
