@@ -7,7 +7,8 @@
 #                                  change) until interrupted
 #   bash scripts/web.sh --test     build, then drive it in headless Chromium at a phone's
 #                                  viewport (web/driver/smoke.mjs, then input.mjs: the motion
-#                                  sensor and the back action, then fonts.mjs: the CJK texts);
+#                                  sensor and the back action, then fonts.mjs: the CJK texts,
+#                                  then cache.mjs: what each start downloads);
 #                                  screenshots in build/web-test
 set -euo pipefail
 
@@ -45,7 +46,7 @@ cmake --build "$CMAKE_DIR" -j"${JOBS:-6}"
 
 echo "web: built into $OUT"
 for f in index.html ruler.js ruler.wasm ruler.data; do
-  printf '  %-12s %9d bytes, %9d gzip -9\n' "$f" "$(stat -c %s "$OUT/$f")" "$(gzip -9c "$OUT/$f" | wc -c)"
+  printf '  %-12s %9d bytes, %9d brotli\n' "$f" "$(stat -c %s "$OUT/$f")" "$(stat -c %s "$OUT/$f.br")"
 done
 
 if [ "$test" = 1 ]; then
@@ -72,6 +73,9 @@ if [ "$test" = 1 ]; then
   echo "web: input test passed"
   node "$DRIVER/fonts.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"
   echo "web: Japanese, Korean and Chinese texts draw real glyphs; screenshots in build/web-test"
+  # What a first visit, a returning start and an update download (the server's log).
+  node "$DRIVER/cache.mjs" "$OUT" "$ROOT/web/serve.py"
+  echo "web: a first visit downloads the app once, a returning start only the version probe"
 fi
 
 if [ "$serve" = 1 ]; then
