@@ -5,6 +5,7 @@
 // share of the wall time. Then the same for a page with one canvas and nothing running.
 // Headless Debian Chromium at the drivers' phone viewport; the folder served by web/serve.py.
 //   node bench/web_idle.mjs WEB_DIR [SECONDS]
+// RULER_IDLE_SHOT=FILE.png keeps a screenshot of the screen it measured.
 // Needs puppeteer-core in build/web-driver (`bash scripts/web.sh --test` installs it;
 // RULER_WEB_DRIVER to point elsewhere).
 import { spawn } from 'node:child_process';
@@ -80,10 +81,11 @@ try {
   await page.touchscreen.tap(370, 41);  // the test ad's close control
   await sleep(5000);
   const app = await measure(page);
+  if (process.env.RULER_IDLE_SHOT) await page.screenshot({ path: process.env.RULER_IDLE_SHOT });
 
   const plain = await browser.newPage();
   await plain.evaluateOnNewDocument(countCallbacks);
-  await plain.setContent('<canvas width="1082" height="2402"></canvas>');
+  await plain.goto('data:text/html,<canvas width="1082" height="2402"></canvas>');
   await sleep(1000);
   const still = await measure(plain);
   const row = (name, r) => console.log(`${name.padEnd(24)} main thread busy ${r.cpu.toFixed(2)} %, ` +
