@@ -97,9 +97,6 @@ set_property(TARGET ruler APPEND PROPERTY LINK_DEPENDS ${ruler_web_assets} ${rul
 
 target_link_options(ruler PRIVATE
   ${ruler_web_files}
-  # Size over speed: the download is most of a first start on a phone's link, and the app's
-  # frames cost little either way.
-  -Oz
   # The window loop sleeps between frames and waits for events as on the desktop; Asyncify
   # turns those waits into returns to the browser's event loop.
   -sASYNCIFY=1
