@@ -12,7 +12,7 @@
 #                                  sensor, the export and the links on a phone, then fonts.mjs:
 #                                  the CJK texts, then a11y.mjs: the controls' mirrors for screen
 #                                  readers and keyboards, then store.mjs: tabs, full and cleared
-#                                  storage);
+#                                  storage, then cache.mjs: what each start downloads);
 #                                  screenshots in build/web-test
 set -euo pipefail
 
@@ -32,7 +32,7 @@ for arg in "$@"; do
 done
 
 bash "$ROOT/scripts/web-deps.sh"
-for pkg in fonts-dejavu-core fonts-noto-cjk fonttools nlohmann-json3-dev ninja-build; do
+for pkg in fonts-dejavu-core fonts-noto-cjk fonttools python3-brotli python3-numpy nlohmann-json3-dev ninja-build; do
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
     echo "web: installing $pkg"
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$pkg" >/dev/null
@@ -50,7 +50,7 @@ cmake --build "$CMAKE_DIR" -j"${JOBS:-6}"
 
 echo "web: built into $OUT"
 for f in index.html ruler.js ruler.wasm ruler.data; do
-  printf '  %-12s %9d bytes, %9d gzip -9\n' "$f" "$(stat -c %s "$OUT/$f")" "$(gzip -9c "$OUT/$f" | wc -c)"
+  printf '  %-12s %9d bytes, %9d brotli\n' "$f" "$(stat -c %s "$OUT/$f")" "$(stat -c %s "$OUT/$f.br")"
 done
 
 if [ "$test" = 1 ]; then
@@ -89,6 +89,9 @@ if [ "$test" = 1 ]; then
   # one cleared under the open tab.
   node "$DRIVER/store.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"
   echo "web: store test passed: no confirmed save lost"
+  # What a first visit, a returning start and an update download (the server's log).
+  node "$DRIVER/cache.mjs" "$OUT" "$ROOT/web/serve.py"
+  echo "web: a first visit downloads the app once, a returning start only the version probe"
 fi
 
 if [ "$serve" = 1 ]; then

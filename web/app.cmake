@@ -5,13 +5,6 @@ set(RULER_WEB_FONTS "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf;/usr/share/
 
 set_target_properties(ruler PROPERTIES SUFFIX ".js")
 set(ruler_web_files "--preload-file=${RULER_WEB_ASSET_SOURCE}@/assets")
-foreach(font IN LISTS RULER_WEB_FONTS)
-  if(NOT EXISTS "${font}")
-    message(FATAL_ERROR "Font ${font} is missing (package fonts-dejavu-core)")
-  endif()
-  # Packaged at the path the font library searches on Linux, so it finds them unchanged.
-  list(APPEND ruler_web_files "--preload-file=${font}@${font}")
-endforeach()
 
 # Japanese, Korean and Chinese texts: DejaVu has no CJK glyphs, and the whole CJK collection
 # is 20 MB a weight. So the build cuts one face of it down to the characters the shipped texts
@@ -37,6 +30,28 @@ set(ruler_web_cjk_texts)
 foreach(text IN LISTS ruler_web_locale_texts)
   list(APPEND ruler_web_cjk_texts "--text-file=${text}")
 endforeach()
+# DejaVu Sans is cut down too, to the blocks of web/latin-characters.txt and the texts'
+# characters (the whole of each weight is three times that): packaged at the path the font
+# library searches on Linux, so it finds them unchanged.
+set(ruler_web_latin_extra "${CMAKE_CURRENT_SOURCE_DIR}/web/latin-characters.txt")
+set(ruler_web_latin_subsets)
+foreach(font IN LISTS RULER_WEB_FONTS)
+  if(NOT EXISTS "${font}")
+    message(FATAL_ERROR "Font ${font} is missing (package fonts-dejavu-core)")
+  endif()
+  get_filename_component(font_name "${font}" NAME)
+  set(subset "${CMAKE_BINARY_DIR}/web-fonts/${font_name}")
+  add_custom_command(OUTPUT "${subset}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/web-fonts"
+    # Every layout feature is kept (Arabic joins and ligatures), with the hints and names.
+    COMMAND "${RULER_PYFTSUBSET}" "${font}" ${ruler_web_cjk_texts} "--unicodes-file=${ruler_web_latin_extra}"
+            "--layout-features=*" "--name-IDs=*" --notdef-outline "--output-file=${subset}"
+    DEPENDS "${font}" ${ruler_web_locale_texts} "${ruler_web_latin_extra}"
+    COMMENT "Cutting ${font_name} down to the shipped languages' scripts"
+    VERBATIM)
+  list(APPEND ruler_web_latin_subsets "${subset}")
+  list(APPEND ruler_web_files "--preload-file=${subset}@${font}")
+endforeach()
 set(ruler_web_cjk_subsets)
 foreach(weight IN ITEMS Regular Bold)
   set(collection "${RULER_WEB_CJK_DIR}/NotoSansCJK-${weight}.ttc")
@@ -59,8 +74,8 @@ foreach(weight IN ITEMS Regular Bold)
 endforeach()
 # Every character of the texts must be in the packaged regular faces, and in the bold ones:
 # the browser has no other fonts to fall back on. (The system's python3, which has fontTools.)
-list(GET RULER_WEB_FONTS 0 ruler_web_regular_font)
-list(GET RULER_WEB_FONTS 1 ruler_web_bold_font)
+list(GET ruler_web_latin_subsets 0 ruler_web_regular_font)
+list(GET ruler_web_latin_subsets 1 ruler_web_bold_font)
 list(GET ruler_web_cjk_subsets 0 ruler_web_cjk_regular)
 list(GET ruler_web_cjk_subsets 1 ruler_web_cjk_bold)
 set(ruler_web_coverage_check "${CMAKE_CURRENT_SOURCE_DIR}/web/check_text_coverage.py")
@@ -70,15 +85,15 @@ add_custom_command(OUTPUT "${ruler_web_coverage_stamp}-regular" "${ruler_web_cov
           --fonts "${ruler_web_regular_font}" "${ruler_web_cjk_regular}" --texts ${ruler_web_locale_texts}
   COMMAND "${RULER_FONTTOOLS_PYTHON}" "${ruler_web_coverage_check}" "${ruler_web_coverage_stamp}-bold"
           --fonts "${ruler_web_bold_font}" "${ruler_web_cjk_bold}" --texts ${ruler_web_locale_texts}
-  DEPENDS "${ruler_web_coverage_check}" ${RULER_WEB_FONTS} ${ruler_web_cjk_subsets} ${ruler_web_locale_texts}
+  DEPENDS "${ruler_web_coverage_check}" ${ruler_web_latin_subsets} ${ruler_web_cjk_subsets} ${ruler_web_locale_texts}
   COMMENT "Checking that the packaged fonts draw every character of the texts"
   VERBATIM)
-add_custom_target(ruler_web_cjk_fonts DEPENDS ${ruler_web_cjk_subsets} "${ruler_web_coverage_stamp}-regular"
+add_custom_target(ruler_web_cjk_fonts DEPENDS ${ruler_web_latin_subsets} ${ruler_web_cjk_subsets} "${ruler_web_coverage_stamp}-regular"
                                               "${ruler_web_coverage_stamp}-bold")
 add_dependencies(ruler ruler_web_cjk_fonts)
 # The packaged files are read at link time: a changed asset or font links (and packages) again.
 file(GLOB_RECURSE ruler_web_assets CONFIGURE_DEPENDS "${RULER_WEB_ASSET_SOURCE}/*")
-set_property(TARGET ruler APPEND PROPERTY LINK_DEPENDS ${ruler_web_assets} ${RULER_WEB_FONTS} ${ruler_web_cjk_subsets})
+set_property(TARGET ruler APPEND PROPERTY LINK_DEPENDS ${ruler_web_assets} ${ruler_web_latin_subsets} ${ruler_web_cjk_subsets})
 
 target_link_options(ruler PRIVATE
   ${ruler_web_files}
@@ -103,11 +118,38 @@ if(CMAKE_RUNTIME_OUTPUT_DIRECTORY)
 else()
   set(ruler_web_out "${CMAKE_BINARY_DIR}/src")
 endif()
-# With the manifest, the icon and the service worker that make it installable and open offline.
-configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/index.html" "${ruler_web_out}/index.html" COPYONLY)
+# With the manifest, the icons and the service worker that make it installable and open offline.
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/input.js" "${ruler_web_out}/input.js" COPYONLY)
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/a11y.js" "${ruler_web_out}/a11y.js" COPYONLY)
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/store.js" "${ruler_web_out}/store.js" COPYONLY)
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/manifest.webmanifest" "${ruler_web_out}/manifest.webmanifest" COPYONLY)
-configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/sw.js" "${ruler_web_out}/sw.js" COPYONLY)
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/packaging/ruler.svg" "${ruler_web_out}/ruler.svg" COPYONLY)
+# The PNG icons a home screen wants, drawn from the app's own icon.
+set(ruler_web_icons icon-192.png icon-512.png icon-maskable-512.png apple-touch-icon.png)
+list(TRANSFORM ruler_web_icons PREPEND "${ruler_web_out}/" OUTPUT_VARIABLE ruler_web_icon_files)
+add_custom_command(OUTPUT ${ruler_web_icon_files}
+  COMMAND "${RULER_FONTTOOLS_PYTHON}" "${CMAKE_CURRENT_SOURCE_DIR}/web/draw_icons.py"
+          "${CMAKE_CURRENT_SOURCE_DIR}/packaging/ruler.svg" "${ruler_web_out}"
+  DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/web/draw_icons.py" "${CMAKE_CURRENT_SOURCE_DIR}/packaging/ruler.svg"
+  COMMENT "Drawing the web app's icons"
+  VERBATIM)
+# The page and the service worker carry the version of everything else (web/stamp_version.cmake);
+# then every text file gets a brotli copy beside it for servers that send those (web/serve.py).
+# ruler.js changes with every link, so depending on it covers ruler.wasm and ruler.data.
+set(ruler_web_versioned ruler.js ruler.wasm ruler.data input.js store.js a11y.js manifest.webmanifest ruler.svg ${ruler_web_icons})
+set(ruler_web_compressed index.html sw.js ruler.js ruler.wasm ruler.data input.js store.js a11y.js manifest.webmanifest ruler.svg)
+list(TRANSFORM ruler_web_compressed PREPEND "${ruler_web_out}/" OUTPUT_VARIABLE ruler_web_compressed_files)
+add_custom_command(OUTPUT "${ruler_web_out}/index.html" "${ruler_web_out}/sw.js" "${ruler_web_out}/version.txt"
+                          "${ruler_web_out}/ruler.wasm.br"
+  COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/web" "-DOUT_DIR=${ruler_web_out}"
+          "-DFILES=${ruler_web_versioned}" -P "${CMAKE_CURRENT_SOURCE_DIR}/web/stamp_version.cmake"
+  COMMAND "${RULER_FONTTOOLS_PYTHON}" "${CMAKE_CURRENT_SOURCE_DIR}/web/precompress.py" ${ruler_web_compressed_files}
+  DEPENDS ruler "$<TARGET_FILE:ruler>" ${ruler_web_icon_files}
+          "${CMAKE_CURRENT_SOURCE_DIR}/web/index.html" "${CMAKE_CURRENT_SOURCE_DIR}/web/sw.js"
+          "${CMAKE_CURRENT_SOURCE_DIR}/web/input.js" "${CMAKE_CURRENT_SOURCE_DIR}/web/store.js"
+          "${CMAKE_CURRENT_SOURCE_DIR}/web/a11y.js" "${CMAKE_CURRENT_SOURCE_DIR}/web/manifest.webmanifest"
+          "${CMAKE_CURRENT_SOURCE_DIR}/packaging/ruler.svg"
+          "${CMAKE_CURRENT_SOURCE_DIR}/web/stamp_version.cmake" "${CMAKE_CURRENT_SOURCE_DIR}/web/precompress.py"
+  COMMENT "Stamping the web app's version and compressing its files"
+  VERBATIM)
+add_custom_target(ruler_web_page ALL DEPENDS "${ruler_web_out}/index.html" "${ruler_web_out}/sw.js")

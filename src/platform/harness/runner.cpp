@@ -21,6 +21,7 @@
 #include "platform/runtime/clock.h"
 #include "platform/world/desktop_scale.h"
 #include "platform/world/display.h"
+#include "platform/world/event_wait.h"
 #include "platform/harness/dump.h"
 #include "platform/runtime/frame_hooks.h"
 #include "platform/runtime/frame_wake.h"
@@ -589,9 +590,9 @@ void WaitForFrame(std::chrono::steady_clock::time_point last, std::chrono::stead
             SDL_Delay(static_cast<Uint32>(ms));
         } else if (until) {
             const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*until - now).count();
-            SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<long long>(ms, INT_MAX)));
+            WaitForEvent(static_cast<int>(std::min<long long>(ms, INT_MAX)));
         } else {
-            SDL_WaitEvent(nullptr);
+            WaitForEvent(-1);
         }
     }
 }
