@@ -52,8 +52,10 @@ foreach(font IN LISTS RULER_WEB_FONTS)
   list(APPEND ruler_web_latin_subsets "${subset}")
   list(APPEND ruler_web_files "--preload-file=${subset}@${font}")
 endforeach()
+# Only the regular weight is packaged: CJK bold texts (titles) are drawn from it in the font
+# library's synthetic bold, which saves a quarter of a megabyte of a phone's first download.
 set(ruler_web_cjk_subsets)
-foreach(weight IN ITEMS Regular Bold)
+foreach(weight IN ITEMS Regular)
   set(collection "${RULER_WEB_CJK_DIR}/NotoSansCJK-${weight}.ttc")
   if(NOT EXISTS "${collection}")
     message(FATAL_ERROR "Font ${collection} is missing (package fonts-noto-cjk)")
@@ -72,12 +74,12 @@ foreach(weight IN ITEMS Regular Bold)
   list(APPEND ruler_web_cjk_subsets "${subset}")
   list(APPEND ruler_web_files "--preload-file=${subset}@/usr/share/fonts/opentype/noto/NotoSansCJK-Subset-${weight}.otf")
 endforeach()
-# Every character of the texts must be in the packaged regular faces, and in the bold ones:
+# Every character of the texts must be in the packaged regular faces, and in those bold texts use:
 # the browser has no other fonts to fall back on. (The system's python3, which has fontTools.)
 list(GET ruler_web_latin_subsets 0 ruler_web_regular_font)
 list(GET ruler_web_latin_subsets 1 ruler_web_bold_font)
 list(GET ruler_web_cjk_subsets 0 ruler_web_cjk_regular)
-list(GET ruler_web_cjk_subsets 1 ruler_web_cjk_bold)
+set(ruler_web_cjk_bold "${ruler_web_cjk_regular}")  # bold CJK is the regular face made bold
 set(ruler_web_coverage_check "${CMAKE_CURRENT_SOURCE_DIR}/web/check_text_coverage.py")
 set(ruler_web_coverage_stamp "${CMAKE_BINARY_DIR}/web-fonts/coverage")
 add_custom_command(OUTPUT "${ruler_web_coverage_stamp}-regular" "${ruler_web_coverage_stamp}-bold"

@@ -42,9 +42,10 @@ std::vector<FontFace> FontLibrary::DefaultFaces() {
         MakeFace("NotoSans-Regular.ttf", "NotoSans-Bold.ttf"),
         MakeFace("NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc"),
         // The browser build's cut-down copy of the collection's first face (web/app.cmake):
-        // the same glyphs, only those the texts need. Where the collection is installed it
-        // covers all of these first, so this entry only draws where the collection is absent.
-        MakeFace("NotoSansCJK-Subset-Regular.otf", "NotoSansCJK-Subset-Bold.otf"),
+        // the same glyphs, only those the texts need, in the regular weight only (bold is
+        // made from it). Where the collection is installed it covers all of these first, so
+        // this entry only draws where the collection is absent.
+        MakeFace("NotoSansCJK-Subset-Regular.otf", ""),
         MakeFace("NotoSansArabic-Regular.ttf", "NotoSansArabic-Bold.ttf", arabic),
         MakeFace("NotoSansHebrew-Regular.ttf", "NotoSansHebrew-Bold.ttf", hebrew),
         MakeFace("NotoSansThai-Regular.ttf", "NotoSansThai-Bold.ttf"),
