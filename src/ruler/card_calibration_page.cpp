@@ -116,9 +116,7 @@ void CardCalibrationPage::Open() {
         RulerCanvas::UpdateRulerView();
     }
     const float initial = LongSidePixels(RulerCanvas::correction);
-    const bool fitsAcross = initial <= kFitShare * Width();
-    const bool fitsDown = initial <= kFitShare * Height();
-    isUpright = !fitsAcross && (fitsDown || Height() > Width());
+    isUpright = ChooseUpright(initial);
     nearEdge = isUpright ? std::round(Height() / 2 + initial / 2) : std::round(Width() / 2 - initial / 2);
 
     const float unit = RulerCanvas::isInch ? kKnownLineInches : kKnownLineCm;
@@ -129,11 +127,23 @@ void CardCalibrationPage::Open() {
         const float s = std::hypot(t.a, t.b);
         line->SetSizeDelta({knownLinePixels / s, line->SizeDelta().y});
     }
-    // The strips' numbers reach about 15 px + 1.5 label heights (two thirds of a centimetre
-    // each) into the screen; the controls start beyond them.
-    const float clear = (24 + 1.6f * RulerCanvas::dpc * RulerCanvas::correction / 1.5f) / CanvasScale(*GetNode());
-    if (Node* n = topBlock.get()) n->SetAnchoredPosition({0, -clear});
-    if (Node* n = bottomBlock.get()) n->SetAnchoredPosition({0, clear});
+    // The controls start beyond the strips' numbers; where the card itself must lie over the
+    // numbers, the page hides them and the controls only keep clear of the ticks.
+    numbersHidden = ReachesNumbers(initial);
+    if (RulerCanvas* ruler = RulerCanvas::inst; ruler && numbersHidden) ruler->ShowHorizontalNumbers(false);
+    const float canvasScale = CanvasScale(*GetNode());
+    float clearTop = (24 + 1.6f * RulerCanvas::dpc * RulerCanvas::correction / 1.5f) / canvasScale;
+    float clearBottom = clearTop;
+    if (numbersHidden) {
+        clearTop = clearBottom = RulerCanvas::TickDepth() / canvasScale + kControlsMargin;
+        if (isUpright) {
+            // Inside the card: below its fixed edge, and above its handle with room to drag.
+            clearTop = std::max(clearTop, (Height() - nearEdge) / canvasScale + kControlsMargin);
+            clearBottom = std::max(clearBottom, (nearEdge - initial) / canvasScale + kEdgeReach / 2 + kControlsMargin);
+        }
+    }
+    if (Node* n = topBlock.get()) n->SetAnchoredPosition({0, -clearTop});
+    if (Node* n = bottomBlock.get()) n->SetAnchoredPosition({0, clearBottom});
     if (platform::Label* label = knownLengthUnit.get())
         label->SetText(locale::LocalesAPI::GetValueFromKey(RulerCanvas::isInch ? "ruler.inch" : "ruler.cm"));
     if (platform::TextField* field = inputField_KnownLength.get()) field->SetText("");
@@ -184,11 +194,31 @@ void CardCalibrationPage::Close() {
     RulerCanvas::UpdateRulerValues();
     RulerCanvas::UpdateRulerView();
     if (platform::TextField* field = inputField_KnownLength.get()) field->Blur();
+    if (RulerCanvas* ruler = RulerCanvas::inst; ruler && numbersHidden) ruler->ShowHorizontalNumbers(true);
+    numbersHidden = false;
     isOpen = false;
     isDragging = false;
     GetNode()->SetActive(false);
     RestoreWhatWasBehind();
     if (bool* held = modesTouchesHeld ? modesTouchesHeld() : nullptr) *held = savewindowWasOpen_;
+}
+
+bool CardCalibrationPage::ChooseUpright(float longSide) {
+    // Best lying clear of the strips' numbers, across (along the strips' ticks) where it can.
+    const float shortSide = longSide * (kCardShortMm / kCardLongMm);
+    const float between = Height() - 2 * RulerCanvas::StripDepth();
+    const bool clearAcross = longSide <= kFitShare * Width() && shortSide <= between;
+    const bool clearDown = longSide <= between && shortSide <= kFitShare * Width();
+    if (clearAcross || clearDown) return !clearAcross;
+    // Over the numbers either way: the way its long side fits the screen.
+    const bool fitsAcross = longSide <= kFitShare * Width();
+    const bool fitsDown = longSide <= kFitShare * Height();
+    return !fitsAcross && (fitsDown || Height() > Width());
+}
+
+bool CardCalibrationPage::ReachesNumbers(float longSide) const {
+    const float tall = isUpright ? longSide : longSide * (kCardShortMm / kCardLongMm);
+    return tall > Height() - 2 * RulerCanvas::StripDepth();
 }
 
 void CardCalibrationPage::NudgeEdge(float pixels) {
@@ -228,6 +258,7 @@ void CardCalibrationPage::Layout() {
                                   ? platform::Rect{Width() / 2 - shortSide / 2, nearEdge - longSide, shortSide, longSide}
                                   : platform::Rect{nearEdge, Height() / 2 - shortSide / 2, longSide, shortSide};
     PlaceInPixels(*outline, px);
+    PlaceReadout(px);
     // Two pixels at any scale; the fixed short edge, where the card is laid against, twice that.
     const float hairline = 2.0f / CanvasScale(*outline);
     const char* fixedEdge = isUpright ? "lineTop" : "lineLeft";
@@ -250,6 +281,21 @@ void CardCalibrationPage::Layout() {
         if (Node* n = edge->Find("grip"))
             n->SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, isUpright ? Vec2{64, 14} : Vec2{14, 64});
     }
+}
+
+void CardCalibrationPage::PlaceReadout(platform::Rect card) {
+    // The factor and the hint below it, a stack about 90 units tall whose middle is 15 units
+    // above the card's: centred on the part of the card the controls leave free.
+    Node* factor = cardFactor.get() ? cardFactor->GetNode() : nullptr;
+    Node* hint = cardOutline.get() ? cardOutline->Find("cardHint") : nullptr;
+    if (!factor || !hint) return;
+    float low = card.y, high = card.y + card.h;
+    if (Node* n = bottomBlock.get()) low = std::max(low, n->WorldRect().y + n->WorldRect().h);
+    if (Node* n = topBlock.get()) high = std::min(high, n->WorldRect().y);
+    const float s = CanvasScale(*factor);
+    const float shift = high > low ? ((low + high) / 2 - (card.y + card.h / 2)) / s - 15 : 0;
+    factor->SetAnchoredPosition({0, 40 + shift});
+    hint->SetAnchoredPosition({0, 10 + shift});
 }
 
 void CardCalibrationPage::ShowFactor() {
@@ -338,6 +384,7 @@ void CardCalibrationPage::DumpState(platform::StateWriter& w) const {
     w.Field("shortSide", longSide * (kCardShortMm / kCardLongMm));
     w.Field("knownLinePixels", knownLinePixels);
     w.Field("isDragging", isDragging);
+    w.Field("numbersHidden", numbersHidden);
 }
 
 namespace {

@@ -26,6 +26,8 @@ public:
     static constexpr float kCardShortMm = 53.98f;
     // How far across the far edge a press takes the handle, in interface units.
     static constexpr float kEdgeReach = 48;
+    // Kept free between the controls and the ticks, in interface units.
+    static constexpr float kControlsMargin = 8;
 
     static inline CardCalibrationPage* inst = nullptr;
 
@@ -77,6 +79,9 @@ public:
     float longSide = 0;          // pixels, as drawn now
     float knownLinePixels = 0;   // the known-length line's length in pixels
     bool isDragging = false;
+    // The card lies over where the top and bottom strips' numbers stand, so they are hidden
+    // while the page is open (the ticks stay and follow the card live).
+    bool numbersHidden = false;
 
 protected:
     void Awake() override;
@@ -86,8 +91,13 @@ protected:
     void LateUpdate() override;
 
 private:
+    // Upright (long side down the screen) or across, for a card of `longSide` pixels.
+    static bool ChooseUpright(float longSide);
+    bool ReachesNumbers(float longSide) const;
     void Layout();
     void SetLongSide(float pixels);
+    // The factor and the hint inside the card, clear of the controls above and below it.
+    void PlaceReadout(platform::Rect card);
     void ShowFactor();
     void HideWhatIsBehind();
     void RestoreWhatWasBehind();

@@ -54,6 +54,9 @@ public:
     // How far the top strip (and, mirrored, the bottom one) reaches into the screen, in
     // pixels: its ticks and the whole height of its numbers. Controls stay clear of it.
     static float StripDepth();
+    // How far the longest tick reaches into the screen, in pixels: half a calibrated
+    // centimetre, in either unit.
+    static float TickDepth();
     // Resets the static state to its defaults (tests and a fresh scene).
     static void ResetStatics();
     // Reads a stored calibration factor: absent, not finite or below the floor reads as 1.
@@ -70,6 +73,10 @@ public:
     // Puts each white strip on the screen spot of its dark copy's corner (unit 0 at the
     // top-left, bottom-left and top-left corners), wherever the white copy is parented.
     void AlignWhiteStrips();
+    // Shows or hides the top and bottom strips' numbers, ticks kept: for a page that must lay
+    // something over where they stand. Labels added while hidden stay hidden.
+    void ShowHorizontalNumbers(bool shown);
+    bool HorizontalNumbersShown() const { return horizontalNumbersShown_; }
 
     // Scene wiring.
     std::shared_ptr<const platform::Sprite> linesCm, linesInch;
@@ -114,6 +121,7 @@ private:
     void CollectImages();
     void SetLinesSprite(const std::shared_ptr<const platform::Sprite>& sprite);
     bool imagesCollected_ = false;
+    bool horizontalNumbersShown_ = true;
     int laidOutWidth_ = -1;
     int laidOutHeight_ = -1;
     unsigned long long displayChanges_ = 0;
