@@ -285,15 +285,18 @@ void CardCalibrationPage::Layout() {
 
 void CardCalibrationPage::PlaceReadout(platform::Rect card) {
     // The factor and the hint below it, a stack about 90 units tall whose middle is 15 units
-    // above the card's: centred on the part of the card the controls leave free.
+    // above the card's: centred on the part of the card the controls leave free, where they
+    // reach into it.
     Node* factor = cardFactor.get() ? cardFactor->GetNode() : nullptr;
     Node* hint = cardOutline.get() ? cardOutline->Find("cardHint") : nullptr;
     if (!factor || !hint) return;
     float low = card.y, high = card.y + card.h;
     if (Node* n = bottomBlock.get()) low = std::max(low, n->WorldRect().y + n->WorldRect().h);
     if (Node* n = topBlock.get()) high = std::min(high, n->WorldRect().y);
+    // Where the controls leave the whole card free, the readout keeps its built place.
+    const bool crowded = low > card.y || high < card.y + card.h;
     const float s = CanvasScale(*factor);
-    const float shift = high > low ? ((low + high) / 2 - (card.y + card.h / 2)) / s - 15 : 0;
+    const float shift = crowded && high > low ? ((low + high) / 2 - (card.y + card.h / 2)) / s - 15 : 0;
     factor->SetAnchoredPosition({0, 40 + shift});
     hint->SetAnchoredPosition({0, 10 + shift});
 }
