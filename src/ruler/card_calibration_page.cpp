@@ -18,6 +18,7 @@
 #include "ruler/ruler_canvas.h"
 #include "ruler/screen_density.h"
 #include "ui/android_toast_controller_script.h"
+#include "ui/page_fit.h"
 #include "platform/harness/script_surface.h"
 #include "platform/runtime/std_gaps.h"
 
@@ -131,19 +132,7 @@ void CardCalibrationPage::Open() {
     // numbers, the page hides them and the controls only keep clear of the ticks.
     numbersHidden = ReachesNumbers(initial);
     if (RulerCanvas* ruler = RulerCanvas::inst; ruler && numbersHidden) ruler->ShowHorizontalNumbers(false);
-    const float canvasScale = CanvasScale(*GetNode());
-    float clearTop = (24 + 1.6f * RulerCanvas::dpc * RulerCanvas::correction / 1.5f) / canvasScale;
-    float clearBottom = clearTop;
-    if (numbersHidden) {
-        clearTop = clearBottom = RulerCanvas::TickDepth() / canvasScale + kControlsMargin;
-        if (isUpright) {
-            // Inside the card: below its fixed edge, and above its handle with room to drag.
-            clearTop = std::max(clearTop, (Height() - nearEdge) / canvasScale + kControlsMargin);
-            clearBottom = std::max(clearBottom, (nearEdge - initial) / canvasScale + kEdgeReach / 2 + kControlsMargin);
-        }
-    }
-    if (Node* n = topBlock.get()) n->SetAnchoredPosition({0, -clearTop});
-    if (Node* n = bottomBlock.get()) n->SetAnchoredPosition({0, clearBottom});
+    PlaceControls(initial);
     if (platform::Label* label = knownLengthUnit.get())
         label->SetText(locale::LocalesAPI::GetValueFromKey(RulerCanvas::isInch ? "ruler.inch" : "ruler.cm"));
     if (platform::TextField* field = inputField_KnownLength.get()) field->SetText("");
@@ -214,6 +203,33 @@ bool CardCalibrationPage::ChooseUpright(float longSide) {
     const bool fitsAcross = longSide <= kFitShare * Width();
     const bool fitsDown = longSide <= kFitShare * Height();
     return !fitsAcross && (fitsDown || Height() > Width());
+}
+
+void CardCalibrationPage::PlaceControls(float longSide) {
+    const float s = CanvasScale(*GetNode());
+    const float strips = numbersHidden ? RulerCanvas::TickDepth() / s + kControlsMargin
+                                       : (24 + 1.6f * RulerCanvas::dpc * RulerCanvas::correction / 1.5f) / s;
+    // The card's distance from the top and the bottom of the screen, in units.
+    const float shortSide = longSide * (kCardShortMm / kCardLongMm);
+    const float above = (isUpright ? Height() - nearEdge : (Height() - shortSide) / 2) / s;
+    const float below = (isUpright ? nearEdge - longSide : (Height() - shortSide) / 2) / s;
+    // The handle's grip (upright: on the bottom edge) stands 7 units out of the card, and
+    // its touch band half the edge's reach.
+    const float gripOut = isUpright ? 7 : 0, bandIn = isUpright ? kEdgeReach / 2 : 0;
+    // Each block lies between the strips and the card where it has room there, else inside
+    // the card, clear of its edges and of the handle's band.
+    const auto clear = [&](Node* block, float gap, float edgeOut, float edgeIn) {
+        const float height = block->SizeDelta().y * BlockScale(*block);
+        return strips + height + edgeOut <= gap ? strips : std::max(strips, gap + edgeIn + kControlsMargin);
+    };
+    if (Node* n = topBlock.get()) n->SetAnchoredPosition({0, -clear(n, above, 0, 0)});
+    if (Node* n = bottomBlock.get()) n->SetAnchoredPosition({0, clear(n, below, gripOut, bandIn)});
+}
+
+float CardCalibrationPage::BlockScale(const Node& block) const {
+    const ui::PageFit* fit = block.GetComponent<ui::PageFit>();
+    if (!fit) return 1;
+    return ui::PageFit::ScaleFor({Width() / CanvasScale(*GetNode()), fit->minimum.y}, fit->minimum);
 }
 
 bool CardCalibrationPage::ReachesNumbers(float longSide) const {

@@ -94,6 +94,10 @@ private:
     // Upright (long side down the screen) or across, for a card of `longSide` pixels.
     static bool ChooseUpright(float longSide);
     bool ReachesNumbers(float longSide) const;
+    // The controls above and below the card, for a card of `longSide` pixels.
+    void PlaceControls(float longSide);
+    // The scale a control block is drawn at on this screen.
+    float BlockScale(const platform::Node& block) const;
     void Layout();
     void SetLongSide(float pixels);
     // The factor and the hint inside the card, clear of the controls above and below it.
