@@ -216,14 +216,20 @@ void CardCalibrationPage::PlaceControls(float longSide) {
     // The handle's grip (upright: on the bottom edge) stands 7 units out of the card, and
     // its touch band half the edge's reach.
     const float gripOut = isUpright ? 7 : 0, bandIn = isUpright ? kEdgeReach / 2 : 0;
+    const float topHeight = topBlock.get() ? topBlock->SizeDelta().y * BlockScale(*topBlock.get()) : 0;
+    const float bottomHeight = bottomBlock.get() ? bottomBlock->SizeDelta().y * BlockScale(*bottomBlock.get()) : 0;
+    // Inside the card, clear of its edges and of the handle's band, the blocks leave the
+    // readout (about 90 units) its room, or they do not go there.
+    const float tall = (isUpright ? longSide : shortSide) / s;
+    const bool roomInside = tall - topHeight - bottomHeight - bandIn - 2 * kControlsMargin >= kReadoutHeight;
     // Each block lies between the strips and the card where it has room there, else inside
-    // the card, clear of its edges and of the handle's band.
-    const auto clear = [&](Node* block, float gap, float edgeOut, float edgeIn) {
-        const float height = block->SizeDelta().y * BlockScale(*block);
-        return strips + height + edgeOut <= gap ? strips : std::max(strips, gap + edgeIn + kControlsMargin);
+    // the card where that has room, else just beyond the strips.
+    const auto clear = [&](float height, float gap, float edgeOut, float edgeIn) {
+        if (strips + height + edgeOut <= gap || !roomInside) return strips;
+        return std::max(strips, gap + edgeIn + kControlsMargin);
     };
-    if (Node* n = topBlock.get()) n->SetAnchoredPosition({0, -clear(n, above, 0, 0)});
-    if (Node* n = bottomBlock.get()) n->SetAnchoredPosition({0, clear(n, below, gripOut, bandIn)});
+    if (Node* n = topBlock.get()) n->SetAnchoredPosition({0, -clear(topHeight, above, 0, 0)});
+    if (Node* n = bottomBlock.get()) n->SetAnchoredPosition({0, clear(bottomHeight, below, gripOut, bandIn)});
 }
 
 float CardCalibrationPage::BlockScale(const Node& block) const {
@@ -300,21 +306,30 @@ void CardCalibrationPage::Layout() {
 }
 
 void CardCalibrationPage::PlaceReadout(platform::Rect card) {
-    // The factor and the hint below it, a stack about 90 units tall whose middle is 15 units
-    // above the card's: centred on the part of the card the controls leave free, where they
-    // reach into it.
+    // The factor with the hint under it. Where the controls reach into the card, they stack
+    // from the top of the part the controls leave free, the hint taking the rest of it (its
+    // text fits itself to that box); elsewhere they keep their built place.
     Node* factor = cardFactor.get() ? cardFactor->GetNode() : nullptr;
     Node* hint = cardOutline.get() ? cardOutline->Find("cardHint") : nullptr;
     if (!factor || !hint) return;
     float low = card.y, high = card.y + card.h;
     if (Node* n = bottomBlock.get()) low = std::max(low, n->WorldRect().y + n->WorldRect().h);
     if (Node* n = topBlock.get()) high = std::min(high, n->WorldRect().y);
-    // Where the controls leave the whole card free, the readout keeps its built place.
     const bool crowded = low > card.y || high < card.y + card.h;
     const float s = CanvasScale(*factor);
-    const float shift = crowded && high > low ? ((low + high) / 2 - (card.y + card.h / 2)) / s - 15 : 0;
-    factor->SetAnchoredPosition({0, 40 + shift});
-    hint->SetAnchoredPosition({0, 10 + shift});
+    const float middle = card.y + card.h / 2;
+    if (!crowded || !(high > low)) {
+        factor->SetAnchoredPosition({0, 40});
+        hint->SetAnchoredPosition({0, 10});
+        hint->SetSizeDelta({hint->SizeDelta().x, kHintHeight});
+        return;
+    }
+    constexpr float kFactorHeight = 40, kGap = 4;
+    const float top = (high - middle) / s - kGap;
+    const float room = (high - low) / s - 2 * kGap - kFactorHeight;
+    factor->SetAnchoredPosition({0, top - kFactorHeight / 2});
+    hint->SetAnchoredPosition({0, top - kFactorHeight});
+    hint->SetSizeDelta({hint->SizeDelta().x, std::clamp(room, 1.0f, kHintHeight)});
 }
 
 void CardCalibrationPage::ShowFactor() {

@@ -28,6 +28,10 @@ public:
     static constexpr float kEdgeReach = 48;
     // Kept free between the controls and the ticks, in interface units.
     static constexpr float kControlsMargin = 8;
+    // The factor and the hint under it, in interface units: the least room they take, and
+    // the hint's box as built.
+    static constexpr float kReadoutHeight = 90;
+    static constexpr float kHintHeight = 120;
 
     static inline CardCalibrationPage* inst = nullptr;
 
