@@ -68,6 +68,82 @@ TEST_F(CardCalibrationE2e, TheOutlineHasTheCardsSizeAlongTheAxisItFits) {
     }
 }
 
+// Phone browser viewports, portrait and on their side: the card keeps its true size; where it
+// has room between the strips' numbers it lies there, else the numbers step aside while the
+// page is open and come back on close. The page's controls and the handle lie on the screen,
+// clear of each other and of any number shown.
+TEST_F(CardCalibrationE2e, OnAPhoneTheCardLiesClearOfTheStripsNumbers) {
+    struct Case {
+        const char* screen;
+        const char* dpi;
+        const char* uiScale;
+        bool upright, numbersHidden;
+    } cases[] = {{"1080x1920", "480", "3", true, true},     {"1170x2532", "480", "3", true, false},
+                 {"1082x2402", "420", "2.625", true, false}, {"1536x2048", "320", "2", false, false},
+                 {"2532x1170", "480", "3", false, true},     {"2402x1082", "420", "2.625", false, true},
+                 {"540x1200", "200", "", true, false}};
+    const std::string page = "CanvasUI/CardCalibrationPage/";
+    const std::vector<std::string> controls = {"cardTop/buttonCloseCard", "cardTop/buttonSaveCard",
+                                               "cardBottom/inputField_KnownLength", "cardOutline/cardEdge/grip"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + " at " + c.dpi);
+        fs::remove_all(dir / "data");
+        std::vector<std::string> extra = PastStartScreens();
+        extra.insert(extra.end(), {"--screen", c.screen, "--dpi", c.dpi});
+        if (*c.uiScale) extra.insert(extra.end(), {"--ui-scale", c.uiScale});
+        const RunResult r = Run(Step({{"frames", 2}}) + OpenFromCalibration() + Step({{"dump", "open.json"}}) +
+                                    Press("buttonCloseCard", 30),
+                                extra);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Json d = Dump("open.json");
+        const Json& state = d["components"]["CardCalibrationPage"];
+        EXPECT_EQ(state["isUpright"].get<bool>(), c.upright);
+        EXPECT_EQ(state["numbersHidden"].get<bool>(), c.numbersHidden);
+        const Json o = Rect(d, kOutline);
+        EXPECT_NEAR(std::max(o[2].get<double>(), o[3].get<double>()), BelievedLong(d), 0.5);
+        const Json screen = Node(d, "CanvasUI")["rect"];
+        std::vector<Json> boxes;
+        for (const std::string& name : controls) {
+            const Json b = Rect(d, page + name);
+            ASSERT_FALSE(b.is_null()) << name;
+            EXPECT_GE(b[0].get<double>(), -0.5) << name;
+            EXPECT_GE(b[1].get<double>(), -0.5) << name;
+            EXPECT_LE(b[0].get<double>() + b[2].get<double>(), screen[2].get<double>() + 0.5) << name;
+            EXPECT_LE(b[1].get<double>() + b[3].get<double>(), screen[3].get<double>() + 0.5) << name;
+            boxes.push_back(b);
+        }
+        const auto overlap = [](const Json& a, const Json& b) {
+            constexpr double e = 0.5;
+            return a[0].get<double>() + a[2].get<double>() > b[0].get<double>() + e &&
+                   b[0].get<double>() + b[2].get<double>() > a[0].get<double>() + e &&
+                   a[1].get<double>() + a[3].get<double>() > b[1].get<double>() + e &&
+                   b[1].get<double>() + b[3].get<double>() > a[1].get<double>() + e;
+        };
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            for (std::size_t j = i + 1; j < boxes.size(); ++j)
+                EXPECT_FALSE(overlap(boxes[i], boxes[j])) << controls[i] << " overlaps " << controls[j];
+        // The numbers of the top and bottom strips, by where their digits are drawn.
+        const auto numbers = [](const Json& dump) {
+            std::vector<Json> shown;
+            for (const Json& n : dump["nodes"]) {
+                const std::string path = n["path"];
+                if ((path.starts_with("RulerView/numbersTopDarkParent/Number") ||
+                     path.starts_with("RulerView/numbersBottomDarkParent/Number")) &&
+                    n["activeInHierarchy"].get<bool>() && n.contains("textRect"))
+                    shown.push_back(n["textRect"]);
+            }
+            return shown;
+        };
+        const std::vector<Json> shown = numbers(d);
+        EXPECT_EQ(shown.empty(), c.numbersHidden);
+        boxes.push_back(o);
+        for (const Json& digit : shown)
+            for (std::size_t i = 0; i < boxes.size(); ++i)
+                EXPECT_FALSE(overlap(digit, boxes[i])) << (i < controls.size() ? controls[i] : "the card") << " lies on a number";
+        EXPECT_FALSE(numbers(Dump()).empty()) << "the numbers come back on close";
+    }
+}
+
 TEST_F(CardCalibrationE2e, DraggingTheEdgeByNPixelsGivesTheFactorOfTheGeometryAndSaveStoresIt) {
     // Upright on the phone: the far edge is the bottom one; down makes the card longer.
     ASSERT_EQ(RunOn(OpenFromCalibration() + Step({{"dump", "open.json"}})).status, 0);
