@@ -117,22 +117,7 @@ void CardCalibrationPage::Open() {
         RulerCanvas::UpdateRulerView();
     }
     const float initial = LongSidePixels(RulerCanvas::correction);
-    isUpright = ChooseUpright(initial);
-    nearEdge = isUpright ? std::round(Height() / 2 + initial / 2) : std::round(Width() / 2 - initial / 2);
-
-    const float unit = RulerCanvas::isInch ? kKnownLineInches : kKnownLineCm;
-    knownLinePixels = std::round(std::min(unit * RulerCanvas::interval, 0.8f * Width()));
-    if (Node* line = knownLengthLine.get()) {
-        // Its length in screen pixels, through any scaling of the block it sits in.
-        const platform::Affine t = line->Parent() ? line->Parent()->WorldTransform() : platform::Affine{};
-        const float s = std::hypot(t.a, t.b);
-        line->SetSizeDelta({knownLinePixels / s, line->SizeDelta().y});
-    }
-    // The controls start beyond the strips' numbers; where the card itself must lie over the
-    // numbers, the page hides them and the controls only keep clear of the ticks.
-    numbersHidden = ReachesNumbers(initial);
-    if (RulerCanvas* ruler = RulerCanvas::inst; ruler && numbersHidden) ruler->ShowHorizontalNumbers(false);
-    PlaceControls(initial);
+    LayOutForScreen(initial);
     if (platform::Label* label = knownLengthUnit.get())
         label->SetText(locale::LocalesAPI::GetValueFromKey(RulerCanvas::isInch ? "ruler.inch" : "ruler.cm"));
     if (platform::TextField* field = inputField_KnownLength.get()) field->SetText("");
@@ -148,6 +133,27 @@ void CardCalibrationPage::Open() {
     longSide = initial;
     Layout();
     ShowFactor();
+}
+
+void CardCalibrationPage::LayOutForScreen(float longSide) {
+    laidOutFor_ = {Width(), Height()};
+    isUpright = ChooseUpright(longSide);
+    nearEdge = isUpright ? std::round(Height() / 2 + longSide / 2) : std::round(Width() / 2 - longSide / 2);
+
+    const float unit = RulerCanvas::isInch ? kKnownLineInches : kKnownLineCm;
+    knownLinePixels = std::round(std::min(unit * RulerCanvas::interval, 0.8f * Width()));
+    if (Node* line = knownLengthLine.get()) {
+        // Its length in screen pixels, through any scaling of the block it sits in.
+        const platform::Affine t = line->Parent() ? line->Parent()->WorldTransform() : platform::Affine{};
+        const float s = std::hypot(t.a, t.b);
+        line->SetSizeDelta({knownLinePixels / s, line->SizeDelta().y});
+    }
+    // The controls start beyond the strips' numbers; where the card itself must lie over the
+    // numbers, the page hides them and the controls only keep clear of the ticks.
+    const bool hide = ReachesNumbers(longSide);
+    if (RulerCanvas* ruler = RulerCanvas::inst; ruler && hide != numbersHidden) ruler->ShowHorizontalNumbers(!hide);
+    numbersHidden = hide;
+    PlaceControls(longSide);
 }
 
 void CardCalibrationPage::SaveCard() {
@@ -365,6 +371,12 @@ bool CardCalibrationPage::HitsEdge(Vec2 p) const {
 
 void CardCalibrationPage::Update() {
     if (!isOpen) return;
+    // A turned or resized screen: the same card, laid out again for it.
+    if (Width() != laidOutFor_.x || Height() != laidOutFor_.y) {
+        isDragging = false;
+        LayOutForScreen(longSide);
+        Layout();
+    }
     // The page is topmost: the back key (Escape on a desktop) is its alone.
     if (Input::TakeBackKey()) {
         Close();

@@ -95,6 +95,9 @@ protected:
     void LateUpdate() override;
 
 private:
+    // Lays the page out on the present screen for a card of `longSide` pixels: its
+    // orientation and place, the known-length line, the strips' numbers and the controls.
+    void LayOutForScreen(float longSide);
     // Upright (long side down the screen) or across, for a card of `longSide` pixels.
     static bool ChooseUpright(float longSide);
     bool ReachesNumbers(float longSide) const;
@@ -114,6 +117,7 @@ private:
     float Along(platform::Vec2 p) const { return isUpright ? -p.y : p.x; }
     std::vector<platform::Ref<platform::Node>> hidden_;
     bool savewindowWasOpen_ = false;
+    platform::Vec2 laidOutFor_{-1, -1};  // the screen size the page was laid out for
     float dragStart_ = 0;
     float dragStartLongSide_ = 0;
     bool isProvisional_ = false;  // no density was known: the page assumed one

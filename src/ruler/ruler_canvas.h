@@ -54,7 +54,7 @@ public:
     // How far the top strip (and, mirrored, the bottom one) reaches into the screen, in
     // pixels: its ticks and the whole height of its numbers. Controls stay clear of it.
     static float StripDepth();
-    // How far the longest tick reaches into the screen, in pixels: half a calibrated
+    // How far the longest tick reaches into the screen, in pixels: about half a calibrated
     // centimetre, in either unit.
     static float TickDepth();
     // Resets the static state to its defaults (tests and a fresh scene).
@@ -76,7 +76,6 @@ public:
     // Shows or hides the top and bottom strips' numbers, ticks kept: for a page that must lay
     // something over where they stand. Labels added while hidden stay hidden.
     void ShowHorizontalNumbers(bool shown);
-    bool HorizontalNumbersShown() const { return horizontalNumbersShown_; }
 
     // Scene wiring.
     std::shared_ptr<const platform::Sprite> linesCm, linesInch;

@@ -1,6 +1,7 @@
 // Calibration against a card, the known-length line, the density shown in settings and the
 // dump, and one factor per monitor, all through the real binary.
 #include <cmath>
+#include <tuple>
 
 #include "e2e/e2e_support.h"
 
@@ -141,6 +142,37 @@ TEST_F(CardCalibrationE2e, OnAPhoneTheCardLiesClearOfTheStripsNumbers) {
             for (std::size_t i = 0; i < boxes.size(); ++i)
                 EXPECT_FALSE(overlap(digit, boxes[i])) << (i < controls.size() ? controls[i] : "the card") << " lies on a number";
         EXPECT_FALSE(numbers(Dump()).empty()) << "the numbers come back on close";
+    }
+}
+
+// Turned with the page open (a 390x844 phone @3): the same card, laid out for each side.
+TEST_F(CardCalibrationE2e, TurningThePhoneWithThePageOpenLaysTheCardOutAgain) {
+    std::vector<std::string> extra = PastStartScreens();
+    extra.insert(extra.end(), {"--screen", "1170x2532", "--dpi", "480", "--ui-scale", "3"});
+    const RunResult r = Run(Step({{"frames", 2}}) + OpenFromCalibration() + Call("CardCalibrationPage.NudgeEdge", {30}) +
+                                Step({{"resize", {2532, 1170}}}) + Step({{"frames", 2}}) + Step({{"dump", "side.json"}}) +
+                                Step({{"resize", {1170, 2532}}}) + Step({{"frames", 2}}) + Step({{"dump", "upright.json"}}),
+                            extra);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const auto& [file, upright, hidden] : {std::tuple{"side.json", false, true}, {"upright.json", true, false}}) {
+        SCOPED_TRACE(file);
+        const Json d = Dump(file);
+        const Json& state = d["components"]["CardCalibrationPage"];
+        EXPECT_EQ(state["isUpright"].get<bool>(), upright);
+        EXPECT_EQ(state["numbersHidden"].get<bool>(), hidden);
+        const Json o = Rect(d, kOutline);
+        EXPECT_NEAR(std::max(o[2].get<double>(), o[3].get<double>()), BelievedLong(d), 0.5);
+        EXPECT_NEAR(Factor(d), 1 + 30 / (kLongMm / 25.4 * 480), 1e-5) << "the nudged factor is kept";
+        const Json screen = Node(d, "CanvasUI")["rect"];
+        EXPECT_GE(o[0].get<double>(), 0);
+        EXPECT_GE(o[1].get<double>(), 0);
+        EXPECT_LE(o[0].get<double>() + o[2].get<double>(), screen[2].get<double>());
+        EXPECT_LE(o[1].get<double>() + o[3].get<double>(), screen[3].get<double>());
+        bool numberShown = false;
+        for (const Json& n : d["nodes"])
+            if (n["path"].get<std::string>().starts_with("RulerView/numbersTopDarkParent/Number"))
+                numberShown = numberShown || n["activeInHierarchy"].get<bool>();
+        EXPECT_EQ(numberShown, !hidden);
     }
 }
 
