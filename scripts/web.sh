@@ -8,8 +8,9 @@
 #   bash scripts/web.sh --test     build, then drive it in headless Chromium at a phone's
 #                                  viewport (web/driver/smoke.mjs, then input.mjs: the motion
 #                                  sensor and the back action, then keys.mjs: the text fields
-#                                  through a soft keyboard, then fonts.mjs: the CJK texts);
-#                                  screenshots in build/web-test
+#                                  through a soft keyboard, then fonts.mjs: the CJK texts,
+#                                  then layout.mjs: the first run's pages at 360x640 and
+#                                  844x390); screenshots in build/web-test
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -76,6 +77,9 @@ if [ "$test" = 1 ]; then
   echo "web: text fields take a soft keyboard's text"
   node "$DRIVER/fonts.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"
   echo "web: Japanese, Korean and Chinese texts draw real glyphs; screenshots in build/web-test"
+  # Fresh profiles at a small upright phone and a phone on its side: the first run's pages fit.
+  node "$DRIVER/layout.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"
+  echo "web: the first run's pages fit 360x640 and 844x390; screenshots in build/web-test"
 fi
 
 if [ "$serve" = 1 ]; then

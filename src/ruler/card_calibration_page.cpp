@@ -313,8 +313,8 @@ void CardCalibrationPage::Layout() {
 
 void CardCalibrationPage::PlaceReadout(platform::Rect card) {
     // The factor with the hint under it. Where the controls reach into the card, they stack
-    // from the top of the part the controls leave free, the hint taking the rest of it (its
-    // text fits itself to that box); elsewhere they keep their built place.
+    // in the part the controls leave free, the hint's box no taller than what is left of it
+    // (its text fits itself to that box); elsewhere they keep their built place.
     Node* factor = cardFactor.get() ? cardFactor->GetNode() : nullptr;
     Node* hint = cardOutline.get() ? cardOutline->Find("cardHint") : nullptr;
     if (!factor || !hint) return;
@@ -331,8 +331,10 @@ void CardCalibrationPage::PlaceReadout(platform::Rect card) {
         return;
     }
     constexpr float kFactorHeight = 40, kGap = 4;
-    const float top = (high - middle) / s - kGap;
-    const float room = (high - low) / s - 2 * kGap - kFactorHeight;
+    // Centred on the free part, as tall as built where it has room.
+    const float stack = std::min((high - low) / s, kFactorHeight + kHintHeight + 2 * kGap);
+    const float top = ((high + low) / 2 - middle) / s + stack / 2 - kGap;
+    const float room = stack - 2 * kGap - kFactorHeight;
     factor->SetAnchoredPosition({0, top - kFactorHeight / 2});
     hint->SetAnchoredPosition({0, top - kFactorHeight});
     hint->SetSizeDelta({hint->SizeDelta().x, std::clamp(room, 1.0f, kHintHeight)});

@@ -16,11 +16,11 @@ export async function launch() {
   });
 }
 
-// A page at the phone's viewport whose console errors, exceptions and failed requests land
-// in `problems`.
-export async function phonePage(browser, problems) {
+// A page at the phone's viewport (or `vp`) whose console errors, exceptions and failed
+// requests land in `problems`.
+export async function phonePage(browser, problems, vp = viewport) {
   const page = await browser.newPage();
-  await page.emulate({ viewport, userAgent: (await browser.userAgent()).replace('Headless', '') + ' Mobile' });
+  await page.emulate({ viewport: vp, userAgent: (await browser.userAgent()).replace('Headless', '') + ' Mobile' });
   page.on('console', (m) => {
     console.log(`[page ${m.type()}] ${m.text()}`);
     if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
