@@ -143,9 +143,9 @@ void CardCalibrationPage::LayOutForScreen(float longSide) {
     const float unit = RulerCanvas::isInch ? kKnownLineInches : kKnownLineCm;
     knownLinePixels = std::round(std::min(unit * RulerCanvas::interval, 0.8f * Width()));
     if (Node* line = knownLengthLine.get()) {
-        // Its length in screen pixels, through any scaling of the block it sits in.
-        const platform::Affine t = line->Parent() ? line->Parent()->WorldTransform() : platform::Affine{};
-        const float s = std::hypot(t.a, t.b);
+        // Its length in screen pixels, through the scale its block is drawn at on this screen
+        // (the block may not be laid out for it yet: the page is shown after this).
+        const float s = CanvasScale(*line) * (line->Parent() ? BlockScale(*line->Parent()) : 1);
         line->SetSizeDelta({knownLinePixels / s, line->SizeDelta().y});
     }
     // The controls start beyond the strips' numbers; where the card itself must lie over the

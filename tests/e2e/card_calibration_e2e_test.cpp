@@ -69,10 +69,10 @@ TEST_F(CardCalibrationE2e, TheOutlineHasTheCardsSizeAlongTheAxisItFits) {
     }
 }
 
-// Phone browser viewports, portrait and on their side: the card keeps its true size; where it
-// has room between the strips' numbers it lies there, else the numbers step aside while the
-// page is open and come back on close. The page's controls and the handle lie on the screen,
-// clear of each other and of any number shown.
+// Phone browser viewports, portrait and on their side, and a narrow window whose controls are
+// scaled down: the card keeps its true size; where it has room between the strips' numbers it
+// lies there, else the numbers step aside while the page is open and come back on close. The
+// page's controls and the handle lie on the screen, clear of each other and of any number.
 TEST_F(CardCalibrationE2e, OnAPhoneTheCardLiesClearOfTheStripsNumbers) {
     struct Case {
         const char* screen;
@@ -82,7 +82,7 @@ TEST_F(CardCalibrationE2e, OnAPhoneTheCardLiesClearOfTheStripsNumbers) {
     } cases[] = {{"1080x1920", "480", "3", true, true},     {"1170x2532", "480", "3", true, false},
                  {"1082x2402", "420", "2.625", true, false}, {"1536x2048", "320", "2", false, false},
                  {"2532x1170", "480", "3", false, true},     {"2402x1082", "420", "2.625", false, true},
-                 {"540x1200", "200", "", true, false}};
+                 {"540x1200", "200", "", true, false},       {"432x960", "192", "2", true, false}};
     const std::string page = "CanvasUI/CardCalibrationPage/";
     const std::vector<std::string> controls = {"cardTop/buttonCloseCard", "cardTop/buttonSaveCard",
                                                "cardBottom/inputField_KnownLength", "cardOutline/cardEdge/grip"};
@@ -102,6 +102,8 @@ TEST_F(CardCalibrationE2e, OnAPhoneTheCardLiesClearOfTheStripsNumbers) {
         EXPECT_EQ(state["numbersHidden"].get<bool>(), c.numbersHidden);
         const Json o = Rect(d, kOutline);
         EXPECT_NEAR(std::max(o[2].get<double>(), o[3].get<double>()), BelievedLong(d), 0.5);
+        // The known-length line is drawn as long as the page reckons with, its block scaled or not.
+        EXPECT_NEAR(Rect(d, page + "cardBottom/knownLengthLine")[2].get<double>(), state["knownLinePixels"].get<double>(), 0.5);
         const Json screen = Node(d, "CanvasUI")["rect"];
         std::vector<Json> boxes;
         for (const std::string& name : controls) {
