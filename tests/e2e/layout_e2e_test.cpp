@@ -124,6 +124,11 @@ TEST_F(LayoutE2e, ControlsFitBetweenTheStripsOnEveryScreen) {
         {"320x240", "96", "1", "tiny landscape window"},
         {"3840x2160", "160", "", "huge"},
         {"7680x4320", "300", "", "huge and dense"},
+        // Browser viewports (CSS px x pixel ratio); each is also turned on its side below.
+        {"1080x1920", "480", "3", "a 360x640 phone @3"},
+        {"1170x2532", "480", "3", "a 390x844 phone @3"},
+        {"1082x2402", "420", "2.625", "a 412x915 phone @2.625"},
+        {"1536x2048", "320", "2", "a 768x1024 tablet @2"},
     };
     const std::vector<std::string> home = {"buttonSegment", "buttonTwoEdge", "buttonTwoAxis",     "buttonLevel",
                                            "buttonCalibration", "unitSwitch", "buttonSettings", "buttonSavedResults"};
