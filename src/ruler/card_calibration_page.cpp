@@ -281,6 +281,12 @@ void CardCalibrationPage::SetLongSide(float pixels) {
 void CardCalibrationPage::Layout() {
     Node* outline = cardOutline.get();
     if (!outline) return;
+    // A card made longer (a drag, a typed length) may come to reach the numbers: they step
+    // aside then too, until the page closes.
+    if (RulerCanvas* ruler = RulerCanvas::inst; ruler && isOpen && !numbersHidden && ReachesNumbers(longSide)) {
+        ruler->ShowHorizontalNumbers(false);
+        numbersHidden = true;
+    }
     const float shortSide = longSide * (kCardShortMm / kCardLongMm);
     const platform::Rect px = isUpright
                                   ? platform::Rect{Width() / 2 - shortSide / 2, nearEdge - longSide, shortSide, longSide}

@@ -147,6 +147,25 @@ TEST_F(CardCalibrationE2e, OnAPhoneTheCardLiesClearOfTheStripsNumbers) {
     }
 }
 
+// A typed length that makes the card longer than the room between the numbers (a 390x844
+// phone @3, its 936 px line read as 4 cm: a factor of 1.24): the numbers step aside then.
+TEST_F(CardCalibrationE2e, ACardMadeLongerOverTheNumbersHidesThem) {
+    std::vector<std::string> extra = PastStartScreens();
+    extra.insert(extra.end(), {"--screen", "1170x2532", "--dpi", "480", "--ui-scale", "3"});
+    const RunResult r = Run(Step({{"frames", 2}}) + OpenFromCalibration() + Step({{"dump", "open.json"}}) +
+                                Call("CardCalibrationPage.ApplyKnownLength", {4.0}) + Step({{"frames", 2}}),
+                            extra);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json open = Dump("open.json")["components"]["CardCalibrationPage"];
+    EXPECT_FALSE(open["numbersHidden"].get<bool>());
+    const Json d = Dump();
+    EXPECT_NEAR(Factor(d), open["knownLinePixels"].get<double>() / (4 * 480 / 2.54), 1e-4);
+    EXPECT_TRUE(d["components"]["CardCalibrationPage"]["numbersHidden"].get<bool>());
+    for (const Json& n : d["nodes"])
+        if (n["path"].get<std::string>().starts_with("RulerView/numbersTopDarkParent/Number"))
+            EXPECT_FALSE(n["activeInHierarchy"].get<bool>()) << n["path"];
+}
+
 // Turned with the page open (a 390x844 phone @3): the same card, laid out for each side.
 TEST_F(CardCalibrationE2e, TurningThePhoneWithThePageOpenLaysTheCardOutAgain) {
     std::vector<std::string> extra = PastStartScreens();
