@@ -135,10 +135,10 @@ void CardCalibrationPage::Open() {
     ShowFactor();
 }
 
-void CardCalibrationPage::LayOutForScreen(float longSide) {
+void CardCalibrationPage::LayOutForScreen(float cardLong) {
     laidOutFor_ = {Width(), Height()};
-    isUpright = ChooseUpright(longSide);
-    nearEdge = isUpright ? std::round(Height() / 2 + longSide / 2) : std::round(Width() / 2 - longSide / 2);
+    isUpright = ChooseUpright(cardLong);
+    nearEdge = isUpright ? std::round(Height() / 2 + cardLong / 2) : std::round(Width() / 2 - cardLong / 2);
 
     const float unit = RulerCanvas::isInch ? kKnownLineInches : kKnownLineCm;
     knownLinePixels = std::round(std::min(unit * RulerCanvas::interval, 0.8f * Width()));
@@ -150,10 +150,10 @@ void CardCalibrationPage::LayOutForScreen(float longSide) {
     }
     // The controls start beyond the strips' numbers; where the card itself must lie over the
     // numbers, the page hides them and the controls only keep clear of the ticks.
-    const bool hide = ReachesNumbers(longSide);
+    const bool hide = ReachesNumbers(cardLong);
     if (RulerCanvas* ruler = RulerCanvas::inst; ruler && hide != numbersHidden) ruler->ShowHorizontalNumbers(!hide);
     numbersHidden = hide;
-    PlaceControls(longSide);
+    PlaceControls(cardLong);
 }
 
 void CardCalibrationPage::SaveCard() {
@@ -198,35 +198,35 @@ void CardCalibrationPage::Close() {
     if (bool* held = modesTouchesHeld ? modesTouchesHeld() : nullptr) *held = savewindowWasOpen_;
 }
 
-bool CardCalibrationPage::ChooseUpright(float longSide) {
+bool CardCalibrationPage::ChooseUpright(float cardLong) {
     // Best lying clear of the strips' numbers, across (along the strips' ticks) where it can.
-    const float shortSide = longSide * (kCardShortMm / kCardLongMm);
+    const float shortSide = cardLong * (kCardShortMm / kCardLongMm);
     const float between = Height() - 2 * RulerCanvas::StripDepth();
-    const bool clearAcross = longSide <= kFitShare * Width() && shortSide <= between;
-    const bool clearDown = longSide <= between && shortSide <= kFitShare * Width();
+    const bool clearAcross = cardLong <= kFitShare * Width() && shortSide <= between;
+    const bool clearDown = cardLong <= between && shortSide <= kFitShare * Width();
     if (clearAcross || clearDown) return !clearAcross;
     // Over the numbers either way: the way its long side fits the screen.
-    const bool fitsAcross = longSide <= kFitShare * Width();
-    const bool fitsDown = longSide <= kFitShare * Height();
+    const bool fitsAcross = cardLong <= kFitShare * Width();
+    const bool fitsDown = cardLong <= kFitShare * Height();
     return !fitsAcross && (fitsDown || Height() > Width());
 }
 
-void CardCalibrationPage::PlaceControls(float longSide) {
+void CardCalibrationPage::PlaceControls(float cardLong) {
     const float s = CanvasScale(*GetNode());
     const float strips = numbersHidden ? RulerCanvas::TickDepth() / s + kControlsMargin
                                        : (24 + 1.6f * RulerCanvas::dpc * RulerCanvas::correction / 1.5f) / s;
     // The card's distance from the top and the bottom of the screen, in units.
-    const float shortSide = longSide * (kCardShortMm / kCardLongMm);
+    const float shortSide = cardLong * (kCardShortMm / kCardLongMm);
     const float above = (isUpright ? Height() - nearEdge : (Height() - shortSide) / 2) / s;
-    const float below = (isUpright ? nearEdge - longSide : (Height() - shortSide) / 2) / s;
+    const float below = (isUpright ? nearEdge - cardLong : (Height() - shortSide) / 2) / s;
     // The handle's grip (upright: on the bottom edge) stands 7 units out of the card, and
     // its touch band half the edge's reach.
     const float gripOut = isUpright ? 7 : 0, bandIn = isUpright ? kEdgeReach / 2 : 0;
     const float topHeight = topBlock.get() ? topBlock->SizeDelta().y * BlockScale(*topBlock.get()) : 0;
     const float bottomHeight = bottomBlock.get() ? bottomBlock->SizeDelta().y * BlockScale(*bottomBlock.get()) : 0;
     // Inside the card, clear of its edges and of the handle's band, the blocks leave the
-    // readout (about 90 units) its room, or they do not go there.
-    const float tall = (isUpright ? longSide : shortSide) / s;
+    // readout its room, or they do not go there.
+    const float tall = (isUpright ? cardLong : shortSide) / s;
     const bool roomInside = tall - topHeight - bottomHeight - bandIn - 2 * kControlsMargin >= kReadoutHeight;
     // Each block lies between the strips and the card where it has room there, else inside
     // the card where that has room, else just beyond the strips.
@@ -244,8 +244,8 @@ float CardCalibrationPage::BlockScale(const Node& block) const {
     return ui::PageFit::ScaleFor({Width() / CanvasScale(*GetNode()), fit->minimum.y}, fit->minimum);
 }
 
-bool CardCalibrationPage::ReachesNumbers(float longSide) const {
-    const float tall = isUpright ? longSide : longSide * (kCardShortMm / kCardLongMm);
+bool CardCalibrationPage::ReachesNumbers(float cardLong) const {
+    const float tall = isUpright ? cardLong : cardLong * (kCardShortMm / kCardLongMm);
     return tall > Height() - 2 * RulerCanvas::StripDepth();
 }
 

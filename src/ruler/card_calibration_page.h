@@ -95,14 +95,15 @@ protected:
     void LateUpdate() override;
 
 private:
-    // Lays the page out on the present screen for a card of `longSide` pixels: its
+    // Lays the page out on the present screen for a card of `cardLong` pixels: its
     // orientation and place, the known-length line, the strips' numbers and the controls.
-    void LayOutForScreen(float longSide);
-    // Upright (long side down the screen) or across, for a card of `longSide` pixels.
-    static bool ChooseUpright(float longSide);
-    bool ReachesNumbers(float longSide) const;
-    // The controls above and below the card, for a card of `longSide` pixels.
-    void PlaceControls(float longSide);
+    void LayOutForScreen(float cardLong);
+    // Upright (long side down the screen) or across, for a card of `cardLong` pixels.
+    static bool ChooseUpright(float cardLong);
+    // The card, in the orientation chosen, reaches where the strips' numbers stand.
+    bool ReachesNumbers(float cardLong) const;
+    // The controls above and below the card, for a card of `cardLong` pixels.
+    void PlaceControls(float cardLong);
     // The scale a control block is drawn at on this screen.
     float BlockScale(const platform::Node& block) const;
     void Layout();
