@@ -92,8 +92,10 @@ TEST_F(CardCalibrationE2e, OnAPhoneTheCardLiesClearOfTheStripsNumbers) {
         std::vector<std::string> extra = PastStartScreens();
         extra.insert(extra.end(), {"--screen", c.screen, "--dpi", c.dpi});
         if (*c.uiScale) extra.insert(extra.end(), {"--ui-scale", c.uiScale});
+        // A shorter card then: more numbers fit the strips, and new ones stay as the rest.
         const RunResult r = Run(Step({{"frames", 2}}) + OpenFromCalibration() + Step({{"dump", "open.json"}}) +
-                                    Press("buttonCloseCard", 30),
+                                    Call("CardCalibrationPage.NudgeEdge", {-300}) + Step({{"frames", 2}}) +
+                                    Step({{"dump", "shorter.json"}}) + Press("buttonCloseCard", 30),
                                 extra);
         ASSERT_EQ(r.status, 0) << r.err;
         const Json d = Dump("open.json");
@@ -143,6 +145,10 @@ TEST_F(CardCalibrationE2e, OnAPhoneTheCardLiesClearOfTheStripsNumbers) {
         for (const Json& digit : shown)
             for (std::size_t i = 0; i < boxes.size(); ++i)
                 EXPECT_FALSE(overlap(digit, boxes[i])) << (i < controls.size() ? controls[i] : "the card") << " lies on a number";
+        const Json shorter = Dump("shorter.json");
+        EXPECT_GT(shorter["statics"]["RulerCanvas"]["horNumbersCount"].get<int>(),
+                  d["statics"]["RulerCanvas"]["horNumbersCount"].get<int>());
+        EXPECT_EQ(numbers(shorter).empty(), c.numbersHidden);
         EXPECT_FALSE(numbers(Dump()).empty()) << "the numbers come back on close";
     }
 }
