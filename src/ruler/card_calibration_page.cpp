@@ -18,6 +18,7 @@
 #include "ruler/ruler_canvas.h"
 #include "ruler/screen_density.h"
 #include "ui/android_toast_controller_script.h"
+#include "ui/page_fit.h"
 #include "platform/harness/script_surface.h"
 #include "platform/runtime/std_gaps.h"
 
@@ -118,24 +119,7 @@ void CardCalibrationPage::Open() {
         RulerCanvas::UpdateRulerView();
     }
     const float initial = LongSidePixels(RulerCanvas::correction);
-    const bool fitsAcross = initial <= kFitShare * Width();
-    const bool fitsDown = initial <= kFitShare * Height();
-    isUpright = !fitsAcross && (fitsDown || Height() > Width());
-    nearEdge = isUpright ? std::round(Height() / 2 + initial / 2) : std::round(Width() / 2 - initial / 2);
-
-    const float unit = RulerCanvas::isInch ? kKnownLineInches : kKnownLineCm;
-    knownLinePixels = std::round(std::min(unit * RulerCanvas::interval, 0.8f * Width()));
-    if (Node* line = knownLengthLine.get()) {
-        // Its length in screen pixels, through any scaling of the block it sits in.
-        const platform::Affine t = line->Parent() ? line->Parent()->WorldTransform() : platform::Affine{};
-        const float s = std::hypot(t.a, t.b);
-        line->SetSizeDelta({knownLinePixels / s, line->SizeDelta().y});
-    }
-    // The strips' numbers reach about 15 px + 1.5 label heights (two thirds of a centimetre
-    // each) into the screen; the controls start beyond them.
-    const float clear = (24 + 1.6f * RulerCanvas::dpc * RulerCanvas::correction / 1.5f) / CanvasScale(*GetNode());
-    if (Node* n = topBlock.get()) n->SetAnchoredPosition({0, -clear});
-    if (Node* n = bottomBlock.get()) n->SetAnchoredPosition({0, clear});
+    LayOutForScreen(initial);
     if (platform::Label* label = knownLengthUnit.get())
         label->SetText(locale::LocalesAPI::GetValueFromKey(RulerCanvas::isInch ? "ruler.inch" : "ruler.cm"));
     if (platform::TextField* field = inputField_KnownLength.get()) field->SetText("");
@@ -151,6 +135,27 @@ void CardCalibrationPage::Open() {
     longSide = initial;
     Layout();
     ShowFactor();
+}
+
+void CardCalibrationPage::LayOutForScreen(float cardLong) {
+    laidOutFor_ = {Width(), Height()};
+    isUpright = ChooseUpright(cardLong);
+    nearEdge = isUpright ? std::round(Height() / 2 + cardLong / 2) : std::round(Width() / 2 - cardLong / 2);
+
+    const float unit = RulerCanvas::isInch ? kKnownLineInches : kKnownLineCm;
+    knownLinePixels = std::round(std::min(unit * RulerCanvas::interval, 0.8f * Width()));
+    if (Node* line = knownLengthLine.get()) {
+        // Its length in screen pixels, through the scale its block is drawn at on this screen
+        // (the block may not be laid out for it yet: the page is shown after this).
+        const float s = CanvasScale(*line) * (line->Parent() ? BlockScale(*line->Parent()) : 1);
+        line->SetSizeDelta({knownLinePixels / s, line->SizeDelta().y});
+    }
+    // The controls start beyond the strips' numbers; where the card itself must lie over the
+    // numbers, the page hides them and the controls only keep clear of the ticks.
+    const bool hide = ReachesNumbers(cardLong);
+    if (RulerCanvas* ruler = RulerCanvas::inst; ruler && hide != numbersHidden) ruler->ShowHorizontalNumbers(!hide);
+    numbersHidden = hide;
+    PlaceControls(cardLong);
 }
 
 void CardCalibrationPage::SaveCard() {
@@ -186,11 +191,64 @@ void CardCalibrationPage::Close() {
     RulerCanvas::UpdateRulerValues();
     RulerCanvas::UpdateRulerView();
     if (platform::TextField* field = inputField_KnownLength.get()) field->Blur();
+    if (RulerCanvas* ruler = RulerCanvas::inst; ruler && numbersHidden) ruler->ShowHorizontalNumbers(true);
+    numbersHidden = false;
     isOpen = false;
     isDragging = false;
     GetNode()->SetActive(false);
     RestoreWhatWasBehind();
     if (bool* held = modesTouchesHeld ? modesTouchesHeld() : nullptr) *held = savewindowWasOpen_;
+}
+
+bool CardCalibrationPage::ChooseUpright(float cardLong) {
+    // Best lying clear of the strips' numbers, across (along the strips' ticks) where it can.
+    const float shortSide = cardLong * (kCardShortMm / kCardLongMm);
+    const float between = Height() - 2 * RulerCanvas::StripDepth();
+    const bool clearAcross = cardLong <= kFitShare * Width() && shortSide <= between;
+    const bool clearDown = cardLong <= between && shortSide <= kFitShare * Width();
+    if (clearAcross || clearDown) return !clearAcross;
+    // Over the numbers either way: the way its long side fits the screen.
+    const bool fitsAcross = cardLong <= kFitShare * Width();
+    const bool fitsDown = cardLong <= kFitShare * Height();
+    return !fitsAcross && (fitsDown || Height() > Width());
+}
+
+void CardCalibrationPage::PlaceControls(float cardLong) {
+    const float s = CanvasScale(*GetNode());
+    const float strips = numbersHidden ? RulerCanvas::TickDepth() / s + kControlsMargin
+                                       : (24 + 1.6f * RulerCanvas::dpc * RulerCanvas::correction / 1.5f) / s;
+    // The card's distance from the top and the bottom of the screen, in units.
+    const float shortSide = cardLong * (kCardShortMm / kCardLongMm);
+    const float above = (isUpright ? Height() - nearEdge : (Height() - shortSide) / 2) / s;
+    const float below = (isUpright ? nearEdge - cardLong : (Height() - shortSide) / 2) / s;
+    // The handle's grip (upright: on the bottom edge) stands 7 units out of the card, and
+    // its touch band half the edge's reach.
+    const float gripOut = isUpright ? 7 : 0, bandIn = isUpright ? kEdgeReach / 2 : 0;
+    const float topHeight = topBlock.get() ? topBlock->SizeDelta().y * BlockScale(*topBlock.get()) : 0;
+    const float bottomHeight = bottomBlock.get() ? bottomBlock->SizeDelta().y * BlockScale(*bottomBlock.get()) : 0;
+    // Inside the card, clear of its edges and of the handle's band, the blocks leave the
+    // readout its room, or they do not go there.
+    const float tall = (isUpright ? cardLong : shortSide) / s;
+    const bool roomInside = tall - topHeight - bottomHeight - bandIn - 2 * kControlsMargin >= kReadoutHeight;
+    // Each block lies between the strips and the card where it has room there, else inside
+    // the card where that has room, else just beyond the strips.
+    const auto clear = [&](float height, float gap, float edgeOut, float edgeIn) {
+        if (strips + height + edgeOut <= gap || !roomInside) return strips;
+        return std::max(strips, gap + edgeIn + kControlsMargin);
+    };
+    if (Node* n = topBlock.get()) n->SetAnchoredPosition({0, -clear(topHeight, above, 0, 0)});
+    if (Node* n = bottomBlock.get()) n->SetAnchoredPosition({0, clear(bottomHeight, below, gripOut, bandIn)});
+}
+
+float CardCalibrationPage::BlockScale(const Node& block) const {
+    const ui::PageFit* fit = block.GetComponent<ui::PageFit>();
+    if (!fit) return 1;
+    return ui::PageFit::ScaleFor({Width() / CanvasScale(*GetNode()), fit->minimum.y}, fit->minimum);
+}
+
+bool CardCalibrationPage::ReachesNumbers(float cardLong) const {
+    const float tall = isUpright ? cardLong : cardLong * (kCardShortMm / kCardLongMm);
+    return tall > Height() - 2 * RulerCanvas::StripDepth();
 }
 
 void CardCalibrationPage::NudgeEdge(float pixels) {
@@ -226,11 +284,18 @@ void CardCalibrationPage::SetLongSide(float pixels) {
 void CardCalibrationPage::Layout() {
     Node* outline = cardOutline.get();
     if (!outline) return;
+    // A card made longer (a drag, a typed length) may come to reach the numbers: they step
+    // aside then too, until the page closes.
+    if (RulerCanvas* ruler = RulerCanvas::inst; ruler && isOpen && !numbersHidden && ReachesNumbers(longSide)) {
+        ruler->ShowHorizontalNumbers(false);
+        numbersHidden = true;
+    }
     const float shortSide = longSide * (kCardShortMm / kCardLongMm);
     const platform::Rect px = isUpright
                                   ? platform::Rect{Width() / 2 - shortSide / 2, nearEdge - longSide, shortSide, longSide}
                                   : platform::Rect{nearEdge, Height() / 2 - shortSide / 2, longSide, shortSide};
     PlaceInPixels(*outline, px);
+    PlaceReadout(px);
     // Two pixels at any scale; the fixed short edge, where the card is laid against, twice that.
     const float hairline = 2.0f / CanvasScale(*outline);
     const char* fixedEdge = isUpright ? "lineTop" : "lineLeft";
@@ -253,6 +318,35 @@ void CardCalibrationPage::Layout() {
         if (Node* n = edge->Find("grip"))
             n->SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, isUpright ? Vec2{64, 14} : Vec2{14, 64});
     }
+}
+
+void CardCalibrationPage::PlaceReadout(platform::Rect card) {
+    // The factor with the hint under it. Where the controls reach into the card, they stack
+    // in the part the controls leave free, the hint's box no taller than what is left of it
+    // (its text fits itself to that box); elsewhere they keep their built place.
+    Node* factor = cardFactor.get() ? cardFactor->GetNode() : nullptr;
+    Node* hint = cardOutline.get() ? cardOutline->Find("cardHint") : nullptr;
+    if (!factor || !hint) return;
+    float low = card.y, high = card.y + card.h;
+    if (Node* n = bottomBlock.get()) low = std::max(low, n->WorldRect().y + n->WorldRect().h);
+    if (Node* n = topBlock.get()) high = std::min(high, n->WorldRect().y);
+    const bool crowded = low > card.y || high < card.y + card.h;
+    const float s = CanvasScale(*factor);
+    const float middle = card.y + card.h / 2;
+    if (!crowded || !(high > low)) {
+        factor->SetAnchoredPosition({0, 40});
+        hint->SetAnchoredPosition({0, 10});
+        hint->SetSizeDelta({hint->SizeDelta().x, kHintHeight});
+        return;
+    }
+    constexpr float kFactorHeight = 40, kGap = 4;
+    // Centred on the free part, as tall as built where it has room.
+    const float stack = std::min((high - low) / s, kFactorHeight + kHintHeight + 2 * kGap);
+    const float top = ((high + low) / 2 - middle) / s + stack / 2 - kGap;
+    const float room = stack - 2 * kGap - kFactorHeight;
+    factor->SetAnchoredPosition({0, top - kFactorHeight / 2});
+    hint->SetAnchoredPosition({0, top - kFactorHeight});
+    hint->SetSizeDelta({hint->SizeDelta().x, std::clamp(room, 1.0f, kHintHeight)});
 }
 
 void CardCalibrationPage::ShowFactor() {
@@ -288,6 +382,12 @@ bool CardCalibrationPage::HitsEdge(Vec2 p) const {
 
 void CardCalibrationPage::Update() {
     if (!isOpen) return;
+    // A turned or resized screen: the same card, laid out again for it.
+    if (Width() != laidOutFor_.x || Height() != laidOutFor_.y) {
+        isDragging = false;
+        LayOutForScreen(longSide);
+        Layout();
+    }
     // The page is topmost: the back key (Escape on a desktop) is its alone.
     if (Input::TakeBackKey()) {
         Close();
@@ -341,6 +441,7 @@ void CardCalibrationPage::DumpState(platform::StateWriter& w) const {
     w.Field("shortSide", longSide * (kCardShortMm / kCardLongMm));
     w.Field("knownLinePixels", knownLinePixels);
     w.Field("isDragging", isDragging);
+    w.Field("numbersHidden", numbersHidden);
 }
 
 namespace {

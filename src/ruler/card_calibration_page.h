@@ -26,6 +26,12 @@ public:
     static constexpr float kCardShortMm = 53.98f;
     // How far across the far edge a press takes the handle, in interface units.
     static constexpr float kEdgeReach = 48;
+    // Kept free between the controls and the ticks, in interface units.
+    static constexpr float kControlsMargin = 8;
+    // The factor and the hint under it, in interface units: the least room they take, and
+    // the hint's box as built.
+    static constexpr float kReadoutHeight = 90;
+    static constexpr float kHintHeight = 120;
 
     static inline CardCalibrationPage* inst = nullptr;
 
@@ -77,6 +83,9 @@ public:
     float longSide = 0;          // pixels, as drawn now
     float knownLinePixels = 0;   // the known-length line's length in pixels
     bool isDragging = false;
+    // The card lies over where the top and bottom strips' numbers stand, so they are hidden
+    // while the page is open (the ticks stay and follow the card live).
+    bool numbersHidden = false;
 
 protected:
     void Awake() override;
@@ -86,8 +95,21 @@ protected:
     void LateUpdate() override;
 
 private:
+    // Lays the page out on the present screen for a card of `cardLong` pixels: its
+    // orientation and place, the known-length line, the strips' numbers and the controls.
+    void LayOutForScreen(float cardLong);
+    // Upright (long side down the screen) or across, for a card of `cardLong` pixels.
+    static bool ChooseUpright(float cardLong);
+    // The card, in the orientation chosen, reaches where the strips' numbers stand.
+    bool ReachesNumbers(float cardLong) const;
+    // The controls above and below the card, for a card of `cardLong` pixels.
+    void PlaceControls(float cardLong);
+    // The scale a control block is drawn at on this screen.
+    float BlockScale(const platform::Node& block) const;
     void Layout();
     void SetLongSide(float pixels);
+    // The factor and the hint inside the card, clear of the controls above and below it.
+    void PlaceReadout(platform::Rect card);
     void ShowFactor();
     void HideWhatIsBehind();
     void RestoreWhatWasBehind();
@@ -96,6 +118,7 @@ private:
     float Along(platform::Vec2 p) const { return isUpright ? -p.y : p.x; }
     std::vector<platform::Ref<platform::Node>> hidden_;
     bool savewindowWasOpen_ = false;
+    platform::Vec2 laidOutFor_{-1, -1};  // the screen size the page was laid out for
     float dragStart_ = 0;
     float dragStartLongSide_ = 0;
     bool isProvisional_ = false;  // no density was known: the page assumed one

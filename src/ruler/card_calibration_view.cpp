@@ -121,8 +121,8 @@ CardCalibrationPage* BuildCardCalibrationPage(Node& canvasUI) {
     auto* factor = ui::MakeLabel(outline, "cardFactor", ui::kCenter, {0, 40}, {240, 40}, "", 28, Palette::ink);
     factor->SetBold(true);
     s.cardFactor = Ref<Label>(factor);
-    auto* hint = ui::MakeLabel(outline, "cardHint", {{0, 0.5f}, {1, 0.5f}, {0.5f, 1}}, {0, 10}, {-24, 120}, "", 15,
-                               Palette::inkSoft, TextAlign::Top);
+    auto* hint = ui::MakeLabel(outline, "cardHint", {{0, 0.5f}, {1, 0.5f}, {0.5f, 1}}, {0, 10},
+                               {-24, CardCalibrationPage::kHintHeight}, "", 15, Palette::inkSoft, TextAlign::Top);
     hint->SetWrap(true);
     Localized(hint, "card.hint");
     page.SetActive(false);

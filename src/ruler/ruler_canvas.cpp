@@ -156,6 +156,9 @@ void RulerCanvas::GrowStrip(StripLists strip, int count) {
             if (num->rectTransform) num->rectTransform->SetName("Number" + digits);
             if (num->text) num->text->SetText(digits);
         }
+        const bool horizontal = &strip.count != &numbersLeftCount;
+        for (Number* num : {&white, &dark})
+            if (num->rectTransform && horizontal && !horizontalNumbersShown_) num->rectTransform->SetActive(false);
         strip.white.push_back(white);
         strip.dark.push_back(dark);
     }
@@ -219,6 +222,18 @@ float RulerCanvas::StripDepth() {
     // Ticks are 20 px; a number's centre sits 15 px + b in, and its line is about 1.2 b tall.
     const float b = std::isfinite(LabelBase()) ? std::max(LabelBase(), 0.0f) : 0.0f;
     return std::max(20.0f, 15.0f + b + 0.6f * static_cast<float>(FontSizeFor(b)));
+}
+
+float RulerCanvas::TickDepth() {
+    const float perCm = interval / (isInch ? 2.54f : 1.0f);
+    return std::isfinite(perCm) ? std::max(0.48f * perCm, 0.0f) : 0.0f;
+}
+
+void RulerCanvas::ShowHorizontalNumbers(bool shown) {
+    horizontalNumbersShown_ = shown;
+    for (const std::vector<Number>* strip : {&numbersTopWhite, &numbersTopDark, &numbersBottomWhite, &numbersBottomDark})
+        for (const Number& num : *strip)
+            if (num.rectTransform) num.rectTransform->SetActive(shown);
 }
 
 void RulerCanvas::PlaceLabels(const std::vector<Number>& white, const std::vector<Number>& dark, int count, float v,

@@ -57,6 +57,9 @@ public:
     // How far the top strip (and, mirrored, the bottom one) reaches into the screen, in
     // pixels: its ticks and the whole height of its numbers. Controls stay clear of it.
     static float StripDepth();
+    // How far the longest tick reaches into the screen, in pixels: about half a calibrated
+    // centimetre, in either unit.
+    static float TickDepth();
     // Resets the static state to its defaults (tests and a fresh scene).
     static void ResetStatics();
     // Reads a stored calibration factor: absent, not finite or out of bounds reads as 1.
@@ -73,6 +76,9 @@ public:
     // Puts each white strip on the screen spot of its dark copy's corner (unit 0 at the
     // top-left, bottom-left and top-left corners), wherever the white copy is parented.
     void AlignWhiteStrips();
+    // Shows or hides the top and bottom strips' numbers, ticks kept: for a page that must lay
+    // something over where they stand. Labels added while hidden stay hidden.
+    void ShowHorizontalNumbers(bool shown);
 
     // Scene wiring.
     std::shared_ptr<const platform::Sprite> linesCm, linesInch;
@@ -121,6 +127,7 @@ private:
     std::shared_ptr<const platform::Sprite> Artwork() const;
     void SetLinesSprite(const std::shared_ptr<const platform::Sprite>& sprite);
     bool imagesCollected_ = false;
+    bool horizontalNumbersShown_ = true;
     int laidOutWidth_ = -1;
     int laidOutHeight_ = -1;
     unsigned long long displayChanges_ = 0;

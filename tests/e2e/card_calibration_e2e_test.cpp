@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "e2e/e2e_support.h"
 
@@ -67,6 +68,140 @@ TEST_F(CardCalibrationE2e, TheOutlineHasTheCardsSizeAlongTheAxisItFits) {
         const Json e = Rect(d, std::string(kOutline) + "/cardEdge");
         if (c.upright) EXPECT_NEAR(e[1].get<double>() + e[3].get<double>() / 2, r[1].get<double>(), 0.01);
         else EXPECT_NEAR(e[0].get<double>() + e[2].get<double>() / 2, r[0].get<double>() + w, 0.01);
+    }
+}
+
+// Phone browser viewports, portrait and on their side, and a narrow window whose controls are
+// scaled down: the card keeps its true size; where it has room between the strips' numbers it
+// lies there, else the numbers step aside while the page is open and come back on close. The
+// page's controls and the handle lie on the screen, clear of each other and of any number.
+TEST_F(CardCalibrationE2e, OnAPhoneTheCardLiesClearOfTheStripsNumbers) {
+    struct Case {
+        const char* screen;
+        const char* dpi;
+        const char* uiScale;
+        bool upright, numbersHidden;
+    } cases[] = {{"1080x1920", "480", "3", true, true},     {"1170x2532", "480", "3", true, false},
+                 {"1082x2402", "420", "2.625", true, false}, {"1536x2048", "320", "2", false, false},
+                 {"2532x1170", "480", "3", false, true},     {"2402x1082", "420", "2.625", false, true},
+                 {"540x1200", "200", "", true, false},       {"432x960", "192", "2", true, false}};
+    const std::string page = "CanvasUI/CardCalibrationPage/";
+    const std::vector<std::string> controls = {"cardTop/buttonCloseCard", "cardTop/buttonSaveCard",
+                                               "cardBottom/inputField_KnownLength", "cardOutline/cardEdge/grip"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + " at " + c.dpi);
+        fs::remove_all(dir / "data");
+        std::vector<std::string> extra = PastStartScreens();
+        extra.insert(extra.end(), {"--screen", c.screen, "--dpi", c.dpi});
+        if (*c.uiScale) extra.insert(extra.end(), {"--ui-scale", c.uiScale});
+        // A shorter card then: more numbers fit the strips, and new ones stay as the rest.
+        const RunResult r = Run(Step({{"frames", 2}}) + OpenFromCalibration() + Step({{"dump", "open.json"}}) +
+                                    Call("CardCalibrationPage.NudgeEdge", {-300}) + Step({{"frames", 2}}) +
+                                    Step({{"dump", "shorter.json"}}) + Press("buttonCloseCard", 30),
+                                extra);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Json d = Dump("open.json");
+        const Json& state = d["components"]["CardCalibrationPage"];
+        EXPECT_EQ(state["isUpright"].get<bool>(), c.upright);
+        EXPECT_EQ(state["numbersHidden"].get<bool>(), c.numbersHidden);
+        const Json o = Rect(d, kOutline);
+        EXPECT_NEAR(std::max(o[2].get<double>(), o[3].get<double>()), BelievedLong(d), 0.5);
+        // The known-length line is drawn as long as the page reckons with, its block scaled or not.
+        EXPECT_NEAR(Rect(d, page + "cardBottom/knownLengthLine")[2].get<double>(), state["knownLinePixels"].get<double>(), 0.5);
+        const Json screen = Node(d, "CanvasUI")["rect"];
+        std::vector<Json> boxes;
+        for (const std::string& name : controls) {
+            const Json b = Rect(d, page + name);
+            ASSERT_FALSE(b.is_null()) << name;
+            EXPECT_GE(b[0].get<double>(), -0.5) << name;
+            EXPECT_GE(b[1].get<double>(), -0.5) << name;
+            EXPECT_LE(b[0].get<double>() + b[2].get<double>(), screen[2].get<double>() + 0.5) << name;
+            EXPECT_LE(b[1].get<double>() + b[3].get<double>(), screen[3].get<double>() + 0.5) << name;
+            boxes.push_back(b);
+        }
+        const auto overlap = [](const Json& a, const Json& b) {
+            constexpr double e = 0.5;
+            return a[0].get<double>() + a[2].get<double>() > b[0].get<double>() + e &&
+                   b[0].get<double>() + b[2].get<double>() > a[0].get<double>() + e &&
+                   a[1].get<double>() + a[3].get<double>() > b[1].get<double>() + e &&
+                   b[1].get<double>() + b[3].get<double>() > a[1].get<double>() + e;
+        };
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            for (std::size_t j = i + 1; j < boxes.size(); ++j)
+                EXPECT_FALSE(overlap(boxes[i], boxes[j])) << controls[i] << " overlaps " << controls[j];
+        // The numbers of the top and bottom strips, by where their digits are drawn.
+        const auto numbers = [](const Json& dump) {
+            std::vector<Json> shown;
+            for (const Json& n : dump["nodes"]) {
+                const std::string path = n["path"];
+                if ((path.starts_with("RulerView/numbersTopDarkParent/Number") ||
+                     path.starts_with("RulerView/numbersBottomDarkParent/Number")) &&
+                    n["activeInHierarchy"].get<bool>() && n.contains("textRect"))
+                    shown.push_back(n["textRect"]);
+            }
+            return shown;
+        };
+        const std::vector<Json> shown = numbers(d);
+        EXPECT_EQ(shown.empty(), c.numbersHidden);
+        boxes.push_back(o);
+        for (const Json& digit : shown)
+            for (std::size_t i = 0; i < boxes.size(); ++i)
+                EXPECT_FALSE(overlap(digit, boxes[i])) << (i < controls.size() ? controls[i] : "the card") << " lies on a number";
+        const Json shorter = Dump("shorter.json");
+        EXPECT_GT(shorter["statics"]["RulerCanvas"]["horNumbersCount"].get<int>(),
+                  d["statics"]["RulerCanvas"]["horNumbersCount"].get<int>());
+        EXPECT_EQ(numbers(shorter).empty(), c.numbersHidden);
+        EXPECT_FALSE(numbers(Dump()).empty()) << "the numbers come back on close";
+    }
+}
+
+// A typed length that makes the card longer than the room between the numbers (a 390x844
+// phone @3, its 936 px line read as 4 cm: a factor of 1.24): the numbers step aside then.
+TEST_F(CardCalibrationE2e, ACardMadeLongerOverTheNumbersHidesThem) {
+    std::vector<std::string> extra = PastStartScreens();
+    extra.insert(extra.end(), {"--screen", "1170x2532", "--dpi", "480", "--ui-scale", "3"});
+    const RunResult r = Run(Step({{"frames", 2}}) + OpenFromCalibration() + Step({{"dump", "open.json"}}) +
+                                Call("CardCalibrationPage.ApplyKnownLength", {4.0}) + Step({{"frames", 2}}),
+                            extra);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json open = Dump("open.json")["components"]["CardCalibrationPage"];
+    EXPECT_FALSE(open["numbersHidden"].get<bool>());
+    const Json d = Dump();
+    EXPECT_NEAR(Factor(d), open["knownLinePixels"].get<double>() / (4 * 480 / 2.54), 1e-4);
+    EXPECT_TRUE(d["components"]["CardCalibrationPage"]["numbersHidden"].get<bool>());
+    for (const Json& n : d["nodes"])
+        if (n["path"].get<std::string>().starts_with("RulerView/numbersTopDarkParent/Number"))
+            EXPECT_FALSE(n["activeInHierarchy"].get<bool>()) << n["path"];
+}
+
+// Turned with the page open (a 390x844 phone @3): the same card, laid out for each side.
+TEST_F(CardCalibrationE2e, TurningThePhoneWithThePageOpenLaysTheCardOutAgain) {
+    std::vector<std::string> extra = PastStartScreens();
+    extra.insert(extra.end(), {"--screen", "1170x2532", "--dpi", "480", "--ui-scale", "3"});
+    const RunResult r = Run(Step({{"frames", 2}}) + OpenFromCalibration() + Call("CardCalibrationPage.NudgeEdge", {30}) +
+                                Step({{"resize", {2532, 1170}}}) + Step({{"frames", 2}}) + Step({{"dump", "side.json"}}) +
+                                Step({{"resize", {1170, 2532}}}) + Step({{"frames", 2}}) + Step({{"dump", "upright.json"}}),
+                            extra);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const auto& [file, upright, hidden] : {std::tuple{"side.json", false, true}, {"upright.json", true, false}}) {
+        SCOPED_TRACE(file);
+        const Json d = Dump(file);
+        const Json& state = d["components"]["CardCalibrationPage"];
+        EXPECT_EQ(state["isUpright"].get<bool>(), upright);
+        EXPECT_EQ(state["numbersHidden"].get<bool>(), hidden);
+        const Json o = Rect(d, kOutline);
+        EXPECT_NEAR(std::max(o[2].get<double>(), o[3].get<double>()), BelievedLong(d), 0.5);
+        EXPECT_NEAR(Factor(d), 1 + 30 / (kLongMm / 25.4 * 480), 1e-5) << "the nudged factor is kept";
+        const Json screen = Node(d, "CanvasUI")["rect"];
+        EXPECT_GE(o[0].get<double>(), 0);
+        EXPECT_GE(o[1].get<double>(), 0);
+        EXPECT_LE(o[0].get<double>() + o[2].get<double>(), screen[2].get<double>());
+        EXPECT_LE(o[1].get<double>() + o[3].get<double>(), screen[3].get<double>());
+        bool numberShown = false;
+        for (const Json& n : d["nodes"])
+            if (n["path"].get<std::string>().starts_with("RulerView/numbersTopDarkParent/Number"))
+                numberShown = numberShown || n["activeInHierarchy"].get<bool>();
+        EXPECT_EQ(numberShown, !hidden);
     }
 }
 

@@ -124,6 +124,11 @@ TEST_F(LayoutE2e, ControlsFitBetweenTheStripsOnEveryScreen) {
         {"320x240", "96", "1", "tiny landscape window"},
         {"3840x2160", "160", "", "huge"},
         {"7680x4320", "300", "", "huge and dense"},
+        // Browser viewports (CSS px x pixel ratio); each is also turned on its side below.
+        {"1080x1920", "480", "3", "a 360x640 phone @3"},
+        {"1170x2532", "480", "3", "a 390x844 phone @3"},
+        {"1082x2402", "420", "2.625", "a 412x915 phone @2.625"},
+        {"1536x2048", "320", "2", "a 768x1024 tablet @2"},
     };
     const std::vector<std::string> home = {"buttonSegment", "buttonTwoEdge", "buttonTwoAxis",     "buttonLevel",
                                            "buttonCalibration", "unitSwitch", "buttonSettings", "buttonSavedResults"};
@@ -248,10 +253,31 @@ TEST_F(LayoutE2e, EveryPageFitsInEveryLanguageAndDensity) {
         {"432x960", "192", "2", 27, "Polish at 192 dpi"},
         {"432x960", "192", "2", 23, "Korean at 192 dpi"},
         {"320x240", "96", "1", 15, "German in a 320x240 window", false},
+        // Browser viewports (CSS px x pixel ratio), at the density a card match gives, 160 x ratio.
+        {"1080x1920", "480", "3", 10, "English, a 360x640 phone @3"},
+        {"1170x2532", "480", "3", 10, "English, a 390x844 phone @3"},
+        {"1082x2402", "420", "2.625", 10, "English, a 412x915 phone @2.625"},
+        {"1536x2048", "320", "2", 10, "English, a 768x1024 tablet @2"},
+        {"2532x1170", "480", "3", 10, "English, a 844x390 phone on its side @3"},
+        {"2402x1082", "420", "2.625", 10, "English, a 915x412 phone on its side @2.625"},
+        {"1080x1920", "480", "3", 15, "German, a 360x640 phone @3"},
+        {"1080x1920", "480", "3", 1, "Arabic, a 360x640 phone @3"},
+        {"1080x1920", "480", "3", 22, "Japanese, a 360x640 phone @3"},
+        {"1080x1920", "480", "3", 30, "Russian, a 360x640 phone @3"},
+        {"1080x1920", "480", "3", 37, "Turkish, a 360x640 phone @3"},
+        {"1080x1920", "480", "3", 34, "Spanish, a 360x640 phone @3"},
+        {"1080x1920", "480", "3", 28, "Portuguese, a 360x640 phone @3"},
+        {"1080x1920", "480", "3", 14, "French, a 360x640 phone @3"},
+        {"1080x1920", "480", "3", 21, "Italian, a 360x640 phone @3"},
+        {"1080x1920", "480", "3", 27, "Polish, a 360x640 phone @3"},
+        {"1080x1920", "480", "3", 23, "Korean, a 360x640 phone @3"},
+        {"2532x1170", "480", "3", 15, "German, a 844x390 phone on its side @3"},
+        {"2532x1170", "480", "3", 1, "Arabic, a 844x390 phone on its side @3"},
     };
-    // A name far longer than any box: the toast and the list row cut it, the value stays.
+    // A name far longer than any box, a landscape phone's row too: the toast and the list row cut
+    // it, the value stays.
     std::string longName = "Shelf";
-    while (longName.size() < 300) longName += " long name";
+    while (longName.size() < 600) longName += " long name";
     const std::string firstRun = Step({{"frames", 30}}) + Step({{"dump", "splash.json"}}) + Step({{"wait", 6}}) +
                                  Step({{"dump", "intro1.json"}}) + Call("OnboardingControlScript.NextButtonPressed") +
                                  Step({{"wait", 1.5}}) + Step({{"dump", "intro2.json"}}) +

@@ -16,12 +16,13 @@ export async function launch() {
   });
 }
 
-// A page at the phone's viewport whose console errors, exceptions and failed requests land
-// in `problems`; in the browser's default profile, or in `owner` when it is a browser context.
-export async function phonePage(owner, problems) {
+// A page at the phone's viewport (or `vp`) whose console errors, exceptions and failed
+// requests land in `problems`; in the browser's default profile, or in `owner` when it is a
+// browser context.
+export async function phonePage(owner, problems, vp = viewport) {
   const page = await owner.newPage();
   const browser = owner.userAgent ? owner : owner.browser();
-  await page.emulate({ viewport, userAgent: (await browser.userAgent()).replace('Headless', '') + ' Mobile' });
+  await page.emulate({ viewport: vp, userAgent: (await browser.userAgent()).replace('Headless', '') + ' Mobile' });
   page.on('console', (m) => {
     console.log(`[page ${m.type()}] ${m.text()}`);
     if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
