@@ -86,16 +86,15 @@ try {
   await page.goto(url, { waitUntil: 'load' });
   await waitDrawn(page);
 
-  // A first run: the intro, the start-up ad, then the card calibration, closed for the density page.
+  // A first run: the intro, then (no interstitial before the ruler is calibrated) the card
+  // calibration, closed for the density page.
   let s = await until(page, 'the intro', (st) => st.components.AppOnboarding?.hasOnboardingInst);
   await sleep(2000);
   for (let i = 0; i < 3; ++i) {
     await page.touchscreen.tap(206, 833);
     await sleep(1200);
   }
-  s = await until(page, 'the start-up ad', (st) => st.ads.network.openAd, 20000);
-  await page.touchscreen.tap(370, 41);
-  s = await until(page, 'the card calibration', (st) => !st.ads.network.openAd && st.components.CardCalibrationPage?.isOpen);
+  s = await until(page, 'the card calibration', (st) => !st.ads.network.openAd && st.components.CardCalibrationPage?.isOpen, 20000);
   await sleep(600);
   await tapNode(page, 'buttonCloseCard');
   s = await until(page, 'the density page', (st) => st.components.DensityPageScript?.isShown);
@@ -215,19 +214,26 @@ try {
     await page.touchscreen.tap(370, 41);
     await sleep(1200);
   }
-  await tapNode(page, 'buttonRateUs');
-  await until(page, 'the rating dialog', (st) => st.nodes.some((n) => n.path.endsWith('buttonNo') && n.activeInHierarchy));
-  await sleep(1000);
-  await tapNode(page, 'buttonNo');
-  await until(page, 'the feedback box', (st) => st.nodes.some((n) => n.path.endsWith('helpUsInputField') && n.activeInHierarchy));
-  await sleep(1000);
-  await tapField(page, 'helpUsInputField', { tag: 'TEXTAREA', inputmode: 'text', enterkeyhint: 'enter' });
-  await insertText('Hi');
-  await softEnter();
-  await insertText('\n');  // what the textarea's own Enter inserts
-  await insertText('ok');
-  s = await until(page, 'the typed feedback', (st) => focusedField(st)?.text.endsWith('ok'), 5000);
-  check(focusedField(s).text === 'Hi\nok', `the feedback box holds ${JSON.stringify(focusedField(s).text)}`);
+  // The shipped settings name no store and no support address, so the browser hides the way to
+  // the rating dialog; the feedback box is then out of every user's reach, and not checked.
+  const rateUsShown = (await state(page)).nodes.some((n) => n.path.endsWith('/buttonRateUs') && n.activeInHierarchy);
+  if (!rateUsShown) {
+    console.log('keys: the rating dialog is not offered (no store or support address): its feedback box is not checked');
+  } else {
+    await tapNode(page, 'buttonRateUs');
+    await until(page, 'the rating dialog', (st) => st.nodes.some((n) => n.path.endsWith('buttonNo') && n.activeInHierarchy));
+    await sleep(1000);
+    await tapNode(page, 'buttonNo');
+    await until(page, 'the feedback box', (st) => st.nodes.some((n) => n.path.endsWith('helpUsInputField') && n.activeInHierarchy));
+    await sleep(1000);
+    await tapField(page, 'helpUsInputField', { tag: 'TEXTAREA', inputmode: 'text', enterkeyhint: 'enter' });
+    await insertText('Hi');
+    await softEnter();
+    await insertText('\n');  // what the textarea's own Enter inserts
+    await insertText('ok');
+    s = await until(page, 'the typed feedback', (st) => focusedField(st)?.text.endsWith('ok'), 5000);
+    check(focusedField(s).text === 'Hi\nok', `the feedback box holds ${JSON.stringify(focusedField(s).text)}`);
+  }
 } catch (e) {
   problems.push(e.message);
   for (const p of await browser.pages()) await p.screenshot({ path: `${outDir}/keys-failure.png` }).catch(() => {});
