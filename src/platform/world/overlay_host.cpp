@@ -7,6 +7,7 @@
 
 #include "platform/runtime/input.h"
 #include "platform/world/display.h"
+#include "platform/world/x11_screen.h"
 
 namespace ruler::platform {
 
@@ -47,6 +48,7 @@ DesktopRect OverlayHost::MonitorBounds(DesktopPoint point) {
 
 DesktopPoint OverlayHost::GlobalPointer() {
     if (window_) {
+        if (const std::optional<DesktopPoint> x11 = X11Pointer(window_)) return *x11;
         DesktopPoint p;
         SDL_GetGlobalMouseState(&p.x, &p.y);
         return p;
