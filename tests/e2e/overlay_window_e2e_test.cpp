@@ -17,6 +17,7 @@
 #include <string>
 
 #include "e2e/e2e_support.h"
+#include "platform/world/prefs.h"
 
 namespace {
 using e2e::Json;
@@ -111,6 +112,44 @@ TEST_F(OverlayWindowE2e, WindowOnDisplayStripStaysAboveMovesByKeysAndCopiesTheRe
     EXPECT_EQ(d["overlay"]["y"], y + 10);
     EXPECT_EQ(d["overlay"]["unit"], "px");
     EXPECT_EQ(d["overlay"]["keptOnTop"], true);
+}
+
+// The home page's control starts the strip as a process of its own on the same store: what
+// the strip does there is what the main window's next run finds stored.
+TEST_F(OverlayWindowE2e, WindowOnDisplayHomePageControlOpensTheStripOnTheSameStore) {
+    std::ofstream(dir / "home.sh")
+        << "set -e\ncd " << Quote(dir.string()) << "\nexport LANG=C LC_ALL= LANGUAGE= TZ=UTC\n"
+        << "main() { " << Quote(binary)
+        << " --screen 400x720 --dpi 96 --data-dir data --settings settings.json --exit-dump exit.json 2>main.err & "
+           "mpid=$!; timeout 20 xdotool search --sync --onlyvisible --pid $mpid --name '^Ruler$' >/dev/null; sleep 1; "
+           "M=$(xdotool search --onlyvisible --pid $mpid --name '^Ruler$' | tail -1); }\n"
+        << "quit() { xdotool windowactivate --sync $M 2>/dev/null || xdotool windowfocus --sync $M; xdotool key ctrl+q; "
+           "wait $mpid; }\n"
+        // Where the control is, from the window's own state.
+        << "main\nquit\n"
+        << "rect=$(jq -r '.nodes[] | select(.path | endswith(\"/buttonOverlay\")) | .rect | map(floor) | join(\" \")' "
+           "exit.json)\n"
+        << "set -- $rect\nmain\nxdotool mousemove --window $M $(($1 + $3 / 2)) $((720 - $2 - $4 / 2)) click 1\n"
+        << "timeout 20 xdotool search --sync --onlyvisible --name '^Ruler overlay$' >/dev/null\nsleep 1\n"
+        << "S=$(xdotool search --onlyvisible --name '^Ruler overlay$' | tail -1)\n"
+        << "eval $(xdotool getwindowgeometry --shell $S)\necho start=$X\n"
+        << "xdotool windowactivate --sync $S 2>/dev/null || xdotool windowfocus --sync $S\n"
+        << "xdotool key Right\nsleep 0.4\nxdotool key Escape\n"
+        << "for i in $(seq 50); do xdotool search --onlyvisible --name '^Ruler overlay$' >/dev/null || break; sleep 0.1; "
+           "done\n"
+        << "xdotool search --onlyvisible --name '^Ruler overlay$' >/dev/null && { echo 'the strip did not close'; exit 1; "
+           "}\nquit\n";
+    const int raw = std::system((e2e::OneWindowAtATime() + "timeout 90 bash " + Quote((dir / "home.sh").string()) +
+                                 " >" + Quote((dir / "home.out").string()) + " 2>&1")
+                                    .c_str());
+    const std::string out = e2e::ReadText(dir / "home.out");
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << out << e2e::ReadText(dir / "main.err");
+    const auto start = out.find("start=");
+    ASSERT_NE(start, std::string::npos) << out;
+    ASSERT_TRUE(ruler::platform::Prefs::Open(dir / "data"));
+    EXPECT_EQ(ruler::platform::Prefs::GetInt("overlayStored"), 1);
+    EXPECT_EQ(ruler::platform::Prefs::GetInt("overlayX"), std::stoi(out.substr(start + 6)) + 1);
+    ruler::platform::Prefs::Close();
 }
 
 }  // namespace
