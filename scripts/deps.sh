@@ -10,7 +10,7 @@ RULER_PACKAGES=(
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   xvfb xauth libnotify-dev
-  dunst dbus-daemon dbus-bin xdotool xclip openbox jq libx11-dev
+  dunst dbus-daemon dbus-bin xdotool xclip openbox imagemagick jq libx11-dev
   lintian help2man desktop-file-utils appstream librsvg2-bin man-db
 )
 

@@ -111,6 +111,22 @@ void OverlayStripView::Build() {
     };
     std::tie(unitButton_, unitLabel_) = button("overlayUnitButton", "cm", &OverlayStripView::CycleUnit);
     turnButton_ = button("overlayTurnButton", "\u21BB", &OverlayStripView::Turn).first;
+    loupeButton_ = button("overlayLoupeButton", "4\u00D7", &OverlayStripView::ToggleLoupe).first;
+    loupeNode_ = Child(*stripNode_, "overlayLoupe");
+    loupeNode_->AddComponent<platform::Image>()->SetColor({1, 1, 1, 1});
+    loupe_ = std::make_shared<OverlayLoupe>();
+    Node* pixels = loupeNode_->CreateChild("overlayLoupePixels");
+    pixels->Stretch();
+    auto* loupeImage = pixels->AddComponent<platform::Image>();
+    loupeImage->SetSprite(loupe_);
+    loupeImage->SetColor(kInk);
+    loupeImage->SetRaycastTarget(false);
+    Node* message = loupeNode_->CreateChild("overlayLoupeMessage");
+    message->Stretch();
+    loupeMessage_ = message->AddComponent<platform::Label>();
+    loupeMessage_->SetWrap(true);
+    loupeMessage_->SetColor(kInk);
+    loupeNode_->SetActive(false);
 }
 
 void OverlayStripView::Start() {
@@ -174,6 +190,7 @@ void OverlayStripView::Update() {
     HandlePointer();
     if (laidOutW_ != platform::Display::Width() || laidOutH_ != platform::Display::Height()) Layout();
     ShowPointer();
+    ShowLoupe();
     if (platform::OverlayHost::HasWindow()) {
         if (press_) platform::FrameWake::RequestFrame();
         else platform::FrameWake::RequestIn(kPointerPoll);
@@ -203,7 +220,7 @@ void OverlayStripView::HandleKeys() {
 bool OverlayStripView::OverControl(DesktopPoint p) const {
     const DesktopPoint o = platform::OverlayHost::SceneOrigin();
     const float h = static_cast<float>(platform::Display::Height());
-    for (const Node* control : {unitButton_, turnButton_}) {
+    for (const Node* control : {unitButton_, turnButton_, loupeButton_}) {
         const platform::Rect r = control->WorldRect();
         const float x = static_cast<float>(p.x - o.x) + 0.5f, y = h - static_cast<float>(p.y - o.y) - 0.5f;
         if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return true;
@@ -317,13 +334,17 @@ void OverlayStripView::LayoutControls(float w) {
     if (strip_.vertical) {
         unitButton_->SetLayout({0, 0}, {0, 0}, {0, 0}, {w - bw - 3, edge}, {bw, bh});
         turnButton_->SetLayout({0, 0}, {0, 0}, {0, 0}, {w - bw - 3, edge + bh + 3}, {bw, bh});
-        readingLabel_->GetNode()->SetLayout({0, 0}, {0, 0}, {0, 0}, {4, edge + 2 * bh + 8}, {0, 0});
+        loupeButton_->SetLayout({0, 0}, {0, 0}, {0, 0}, {w - bw - 3, edge + 2 * (bh + 3)}, {bw, bh});
+        readingLabel_->GetNode()->SetLayout({0, 0}, {0, 0}, {0, 0}, {4, edge + 3 * bh + 14}, {0, 0});
     } else {
         unitButton_->SetLayout({0, 0}, {0, 0}, {0, 0}, {w - edge - bw, 3}, {bw, bh});
         turnButton_->SetLayout({0, 0}, {0, 0}, {0, 0}, {w - edge - 2 * bw - 3, 3}, {bw, bh});
+        loupeButton_->SetLayout({0, 0}, {0, 0}, {0, 0}, {w - edge - 3 * bw - 6, 3}, {bw, bh});
         readingLabel_->GetNode()->SetLayout({0, 0}, {0, 0}, {0, 0}, {6, 3}, {0, 0});
     }
-    for (Node* control : {unitButton_, turnButton_})
+    loupeMessage_->SetFontSize(font);
+    loupeFor_.reset();
+    for (Node* control : {unitButton_, turnButton_, loupeButton_})
         control->Children().front()->GetComponent<platform::Label>()->SetFontSize(font);
 }
 
@@ -339,6 +360,50 @@ void OverlayStripView::Turn() {
     Store();
     Place();
 }
+
+int OverlayStripView::LoupeSide() const {
+    const int cells = std::max(5, (strip_.thickness - 4) / OverlayLoupe::kZoom) | 1;
+    return cells * OverlayLoupe::kZoom;
+}
+
+void OverlayStripView::ShowLoupe() {
+    const bool shown = loupeOn_ || platform::OverlayHost::ShiftHeld();
+    if (loupeNode_->ActiveSelf() != shown) loupeNode_->SetActive(shown);
+    if (!shown) {
+        loupeFor_.reset();
+        return;
+    }
+    const DesktopPoint p = platform::OverlayHost::GlobalPointer();
+    if (loupeFor_ && loupeFor_->first == p.x && loupeFor_->second == p.y && !platform::OverlayHost::HasWindow()) return;
+    loupeFor_ = std::pair{p.x, p.y};
+    const int side = LoupeSide(), cells = side / OverlayLoupe::kZoom;
+    const DesktopRect source{p.x - cells / 2, p.y - cells / 2, cells, cells};
+    // Beside the pointer along the strip, clear of the pixels it reads, inside the strip.
+    const DesktopRect b = strip_.Bounds();
+    const int extent = strip_.vertical ? b.h : b.w;
+    const int gap = cells / 2 + 6;
+    int at = pointerAlong_ + gap;
+    if (at + side > extent) at = pointerAlong_ - gap - side;
+    at = std::clamp(at, 0, std::max(0, extent - side));
+    const int across = ((strip_.vertical ? b.w : b.h) - side) / 2;
+    const float h = static_cast<float>(b.h), s = static_cast<float>(side);
+    if (strip_.vertical) {
+        loupeNode_->SetLayout({0, 0}, {0, 0}, {0, 0}, {static_cast<float>(across), h - static_cast<float>(at) - s}, {s, s});
+        loupeDrawn_ = DesktopRect{b.x + across, b.y + at, side, side};
+    } else {
+        loupeNode_->SetLayout({0, 0}, {0, 0}, {0, 0}, {static_cast<float>(at), h - static_cast<float>(across) - s}, {s, s});
+        loupeDrawn_ = DesktopRect{b.x + at, b.y + across, side, side};
+    }
+    std::optional<platform::ScreenPixels> pixels = platform::OverlayHost::Capture(source);
+    loupeSource_ = source;
+    // No pixels to be had: the loupe says so, and keeps its ticks.
+    const char* message = pixels ? "" : "This screen does not let programs read its pixels";
+    if (loupeMessage_->GetText() != message) loupeMessage_->SetText(message);
+    loupe_->Set(std::move(pixels), strip_.unit, PixelsPerUnit(strip_.unit, scale_), strip_.vertical, pointerAlong_);
+    Node::MarkChanged();
+}
+
+void OverlayStripView::ToggleLoupe() { loupeOn_ = !loupeOn_; }
 
 void OverlayStripView::CopyReading() {
     ShowPointer();
@@ -384,6 +449,20 @@ void OverlayStripView::WriteSection(platform::StateWriter& w) {
     } else {
         w.Null("marker");
     }
+    w.BeginObject("loupe");
+    w.Field("shown", v->loupeNode_->ActiveSelf());
+    w.Field("captured", v->loupe_->HasPixels());
+    w.Field("message", v->loupeMessage_->GetText());
+    for (auto [name, rect] : {std::pair{"source", v->loupeSource_}, std::pair{"drawn", v->loupeDrawn_}}) {
+        if (!rect) {
+            w.Null(name);
+            continue;
+        }
+        w.BeginArray(name);
+        for (int value : {rect->x, rect->y, rect->w, rect->h}) w.Field("", value);
+        w.EndArray();
+    }
+    w.EndObject();
     w.Field("opacity", platform::OverlayHost::Opacity());
     w.Field("keptOnTop", platform::OverlayHost::KeptOnTop());
     w.Field("monitor", ScreenDensity::MonitorKey());
@@ -396,6 +475,7 @@ const platform::ScriptSurface kOverlayStripViewSurface = platform::ScriptSurface
     .Op("Turn", &OverlayStripView::Turn)
     .Op("CopyReading", &OverlayStripView::CopyReading)
     .Op("SetOpacity", &OverlayStripView::SetOpacity)
+    .Op("ToggleLoupe", &OverlayStripView::ToggleLoupe)
     .Op("Close", &OverlayStripView::Close);
 }  // namespace
 

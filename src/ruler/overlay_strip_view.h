@@ -14,6 +14,7 @@
 #include "platform/runtime/component.h"
 #include "platform/drawing/widgets.h"
 #include "ruler/overlay_strip.h"
+#include "ruler/overlay_loupe.h"
 #include "ruler/overlay_ticks.h"
 
 namespace ruler::scale {
@@ -39,6 +40,8 @@ public:
     void Turn();
     void CopyReading();
     void SetOpacity(float opacity);
+    // The loupe's control: on until pressed again (Shift shows it while held).
+    void ToggleLoupe();
     void Close();
 
     // The dump's "overlay" section.
@@ -64,6 +67,10 @@ private:
     void HandlePointer();
     void ShowPointer();
     bool OverControl(platform::DesktopPoint p) const;
+    void ShowLoupe();
+    // The loupe's side in strip pixels, a whole number of magnified screen pixels (an odd
+    // count, so the pointer's pixel is the middle one).
+    int LoupeSide() const;
     void Store() const;
 
     OverlayStrip strip_;
@@ -87,6 +94,14 @@ private:
     platform::Node* markerLine_ = nullptr;
     platform::Node* unitButton_ = nullptr;
     platform::Node* turnButton_ = nullptr;
+    platform::Node* loupeButton_ = nullptr;
+    platform::Node* loupeNode_ = nullptr;
+    platform::Label* loupeMessage_ = nullptr;
+    std::shared_ptr<OverlayLoupe> loupe_;
+    bool loupeOn_ = false;
+    // What the loupe last showed: the desktop area read and where it was drawn.
+    std::optional<platform::DesktopRect> loupeSource_, loupeDrawn_;
+    std::optional<std::pair<int, int>> loupeFor_;  // the pointer it was read for
     platform::Label* readingLabel_ = nullptr;
     platform::Label* unitLabel_ = nullptr;
     std::vector<platform::Label*> numbers_;

@@ -6,8 +6,11 @@
 // test runs it when the display has no manager, and reads the stacking list; with no window
 // manager at all it checks the strip's request to stay above instead. Without a display,
 // xdotool or xclip the test skips.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+
+#include <set>
 
 #include <cstdio>
 #include <cstdlib>
@@ -112,6 +115,50 @@ TEST_F(OverlayWindowE2e, WindowOnDisplayStripStaysAboveMovesByKeysAndCopiesTheRe
     EXPECT_EQ(d["overlay"]["y"], y + 10);
     EXPECT_EQ(d["overlay"]["unit"], "px");
     EXPECT_EQ(d["overlay"]["keptOnTop"], true);
+}
+
+// Shift shows the loupe: the screen's pixels around the pointer, four times their size. The
+// pointer is over the other client's ruler ticks (a pixel off shows as other pixels); a screenshot of
+// the whole screen has each of those pixels again as a 4 x 4 block in the loupe, except
+// where the loupe's own ticks and pointer frame lie over it.
+TEST_F(OverlayWindowE2e, WindowOnDisplayLoupeShowsTheScreenPixelsUnderThePointer) {
+    if (std::system("command -v import >/dev/null 2>&1") != 0) GTEST_SKIP() << "no import (imagemagick)";
+    WithStrip("xdotool windowmove --sync $M 0 0 2>/dev/null || xdotool windowmove $M 0 0\nsleep 0.5\n"
+              "eval $(xdotool getwindowgeometry --shell $M)\nxdotool mousemove $((X + 120)) $((Y + 9))\n"
+              "xdotool windowactivate --sync $S 2>/dev/null || xdotool windowfocus --sync $S\n"
+              "xdotool keydown shift\nsleep 0.8\nimport -window root screen.png\nxdotool keyup shift\nsleep 0.3\n");
+    if (HasFatalFailure()) return;
+    const Json loupe = Json::parse(e2e::ReadText(dir / "exit.json"))["overlay"]["loupe"];
+    ASSERT_EQ(loupe["captured"], true) << loupe;
+    const Json& src = loupe["source"];
+    const Json& drawn = loupe["drawn"];
+    ASSERT_EQ(drawn[2].get<int>(), 4 * src[2].get<int>()) << loupe;
+    SDL_Surface* raw = IMG_Load((dir / "screen.png").c_str());
+    ASSERT_NE(raw, nullptr);
+    SDL_Surface* shot = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    auto at = [&](int x, int y) {
+        return *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(shot->pixels) + y * shot->pitch + x * 4) &
+               0xffffffu;
+    };
+    int same = 0, cells = 0;
+    std::set<Uint32> colours;
+    for (int y = 0; y < src[3].get<int>(); ++y)
+        for (int x = 0; x < src[2].get<int>(); ++x) {
+            const Uint32 original = at(src[0].get<int>() + x, src[1].get<int>() + y);
+            colours.insert(original);
+            const int bx = drawn[0].get<int>() + 4 * x, by = drawn[1].get<int>() + 4 * y;
+            // Every pixel of the block, so a loupe drawn off by one pixel fails.
+            bool block = true;
+            for (int dy = 0; dy < 4; ++dy)
+                for (int dx = 0; dx < 4; ++dx) block = block && at(bx + dx, by + dy) == original;
+            same += block;
+            ++cells;
+        }
+    SDL_FreeSurface(shot);
+    std::printf("loupe: %d of %d blocks match the screen; %zu colours under it\n", same, cells, colours.size());
+    EXPECT_GE(colours.size(), 3u) << "the pointer was over a plain area: the check would prove nothing";
+    EXPECT_GE(same * 10, cells * 9) << same << " of " << cells << " blocks match the screen";
 }
 
 // The home page's control starts the strip as a process of its own on the same store: what

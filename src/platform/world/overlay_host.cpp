@@ -63,6 +63,13 @@ void OverlayHost::SetOpacity(float opacity) {
     if (window_) SDL_SetWindowOpacity(window_, opacity_);
 }
 
+std::optional<ScreenPixels> OverlayHost::Capture(DesktopRect area) {
+    if (!window_) return std::nullopt;
+    return X11ScreenPixels(window_, area);
+}
+
+bool OverlayHost::ShiftHeld() { return window_ && (SDL_GetModState() & KMOD_SHIFT) != 0; }
+
 bool OverlayHost::KeptOnTop() {
     return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_ALWAYS_ON_TOP) != 0;
 }

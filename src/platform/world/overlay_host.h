@@ -5,7 +5,9 @@
 // the scene's screen is the desktop: the strip is drawn at its place in it, the pointer is
 // the script's, and placement and opacity are only recorded, so scripts can check them.
 // Desktop coordinates are whole pixels from the top-left corner of the desktop, y down.
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 struct SDL_Window;
 
@@ -21,6 +23,13 @@ struct DesktopRect {
     int y = 0;
     int w = 0;
     int h = 0;
+};
+
+// Screen pixels as the window system handed them out, row by row from the top-left.
+struct ScreenPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> argb;
 };
 
 class OverlayHost {
@@ -44,6 +53,12 @@ public:
     // The strip's opacity, 0.2..1. A window system without a compositor draws it opaque.
     static void SetOpacity(float opacity);
     static float Opacity() { return opacity_; }
+    // The screen's pixels in `area` where the window system lets a client read them (X11);
+    // nullopt where it does not (other window systems, and a headless run, which has no
+    // other programs' pixels to show).
+    static std::optional<ScreenPixels> Capture(DesktopRect area);
+    // Whether Shift is held now (the strip's window has the keyboard); headless, never.
+    static bool ShiftHeld();
     // Whether the window asked the window system to keep it above others.
     static bool KeptOnTop();
 

@@ -13,12 +13,6 @@ struct SDL_Window;
 
 namespace ruler::platform {
 
-struct ScreenPixels {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> argb;  // row by row from the top-left
-};
-
 // The pointer's screen position, when `window` lives on an X11 display.
 std::optional<DesktopPoint> X11Pointer(SDL_Window* window);
 // The screen's pixels in `area` (clipped to the screen), when the X server hands them out.
