@@ -109,6 +109,29 @@ TEST_F(OverlayE2e, AnotherMonitorGivesItsOwnDensityAndFactor) {
     EXPECT_GT(Dump()["overlay"]["thickness"].get<int>(), Dump("first.json")["overlay"]["thickness"].get<int>());
 }
 
+// The strip's own controls: the unit, the turn and the loupe; a press on them drops no marker.
+// Headless there are no other programs' pixels: the loupe says so and keeps to the strip.
+TEST_F(OverlayE2e, ControlsCycleTheUnitTurnAndShowTheLoupe) {
+    const e2e::RunResult r = Strip(PointerAt(500, 300) + e2e::Press("overlayUnitButton", 1) +
+                                   Step({{"dump", "unit.json"}}) + e2e::Press("overlayLoupeButton", 1) +
+                                   Step({{"dump", "loupe.json"}}) + e2e::Press("overlayTurnButton", 1));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Dump("unit.json")["overlay"]["unit"], "in");
+    EXPECT_EQ(Dump("unit.json")["overlay"]["marker"], nullptr);
+    const Json loupe = Dump("loupe.json")["overlay"]["loupe"];
+    EXPECT_EQ(loupe["shown"], true);
+    EXPECT_EQ(loupe["captured"], false);
+    EXPECT_NE(loupe["message"], "");
+    // 19 screen pixels centred on the pointer, drawn four times as large beside it in the strip.
+    EXPECT_EQ(loupe["source"], Json::array({491, 291, 19, 19}));
+    const Json& drawn = loupe["drawn"];
+    EXPECT_EQ(drawn[2], 76);
+    EXPECT_GT(drawn[0].get<int>(), 500 + 9) << "clear of the pixels it reads";
+    EXPECT_EQ(drawn[1], 266);
+    EXPECT_EQ(Dump()["overlay"]["vertical"], true);
+    EXPECT_EQ(Dump()["overlay"]["marker"], nullptr);
+}
+
 // Pixels: the pointer's line lies on the pointer's own column, in both directions.
 TEST_F(OverlayE2e, ScreenshotShowsThePointerLineOnThePointersPixel) {
     const e2e::RunResult r = Strip(PointerAt(700, 330) + Step({{"screenshot", "h.png"}}) + Step({{"key", "r"}}) +
