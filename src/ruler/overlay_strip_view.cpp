@@ -9,6 +9,7 @@
 #include "platform/runtime/frame_wake.h"
 #include "platform/runtime/input.h"
 #include "platform/runtime/node.h"
+#include "platform/runtime/time.h"
 #include "platform/world/bridge.h"
 #include "platform/world/clipboard.h"
 #include "platform/world/display.h"
@@ -34,8 +35,11 @@ constexpr platform::Color kMarker{0.10f, 0.35f, 0.85f, 1};
 constexpr platform::Color kControl{0.88f, 0.80f, 0.52f, 1};
 constexpr int kMaxNumbers = 400;
 // The pointer is read this often while the strip is open, so its line follows it over
-// other programs' windows, which send this process no events.
+// other programs' windows, which send this process no events; a pointer that has not moved
+// for a while is read less often until it moves again.
 constexpr double kPointerPoll = 1.0 / 30.0;
+constexpr double kRestingPointerPoll = 1.0 / 8.0;
+constexpr double kRestAfter = 2.0;
 
 bool Contains(DesktopRect r, DesktopPoint p) { return p.x >= r.x && p.y >= r.y && p.x < r.x + r.w && p.y < r.y + r.h; }
 
@@ -192,8 +196,14 @@ void OverlayStripView::Update() {
     ShowPointer();
     ShowLoupe();
     if (platform::OverlayHost::HasWindow()) {
+        const DesktopPoint p = platform::OverlayHost::GlobalPointer();
+        const double now = platform::Time::RealtimeSinceStartup();
+        if (p.x != polledAt_.x || p.y != polledAt_.y) {
+            polledAt_ = p;
+            pointerMovedAt_ = now;
+        }
         if (press_) platform::FrameWake::RequestFrame();
-        else platform::FrameWake::RequestIn(kPointerPoll);
+        else platform::FrameWake::RequestIn(now - pointerMovedAt_ > kRestAfter ? kRestingPointerPoll : kPointerPoll);
     }
 }
 
@@ -254,7 +264,9 @@ void OverlayStripView::ShowPointer() {
     pointerAlong_ = strip_.Along(p);
     std::string text = OverlayReading(pointerAlong_, strip_.unit, scale_);
     if (strip_.marker)
-        text += "\n" + OverlayReading(std::abs(pointerAlong_ - *strip_.marker), strip_.unit, scale_) + " to marker";
+        text += (strip_.vertical ? "\n\u0394 " : "\n") +
+                OverlayReading(std::abs(pointerAlong_ - *strip_.marker), strip_.unit, scale_) +
+                (strip_.vertical ? "" : " to marker");
     reading_ = OverlayReading(pointerAlong_, strip_.unit, scale_);
     if (text != readingLabel_->GetText()) readingLabel_->SetText(text);
     // Lines are laid out again only when they moved, so an idle strip draws nothing new.
@@ -309,13 +321,14 @@ void OverlayStripView::LayoutNumbers(float w, float h) {
     for (int i = 0; i < static_cast<int>(numbers_.size()); ++i) {
         platform::Label* label = numbers_[static_cast<std::size_t>(i)];
         Node* n = label->GetNode();
-        const bool shown = i < count;
+        const float along = static_cast<float>(i + 1) * step;
+        // A turned strip keeps its far end for the controls and the reading.
+        const bool shown = i < count && (!strip_.vertical || along < h - VerticalFooter());
         n->SetActive(shown);
         if (!shown) continue;
         const int value = strip_.unit == OverlayUnit::Pixel ? (i + 1) * 100 : i + 1;
         label->SetText(std::to_string(value));
         label->SetFontSize(font);
-        const float along = static_cast<float>(i + 1) * step;
         if (strip_.vertical) {
             label->SetAlign(platform::TextAlign::Left);
             n->SetLayout({0, 0}, {0, 0}, {0, 0.5f}, {tickZone + 4, h - along}, {0, 0});
@@ -324,6 +337,11 @@ void OverlayStripView::LayoutNumbers(float w, float h) {
             n->SetLayout({0, 0}, {0, 0}, {0.5f, 0.5f}, {along, h - tickZone - 0.6f * static_cast<float>(font)}, {0, 0});
         }
     }
+}
+
+float OverlayStripView::VerticalFooter() const {
+    const float font = static_cast<float>(ReadingFontSize(scale_));
+    return static_cast<float>(kGripPixels) + 2 + 3 * 1.6f * font + 14 + 2.6f * font;
 }
 
 void OverlayStripView::LayoutControls(float w) {
@@ -446,18 +464,13 @@ void OverlayStripView::WriteSection(platform::StateWriter& w) {
     if (s.marker) {
         w.Field("marker", *s.marker);
         w.Field("markerReading", OverlayReading(std::abs(v->pointerAlong_ - *s.marker), s.unit, v->scale_));
-    } else {
-        w.Null("marker");
     }
     w.BeginObject("loupe");
     w.Field("shown", v->loupeNode_->ActiveSelf());
     w.Field("captured", v->loupe_->HasPixels());
     w.Field("message", v->loupeMessage_->GetText());
     for (auto [name, rect] : {std::pair{"source", v->loupeSource_}, std::pair{"drawn", v->loupeDrawn_}}) {
-        if (!rect) {
-            w.Null(name);
-            continue;
-        }
+        if (!rect) continue;
         w.BeginArray(name);
         for (int value : {rect->x, rect->y, rect->w, rect->h}) w.Field("", value);
         w.EndArray();

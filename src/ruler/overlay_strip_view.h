@@ -63,6 +63,8 @@ private:
     void Layout();
     void LayoutNumbers(float w, float h);
     void LayoutControls(float w);
+    // The far end of a turned strip that holds its controls and reading, in pixels.
+    float VerticalFooter() const;
     void HandleKeys();
     void HandlePointer();
     void ShowPointer();
@@ -87,6 +89,9 @@ private:
         bool moved = false;
     };
     std::optional<Press> press_;
+    // Where the pointer was when it last moved, and when (real seconds), for the polling rate.
+    platform::DesktopPoint polledAt_;
+    double pointerMovedAt_ = 0;
     std::shared_ptr<OverlayTicks> ticks_;
     platform::Node* stripNode_ = nullptr;
     platform::Node* ticksNode_ = nullptr;

@@ -117,7 +117,7 @@ TEST_F(OverlayE2e, ControlsCycleTheUnitTurnAndShowTheLoupe) {
                                    Step({{"dump", "loupe.json"}}) + e2e::Press("overlayTurnButton", 1));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Dump("unit.json")["overlay"]["unit"], "in");
-    EXPECT_EQ(Dump("unit.json")["overlay"]["marker"], nullptr);
+    EXPECT_FALSE(Dump("unit.json")["overlay"].contains("marker"));
     const Json loupe = Dump("loupe.json")["overlay"]["loupe"];
     EXPECT_EQ(loupe["shown"], true);
     EXPECT_EQ(loupe["captured"], false);
@@ -129,7 +129,7 @@ TEST_F(OverlayE2e, ControlsCycleTheUnitTurnAndShowTheLoupe) {
     EXPECT_GT(drawn[0].get<int>(), 500 + 9) << "clear of the pixels it reads";
     EXPECT_EQ(drawn[1], 266);
     EXPECT_EQ(Dump()["overlay"]["vertical"], true);
-    EXPECT_EQ(Dump()["overlay"]["marker"], nullptr);
+    EXPECT_FALSE(Dump()["overlay"].contains("marker"));
 }
 
 // Pixels: the pointer's line lies on the pointer's own column, in both directions.

@@ -161,6 +161,44 @@ TEST_F(OverlayWindowE2e, WindowOnDisplayLoupeShowsTheScreenPixelsUnderThePointer
     EXPECT_GE(same * 10, cells * 9) << same << " of " << cells << " blocks match the screen";
 }
 
+// A window the strip lay over is drawn again whole when the strip moves off it: the window
+// system drops the pixels it covered, and showing only what changed would leave the strip's
+// image behind.
+TEST_F(OverlayWindowE2e, WindowOnDisplayAWindowTheStripLeavesIsDrawnAgain) {
+    if (std::system("command -v import >/dev/null 2>&1") != 0) GTEST_SKIP() << "no import (imagemagick)";
+    // The other client below the strip, clear of it; the strip then moves down over it and
+    // back up to where it was.
+    WithStrip("xdotool windowmove --sync $M 0 $((sy + 90)) 2>/dev/null || xdotool windowmove $M 0 $((sy + 90))\n"
+              "sleep 0.8\nimport -window $M before.png\n"
+              "xdotool windowactivate --sync $S 2>/dev/null || xdotool windowfocus --sync $S\n"
+              "for i in $(seq 20); do xdotool key shift+Down; done\nsleep 0.3\n"
+              "for i in $(seq 20); do xdotool key shift+Up; done\nsleep 0.8\nimport -window $M after.png\n");
+    if (HasFatalFailure()) return;
+    auto load = [&](const char* name) {
+        SDL_Surface* raw = IMG_Load((dir / name).c_str());
+        SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        if (raw) SDL_FreeSurface(raw);
+        return s;
+    };
+    SDL_Surface* before = load("before.png");
+    SDL_Surface* after = load("after.png");
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(after, nullptr);
+    ASSERT_EQ(before->w, after->w);
+    ASSERT_EQ(before->h, after->h);
+    int differ = 0;
+    for (int y = 0; y < before->h; ++y)
+        for (int x = 0; x < before->w; ++x) {
+            const auto px = [&](SDL_Surface* s) {
+                return *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4);
+            };
+            differ += px(before) != px(after);
+        }
+    SDL_FreeSurface(before);
+    SDL_FreeSurface(after);
+    EXPECT_EQ(differ, 0) << "pixels of the window still show the strip that left it";
+}
+
 // The home page's control starts the strip as a process of its own on the same store: what
 // the strip does there is what the main window's next run finds stored.
 TEST_F(OverlayWindowE2e, WindowOnDisplayHomePageControlOpensTheStripOnTheSameStore) {

@@ -664,6 +664,12 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
             }
             presented = Node::ChangeCount() + 1;
         }
+        // Pixels the window system dropped (a window that lay over them moved away) are
+        // drawn and shown again whole: only changed areas would be otherwise.
+        if (window.WasExposed()) {
+            renderer->Invalidate();
+            presented = Node::ChangeCount() + 1;
+        }
         if (window.WasResized()) {
             Display::SetSize(window.Width(), window.Height());
             scene.SetScreenSize(window.Width(), window.Height());

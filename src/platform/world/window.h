@@ -54,6 +54,9 @@ public:
     int Width() const;
     int Height() const;
     bool WasResized() { return std::exchange(resized_, false); }
+    // Whether the window system lost some of the window's pixels (another window lay over
+    // them and moved away) since the last call: the whole window must be shown again.
+    bool WasExposed() { return std::exchange(exposed_, false); }
     SDL_Window* Handle() const { return window_; }
 
     // The density that the window system reports for the window's display, if any (a value
@@ -97,6 +100,7 @@ private:
     Vec2 FingerPosition(const SDL_TouchFingerEvent& f) const;
     SDL_Window* window_ = nullptr;
     bool resized_ = false;
+    bool exposed_ = false;
     bool quit_ = false;
     // Drawable size in pixels and window size in SDL's window units (points on high-DPI).
     int pixelWidth_ = 0, pixelHeight_ = 0;
