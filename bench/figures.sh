@@ -3,7 +3,8 @@
 #   headless: start to first rendered frame (RULER_STARTUP_PROBE) and resident memory;
 #   window under Xvfb: start to first frame (the app's own probe), start until its window is
 #   mapped, resident memory after start, and the CPU used over 10 s of idling, on the plain
-#   ruler and with the saved-results page open over 2,000 saved results.
+#   ruler and with the saved-results page open over 2,000 saved results; the same for the
+#   on-screen ruler (`--overlay`), whose strip reads the pointer 30 times a second while idle.
 # Other window programs can be measured the same way in the same run, for a table of
 # ratios against this app: pass --compare NAME=COMMAND (the command must be installed
 # already; this script installs nothing but its own measuring tools).
@@ -110,6 +111,10 @@ for i in \$(seq 7); do
   RULER_STARTUP_PROBE=1 "$bin" --data-dir "$work/w" --dpi 96 2>&1 | sed -n 's/.*rendered \([0-9.]*\) ms.*/\1/p'
 done >"$work/window_ms"
 bash "$work/measure.sh" "'$bin' --data-dir '$work/w' --dpi 96" "$work/ours"
+for i in \$(seq 7); do
+  RULER_STARTUP_PROBE=1 "$bin" --overlay --data-dir "$work/o" --dpi 96 2>&1 | sed -n 's/.*rendered \([0-9.]*\) ms.*/\1/p'
+done >"$work/overlay_ms"
+bash "$work/measure.sh" "'$bin' --overlay --data-dir '$work/o' --dpi 96" "$work/overlay"
 bash "$work/measure_page.sh"
 INNER
 for i in "${!commands[@]}"; do
@@ -121,6 +126,8 @@ window_ms=$(median <"$work/window_ms")
 hz=$(getconf CLK_TCK)
 pct() { awk -v t="$1" -v hz="$hz" 'BEGIN {printf "%.2f", 100 * t / hz / 10}'; }
 read -r map_ms rss ticks <"$work/ours"
+overlay_ms=$(median <"$work/overlay_ms")
+read -r o_map_ms o_rss o_ticks <"$work/overlay"
 
 printf '%-44s %12s\n' "figure (this app)" "value"
 printf '%-44s %9s ms\n' "headless: start to first rendered frame" "$headless_ms"
@@ -130,6 +137,10 @@ printf '%-44s %9s ms\n' "window (Xvfb): start to window mapped" "$map_ms"
 printf '%-44s %8s KiB\n' "window (Xvfb): resident memory after start" "$rss"
 printf '%-44s %10s %%\n' "window (Xvfb): idle CPU over 10 s" "$(pct "$ticks")"
 printf '%-44s %10s %%\n' "window (Xvfb): idle CPU, results page open" "$(pct "$(cat "$work/page_ticks")")"
+printf '%-44s %9s ms\n' "on-screen ruler (Xvfb): start to first frame" "$overlay_ms"
+printf '%-44s %9s ms\n' "on-screen ruler (Xvfb): start to mapped" "$o_map_ms"
+printf '%-44s %8s KiB\n' "on-screen ruler (Xvfb): resident memory" "$o_rss"
+printf '%-44s %10s %%\n' "on-screen ruler (Xvfb): idle CPU over 10 s" "$(pct "$o_ticks")"
 
 for i in "${!commands[@]}"; do
   read -r o_map o_rss o_ticks <"$work/other$i"

@@ -10,7 +10,7 @@ RULER_PACKAGES=(
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   xvfb xauth libnotify-dev
-  dunst dbus-daemon dbus-bin xdotool x11-apps jq
+  dunst dbus-daemon dbus-bin xdotool x11-apps xclip openbox imagemagick jq
   lintian help2man desktop-file-utils appstream librsvg2-bin man-db
 )
 

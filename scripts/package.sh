@@ -29,6 +29,9 @@ fi
 printf '{"frames": 1}\n' >"$check/one.jsonl"
 (cd "$check" && "$app" --headless --lang de --data-dir data --script one.jsonl --dump out.json)
 grep -q '"isLocaled": true' "$check/out.json" || { echo "package: the installed app did not load its texts" >&2; exit 1; }
+# The desktop entry's action: the on-screen ruler.
+(cd "$check" && "$app" --overlay --headless --data-dir data --script one.jsonl --dump overlay.json)
+grep -q '"overlay": {' "$check/overlay.json" || { echo "package: the installed app has no on-screen ruler" >&2; exit 1; }
 man -l "$( [ "$app" = /usr/bin/ruler ] && echo /usr/share/man/man1/ruler.1.gz || echo "$check/root/usr/share/man/man1/ruler.1.gz")" \
   >/dev/null 2>&1 || { echo "package: the manual page does not read" >&2; exit 1; }
 echo "package: $deb (lintian clean; installed and run headless)"

@@ -1,5 +1,6 @@
 // The ruler app: the runtime parses the command line and runs the scene built here.
 #include "app/main_scene.h"
+#include "app/overlay_scene.h"
 #include "app/tour_pages.h"
 #include "locale/locales_api.h"
 #include "modes/main_controller.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     app.buildScene = [](ruler::platform::Scene& scene) {
         if (const auto lang = ruler::platform::Options::Current().lang)
             ruler::locale::LocalesAPI::SetSystemLanguageOverride(*lang);
+        if (ruler::platform::Options::Current().overlay) return ruler::app::BuildOverlayScene(scene);
         ruler::app::RegisterTourPages();
         ruler::app::BuildMainScene(scene);
     };

@@ -43,9 +43,11 @@ foreach(font IN LISTS RULER_WEB_FONTS)
   set(subset "${CMAKE_BINARY_DIR}/web-fonts/${font_name}")
   add_custom_command(OUTPUT "${subset}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/web-fonts"
-    # Every layout feature is kept (Arabic joins and ligatures), with the hints and names.
+    # Every layout feature is kept (Arabic joins and ligatures), with the names. The hints are
+    # not: a phone's screen is dense enough to draw well without them, and they are a fifth of
+    # the download.
     COMMAND "${RULER_PYFTSUBSET}" "${font}" ${ruler_web_cjk_texts} "--unicodes-file=${ruler_web_latin_extra}"
-            "--layout-features=*" "--name-IDs=*" --notdef-outline "--output-file=${subset}"
+            "--layout-features=*" "--name-IDs=*" --notdef-outline --no-hinting "--output-file=${subset}"
     DEPENDS "${font}" ${ruler_web_locale_texts} "${ruler_web_latin_extra}"
     COMMENT "Cutting ${font_name} down to the shipped languages' scripts"
     VERBATIM)
@@ -64,10 +66,10 @@ foreach(weight IN ITEMS Regular)
   add_custom_command(OUTPUT "${subset}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/web-fonts"
     # Without subroutines the file is a little larger but compresses smaller; every English
-    # name record is kept (the font's copyright and licence among them).
+    # name record is kept (the font's copyright and licence among them); no hints, as above.
     COMMAND "${RULER_PYFTSUBSET}" "${collection}" "--font-number=${RULER_WEB_CJK_FACE}"
             ${ruler_web_cjk_texts} "--unicodes-file=${ruler_web_cjk_extra}"
-            --desubroutinize "--name-IDs=*" "--output-file=${subset}"
+            --desubroutinize "--name-IDs=*" --no-hinting "--output-file=${subset}"
     DEPENDS "${collection}" ${ruler_web_locale_texts} "${ruler_web_cjk_extra}"
     COMMENT "Cutting the CJK ${weight} face down to the shipped texts"
     VERBATIM)

@@ -11,6 +11,7 @@
 #include "app/keyboard_focus.h"
 #include "app/home_layout.h"
 #include "app/onboarding_views.h"
+#include "app/overlay_button.h"
 #include "app/shell_pages.h"
 #include "app/store_notice.h"
 #include "locale/locale_component.h"
@@ -332,6 +333,7 @@ void BuildMainScene(platform::Scene& scene) {
     canvasUI->MakeCanvas(platform::Display::UiScale());
     main.canvasUI = canvasUI;
     BuildHomePage(*canvasUI, main);
+    AddOverlayButton(*main.mode1AdaptPanel);
     BuildModePages(*canvasUI, main, screen);
     results::BuildResultsPages(main, *canvasUI);
     BuildShellPages(main, *canvasUI);

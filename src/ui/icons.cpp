@@ -84,6 +84,14 @@ std::vector<Part> Parts(IconKind kind) {
                 p.push_back(Bar(0.32f, 0.265f + y, 0.55f, line));
             }
             break;
+        case IconKind::OnScreen:  // a ruler strip lying across a window's frame
+            p.push_back(Bar(0.1f, 0.15f, line, 0.55f));
+            p.push_back(Bar(0.1f, 0.7f, 0.8f, line));
+            p.push_back(Bar(0.83f, 0.15f, line, 0.55f));
+            p.push_back(Bar(0.05f, 0.3f, 0.9f, line));
+            for (int i = 0; i <= 5; ++i)
+                p.push_back(Bar(0.1f + 0.16f * static_cast<float>(i) - 0.015f, 0.37f, 0.03f, i % 5 ? 0.1f : 0.16f));
+            break;
         case IconKind::Close:  // a cross
             p.push_back(Stroke({0.225f, 0.225f}, {0.775f, 0.775f}, 0.075f));
             p.push_back(Stroke({0.775f, 0.225f}, {0.225f, 0.775f}, 0.075f));

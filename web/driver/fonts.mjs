@@ -18,7 +18,8 @@ const languages = [
   { name: 'zh-Hant', code: 41 },
 ];
 // Where web/app.cmake packages the subsets (and platform/drawing/fonts.cpp looks for them).
-const cjkFonts = ['Regular', 'Bold'].map((w) => `/usr/share/fonts/opentype/noto/NotoSansCJK-Subset-${w}.otf`);
+// The regular weight is the one packaged (bold CJK is drawn from it).
+const cjkFonts = ['/usr/share/fonts/opentype/noto/NotoSansCJK-Subset-Regular.otf'];
 const ratio = 2.625;
 // Share of the canvas's pixels that must change when the CJK glyphs become boxes. A single
 // short CJK line at the intro's body size already changes more than this.

@@ -422,6 +422,8 @@ std::string DumpText(const Scene& scene) {
     }
     // What the user was told about the data store at start; absent when all was well.
     DumpSections::Write("storeNotice", w);
+    // The on-screen strip's state, in its runs only.
+    DumpSections::Write("overlay", w);
     // Only once something was copied, so other dumps stay as they were.
     if (const std::string copied = Clipboard::GetText(); !copied.empty()) w.Field("clipboard", copied);
     // Only once an operation the script called returned a value.

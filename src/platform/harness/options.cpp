@@ -26,6 +26,8 @@ struct OptionInfo {
 
 constexpr OptionInfo kOptions[] = {
     {"--headless", "", "no window; virtual clock; fixed frame time (default 1/60 s)"},
+    {"--overlay", "", "the on-screen ruler: a strip on top of other windows (U unit, R turn, arrows\n"
+                      "                        move 1 px, 10 with Shift, Alt+arrows length, Ctrl+C copies, Escape closes)"},
     {"--screen", "WxH", "screen size in pixels (headless default 1080x2400)"},
     {"--dpi", "X[xY]", "reported density, 20 to 2000 (default: from the system; headless 400x402)"},
     {"--ui-scale", "S", "interface canvas scale factor (default: in a window the desktop's own scale\n"
@@ -177,6 +179,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (name == "--headless") o.headless = true;
             else if (name == "--help") o.help = true;
             else if (name == "--list-calls") o.listCalls = true;
+            else if (name == "--overlay") o.overlay = true;
             else o.version = true;
             continue;
         }

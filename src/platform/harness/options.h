@@ -14,6 +14,7 @@ struct Options {
     bool help = false;
     bool version = false;
     bool listCalls = false;
+    bool overlay = false;  // the on-screen ruler instead of the app's pages
     // Screen size in pixels; `screenGiven` says whether --screen chose it.
     int screenWidth = 1080;
     int screenHeight = 2400;

@@ -30,6 +30,7 @@
 #include "platform/runtime/keys.h"
 #include "platform/runtime/log.h"
 #include "platform/harness/options.h"
+#include "platform/world/overlay_host.h"
 #include "platform/world/prefs.h"
 #include "platform/world/private_files.h"
 #include "platform/drawing/renderer.h"
@@ -793,7 +794,15 @@ int Run(int argc, char** argv, const AppDefinition& app) {
     std::unique_ptr<Window> window;
     std::optional<Density> density;
     StartupMark("to main, options");
-    if (mode == Mode::Window) {
+    if (mode == Mode::Window && options.overlay) {
+        // The on-screen strip: its own window, placed and sized by the strip itself.
+        window = Window::OpenOverlay("Ruler overlay");
+        density = options.dpi;
+        if (window && !density) density = window->QueryDensity();
+        if (window) OverlayHost::Attach(window->Handle());
+        StartupMark("window");
+        if (!window) return Fail("--overlay needs a display");
+    } else if (mode == Mode::Window) {
         window = OpenWindowWithDensity(options, density);
         StartupMark("window");
         if (!window) {
@@ -821,6 +830,7 @@ int Run(int argc, char** argv, const AppDefinition& app) {
             break;
         case Mode::Window: status = RunWindow(*window, density, options, app); break;
     }
+    OverlayHost::Attach(nullptr);
     window.reset();
     Prefs::Close();
     return status;

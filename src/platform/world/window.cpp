@@ -95,6 +95,14 @@ Window::~Window() {
 }
 
 std::unique_ptr<Window> Window::Open(int width, int height, const char* title, bool hidden) {
+    return OpenWithFlags(width, height, title, SDL_WINDOW_RESIZABLE | (hidden ? SDL_WINDOW_HIDDEN : 0));
+}
+
+std::unique_ptr<Window> Window::OpenOverlay(const char* title) {
+    return OpenWithFlags(200, 60, title, SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_HIDDEN);
+}
+
+std::unique_ptr<Window> Window::OpenWithFlags(int width, int height, const char* title, std::uint32_t flags) {
     // Fingers and the mouse are separate inputs here; the app does its own emulation.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -119,8 +127,7 @@ std::unique_ptr<Window> Window::Open(int width, int height, const char* title, b
         return nullptr;
     }
     SDL_Window* handle = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                              (hidden ? SDL_WINDOW_HIDDEN : 0));
+                                          flags | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!handle) {
         Log::Debug(std::string("No window: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

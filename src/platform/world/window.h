@@ -33,6 +33,9 @@ public:
     // Opens a resizable window; nullptr (and a log line) when there is no display. A
     // `hidden` window shows once SizeAndShow places it.
     static std::unique_ptr<Window> Open(int width, int height, const char* title, bool hidden = false);
+    // Opens the on-screen strip's window: borderless, asking to stay above other windows,
+    // hidden until OverlayHost places it; nullptr (and a log line) when there is no display.
+    static std::unique_ptr<Window> OpenOverlay(const char* title);
     // The part of the window's screen that windows may use (without panels), in pixels.
     std::optional<std::pair<int, int>> UsableScreenSize() const;
     // Resizes the window to `width` x `height` window units, centres it on its screen and
@@ -80,6 +83,7 @@ public:
 
 private:
     Window();
+    static std::unique_ptr<Window> OpenWithFlags(int width, int height, const char* title, std::uint32_t flags);
     void ReadSizes();
     struct InputBuilder;
     // The parts of ApplyEvent, one kind of event each.
