@@ -205,7 +205,9 @@
   function makeEditor(tag) {
     var el = document.createElement(tag);
     el.className = 'ruler-editor';
-    el.setAttribute('aria-hidden', 'true');
+    // Not hidden from screen readers: while a field is being typed in, this is where the
+    // focus is, and what is typed is read back from here.
+    el.setAttribute('aria-label', 'text');
     el.setAttribute('autocomplete', 'off');
     el.addEventListener('input', sendEdit);
     el.addEventListener('compositionstart', function () { composing = true; composition = ''; });

@@ -77,10 +77,9 @@ async function pages(page, vp, tag, w, h) {
                   ['Onboarding/dots', 'rect'], ['Onboarding/continueButton', 'rect'], ['Onboarding/buttonClose', 'rect']],
               `${tag} intro page 3`, w, h);
   await tap(page, s, vp, 'Onboarding/continueButton');
-  s = await until(page, 'the start-up ad', (st) => st.ads.network.openAd, 20000);
-  await sleep(500);
-  await tap(page, await state(page), vp, 'adCloseButton');
-  s = await until(page, 'the card calibration', (st) => !st.ads.network.openAd && st.components.CardCalibrationPage?.isOpen);
+  // No interstitial before the ruler is calibrated: the card calibration follows the intro.
+  s = await until(page, 'the card calibration', (st) => !st.ads.network.openAd && st.components.CardCalibrationPage?.isOpen,
+                  20000);
   await sleep(800);
   await page.screenshot({ path: `${outDir}/${tag}-card.png` });
   s = await state(page);

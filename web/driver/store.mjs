@@ -67,10 +67,21 @@ async function openSaveWindow(page) {
   await until(page, 'the save window', (st) => shown(st, 'inputField_Name'));
 }
 
-// Saves under `name` (typed over the name before) from the open save window; the toast that
-// answered, or null when none came.
+// The save window open again in the segment mode: a confirmed save closes it.
+async function reopenSaveWindow(page) {
+  const s = await state(page);
+  if (shown(s, 'inputField_Name')) return;
+  if (s.statics.MainController.currentMode !== 2) return openSaveWindow(page);
+  await tapNode(page, 'mode2TrAdapt/buttonSave');
+  await until(page, 'the save window', (st) => shown(st, 'inputField_Name'));
+}
+
+// Saves under `name` (typed over the name before) from the save window, opened again where a
+// save before closed it; the toast that answered, or null when none came. A confirmed save
+// closes the window: that is waited for, so the next save opens it afresh.
 async function save(page, name) {
   await page.bringToFront();
+  await reopenSaveWindow(page);
   const before = (await state(page)).toasts.length;
   await tapNode(page, 'inputField_Name');
   await sleep(150);
@@ -78,12 +89,17 @@ async function save(page, name) {
   await page.keyboard.type(name);
   await sleep(100);
   await tapNode(page, 'buttonSaveResult');
+  let answer = null;
   try {
     const s = await until(page, `an answer to the save of ${name}`, (st) => st.toasts.length > before, 10000);
-    return s.toasts.at(-1).text;
+    answer = s.toasts.at(-1).text;
   } catch {
     return null;
   }
+  if (answer.startsWith('Result saved'))
+    await until(page, 'the save window to close', (st) => !st.statics.MainController.savewindowIsOpen &&
+                                                          !shown(st, 'inputField_Name'), 5000);
+  return answer;
 }
 
 // The names of the results in the store, as the app reads it now.
