@@ -30,6 +30,12 @@ def main():
     binary = os.path.abspath(a.bin)
     rng = random.Random(a.seed)
     work = tempfile.mkdtemp(prefix="ruler-stress-")
+    try:
+        return run(a, binary, rng, work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+def run(a, binary, rng, work):
     os.makedirs(f"{work}/ack")
     with open(f"{work}/settings.json", "w") as f:
         f.write('{"TEST_skipStartScreens": true}')
@@ -46,6 +52,16 @@ def main():
                                  "--script", f"{tag}.jsonl", "--shots", "."], cwd=work,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
+    # The acknowledgements are whole dumps: they are counted and removed as they come, so the
+    # run's disk use stays small however long it runs.
+    confirmed = set()
+
+    def collect():
+        for n in os.listdir(f"{work}/ack"):
+            if n.endswith(".json"):
+                confirmed.add(n[:-5])
+                os.remove(f"{work}/ack/{n}")
+
     running = [start() for _ in range(a.instances)]
     end = time.monotonic() + a.seconds
     while time.monotonic() < end:
@@ -55,9 +71,11 @@ def main():
         running[victim].wait()
         kills += 1
         running[victim] = start()
+        collect()
     for p in running:
         p.send_signal(signal.SIGKILL)
         p.wait()
+    collect()
 
     # What the store holds, read by a run of the app itself.
     with open(f"{work}/read.jsonl", "w") as f:
@@ -74,12 +92,10 @@ def main():
             except (ValueError, KeyError, TypeError):
                 pass
     stored = set(names)
-    confirmed = [n[:-5] for n in os.listdir(f"{work}/ack") if n.endswith(".json")]
     lost = [n for n in confirmed if n not in stored]
     twice = len(names) - len(stored)
     print(f"store stress: {a.instances} instances for {a.seconds:.0f} s, {kills} kills, {started} starts, "
           f"{len(confirmed)} confirmed saves, {len(lost)} lost, {twice} stored twice")
-    shutil.rmtree(work)
     return 1 if lost or twice else 0
 
 if __name__ == "__main__":
