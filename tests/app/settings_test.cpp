@@ -28,6 +28,7 @@
 #include "platform/world/settings.h"
 #include "platform/runtime/time.h"
 #include "ui/clickable_text_link_listener.h"
+#include "config/settings_table.h"
 
 using namespace ruler;
 using app::App;
@@ -221,7 +222,7 @@ TEST_F(SettingsPageTest, RateUsOpensOneRatingDialogAtATimeWithoutUsingTheRunsPro
     Click("buttonRateUs");
     EXPECT_EQ(scene->ComponentsByClass("RateDialog").size(), 1u);
     EXPECT_FALSE(app::RateCustom::isShowed);
-    EXPECT_FALSE(platform::Prefs::HasKey(app::RateCustom::kIsFirstShowKey));
+    EXPECT_FALSE(platform::Prefs::HasKey(config::stored::rateIsFirstShow.key));
 }
 
 }  // namespace
