@@ -1,0 +1,58 @@
+#pragma once
+// A card with a caption above a row of choices, one of them chosen (filled in the accent
+// colour). Pressing a choice chooses it; the row follows the chosen one every frame, so a
+// change made elsewhere shows at once. To a screen reader the choices are one radio group
+// named by the caption. The texts are locale keys.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/component.h"
+#include "platform/runtime/object.h"
+#include "platform/drawing/widgets.h"
+
+namespace ruler::platform {
+class Node;
+}
+
+namespace ruler::ui {
+
+struct ChoiceRowSpec {
+    std::string name;        // the card's node
+    std::string captionKey;  // also the radio group's name
+    struct Choice {
+        std::string name;  // the choice's node, for scripts and tests to press
+        std::string textKey;
+    };
+    std::vector<Choice> choices;
+    std::function<std::size_t()> chosen;
+    std::function<void(std::size_t)> choose;
+};
+
+class ChoiceRowScript : public platform::Component {
+public:
+    const char* ClassName() const override { return "ChoiceRowScript"; }
+
+    std::function<std::size_t()> chosen;
+    struct Choice {
+        platform::Ref<platform::Image> fill;
+        platform::Ref<platform::Label> label;
+    };
+    std::vector<Choice> choices;
+
+protected:
+    void OnEnable() override { Show(); }
+    void Update() override { Show(); }
+
+private:
+    void Show();
+    std::size_t shown_ = static_cast<std::size_t>(-1);
+};
+
+// The card, stretched across `parent` less its margins and `kHeight` tall, its top at the
+// parent's top (the page's layout moves it).
+platform::Node* MakeChoiceRow(platform::Node& parent, const ChoiceRowSpec& spec);
+inline constexpr float kChoiceRowHeight = 86;
+
+}  // namespace ruler::ui
