@@ -14,12 +14,15 @@ constexpr float kChoiceHeight = 40;
 constexpr float kChoiceGap = 6;
 }  // namespace
 
+void ChoiceRowScript::Choose(std::size_t i) {
+    if (choose) choose(i);
+    Show();
+}
+
 void ChoiceRowScript::Show() {
-    const std::size_t now = chosen ? chosen() : 0;
-    if (now == shown_) return;
-    shown_ = now;
+    shown_ = chosen ? chosen() : 0;
     for (std::size_t i = 0; i < choices.size(); ++i) {
-        const bool on = i == now;
+        const bool on = i == shown_;
         if (platform::Image* fill = choices[i].fill.get()) fill->SetColor(on ? Palette::accent : Palette::accentSoft);
         if (platform::Label* label = choices[i].label.get()) label->SetColor(on ? Palette::white : Palette::accent);
     }
@@ -38,6 +41,8 @@ platform::Node* MakeChoiceRow(platform::Node& parent, const ChoiceRowSpec& spec)
                                    {-2 * kChoicesInset + kChoiceGap, kChoiceHeight});
     auto* script = card.AddComponent<ChoiceRowScript>();
     script->chosen = spec.chosen;
+    script->choose = spec.choose;
+    const platform::Ref<ChoiceRowScript> owner(script);
     const float n = static_cast<float>(spec.choices.size());
     for (std::size_t i = 0; i < spec.choices.size(); ++i) {
         const float from = static_cast<float>(i) / n, to = static_cast<float>(i + 1) / n;
@@ -48,11 +53,12 @@ platform::Node* MakeChoiceRow(platform::Node& parent, const ChoiceRowSpec& spec)
         label->GetNode()->AddComponent<locale::LocaleComponent>()->key = spec.choices[i].textKey;
         auto* accessible = choice.AddComponent<platform::AccessibleControl>();
         accessible->groupKey = spec.captionKey;
-        const auto chosen = spec.chosen;
-        accessible->checked = [chosen, i] { return chosen && chosen() == i; };
-        const auto choose = spec.choose;
-        choice.AddComponent<platform::Button>()->Bind([choose, i] {
-            if (choose) choose(i);
+        accessible->checked = [owner, i] {
+            const ChoiceRowScript* row = owner.get();
+            return row && row->Shown() == i;
+        };
+        choice.AddComponent<platform::Button>()->Bind([owner, i] {
+            if (ChoiceRowScript* row = owner.get()) row->Choose(i);
         });
         script->choices.push_back({platform::Ref<platform::Image>(fill), platform::Ref<platform::Label>(label)});
     }

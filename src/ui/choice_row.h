@@ -1,8 +1,9 @@
 #pragma once
 // A card with a caption above a row of choices, one of them chosen (filled in the accent
-// colour). Pressing a choice chooses it; the row follows the chosen one every frame, so a
-// change made elsewhere shows at once. To a screen reader the choices are one radio group
-// named by the caption. The texts are locale keys.
+// colour). Pressing a choice chooses it. The row reads the chosen one when it is shown and
+// after each press (not every frame: the choice usually lives in the preferences store). To a
+// screen reader the choices are one radio group named by the caption. The texts are locale
+// keys.
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -35,15 +36,20 @@ public:
     const char* ClassName() const override { return "ChoiceRowScript"; }
 
     std::function<std::size_t()> chosen;
+    std::function<void(std::size_t)> choose;
     struct Choice {
         platform::Ref<platform::Image> fill;
         platform::Ref<platform::Label> label;
     };
     std::vector<Choice> choices;
 
+    // Chooses choice `i`, then shows what is chosen now (a refused choice leaves the old one).
+    void Choose(std::size_t i);
+    // The choice shown as chosen.
+    std::size_t Shown() const { return shown_; }
+
 protected:
     void OnEnable() override { Show(); }
-    void Update() override { Show(); }
 
 private:
     void Show();

@@ -23,6 +23,7 @@
 #include "platform/runtime/input.h"
 #include "platform/world/notify.h"
 #include "platform/world/prefs.h"
+#include "platform/drawing/accessibility.h"
 #include "platform/drawing/rich_text.h"
 #include "platform/runtime/scene.h"
 #include "platform/world/settings.h"
@@ -283,6 +284,12 @@ TEST_F(SettingsPageTest, TheThemeAndEdgeLoupeRowsShowTheStoredChoiceAndKeepAPres
     EXPECT_TRUE(chosen("themeContrast"));
     EXPECT_FALSE(chosen("themeSystem"));
     EXPECT_TRUE(chosen("edgeLoupeOff"));
+    // To a screen reader: one radio group per row, named by its caption, the pressed one checked.
+    std::vector<std::string> themes;
+    for (const platform::AccessibleItem& item : platform::Accessibility::Controls(*scene))
+        if (item.role == platform::AccessibleRole::Radio && item.group == "Theme")
+            themes.push_back(item.name + (item.checked ? "*" : ""));
+    EXPECT_EQ(themes, (std::vector<std::string>{"Light", "Dark", "High contrast*", "System"}));
     Click("edgeLoupeOn");
     EXPECT_EQ(platform::Prefs::GetInt("edgeLoupe", -1), 1);
 }
