@@ -24,6 +24,7 @@
 #include "results/save_controller_script.h"
 #include "results/save_window_script.h"
 #include "results/saved_results_page_script.h"
+#include "config/settings_table.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ void BM_OpenPagePooled(benchmark::State& state) {
 // come from what is stored, so this costs what BM_OpenPagePooled costs.
 void BM_OpenPageCounterFarAhead(benchmark::State& state) {
     FillStore(kResults);
-    platform::Prefs::SetInt(results::SaveControllerScript::kCounterKey, INT_MAX - 1);
+    config::stored::savedResultCounter.Set(INT_MAX - 1);
     auto scene = MainScene();
     auto* page = results::SavedResultsPageScript::inst;
     results::SavedResultsPageScript::Open();

@@ -11,17 +11,25 @@
 #include "platform/runtime/log.h"
 #include "platform/world/services_core.h"
 #include "platform/world/services_task.h"
-#include "platform/world/settings.h"
 #include "platform/harness/state_writer.h"
 #include "platform/runtime/time.h"
 #include "ruler/screen_density.h"
 #include "ui/screen_log.h"
 #include "platform/harness/script_surface.h"
+#include "config/settings_table.h"
 
 namespace ruler::app {
 
 namespace services = platform::services;
 using ads::ADSAPI;
+
+// The defaults handed to remote configuration: every remote setting with its default.
+const RemoteConfigModule::Defaults App::remoteConfigDefaults = [] {
+    RemoteConfigModule::Defaults defaults;
+    for (const config::remote::RemoteInt& setting : config::remote::all)
+        defaults.emplace(std::string(setting.key), setting.fallback);
+    return defaults;
+}();
 
 namespace {
 // Identities of App's handlers in the callback lists it joins.
@@ -30,9 +38,9 @@ const char kServicesInitializedKey = 0;
 
 // A tuning value from remote configuration. A defaults-table entry of the wrong type is a
 // build mistake; it must not cost the rest of the start-up, so the value stays as it was.
-int Tuning(const std::string& key, int current) {
+int Tuning(const config::remote::RemoteInt& setting, int current) {
     try {
-        return App::remoteConfig ? App::remoteConfig->GetInt(key, current) : current;
+        return App::remoteConfig ? App::remoteConfig->GetInt(std::string(setting.key), current) : current;
     } catch (const InvalidCastError& e) {
         platform::Log::Debug(e.what());
         return current;
@@ -59,8 +67,8 @@ void App::Update() { ADSAPI::UpdateTick(platform::Time::UnscaledDeltaTime()); }
 void App::TryToInit() {
     if (isInitializing) return;
     isInitializing = true;
-    testDevicesList = platform::Settings::GetStringList("testDevices");
-    repeatableAdUnit = platform::Settings::GetString("adUnit", ADSAPI::testInterstitialAdUnit);
+    testDevicesList = config::shipped::testDevices.Get();
+    repeatableAdUnit = config::shipped::adUnit.Get();
 
     ADSAPI::isTest = isTestAds;
     ADSAPI::isLog = isLog;
@@ -95,9 +103,9 @@ void App::OnServicesInitialized(bool) {
     if (isLog) ui::ScreenLog::Log("[App] ServicesAPI OnInitialized");
     // Without remote values GetInt answers from the defaults table first, so a failed
     // remote configuration leaves the interval at 90, not at the static 60.
-    repeatableAdInterval = Tuning("repeatableAdInterval", repeatableAdInterval);
-    rateTimeToFirstShow = Tuning("rate_timeToFirstShow", rateTimeToFirstShow);
-    rateTimeToShow = Tuning("rate_timeToShow", rateTimeToShow);
+    repeatableAdInterval = Tuning(config::remote::repeatableAdInterval, repeatableAdInterval);
+    rateTimeToFirstShow = Tuning(config::remote::rateTimeToFirstShow, rateTimeToFirstShow);
+    rateTimeToShow = Tuning(config::remote::rateTimeToShow, rateTimeToShow);
     if (ADSAPI::simpleRepeatable) ADSAPI::simpleRepeatable->intervalSec = repeatableAdInterval;
     CheckOnAllInitialized();
 }
@@ -150,10 +158,10 @@ void App::ResetState() {
     isTestAds = true;
     isLog = true;
     splashInOnboard = true;
-    repeatableAdInterval = 60;
+    repeatableAdInterval = kIntervalBeforeServices;
     remoteConfig.reset();
-    rateTimeToFirstShow = 90;
-    rateTimeToShow = 60;
+    rateTimeToFirstShow = config::remote::rateTimeToFirstShow.fallback;
+    rateTimeToShow = config::remote::rateTimeToShow.fallback;
     isAllInitialized = false;
     tryToShowRepeatableCalls = 0;
     testDevicesList.clear();

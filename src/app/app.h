@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/remote_config_module.h"
+#include "config/settings_table.h"
 #include "platform/runtime/callback_list.h"
 #include "platform/runtime/component.h"
 
@@ -36,10 +37,11 @@ public:
     static inline bool isLog = true;
     static inline bool splashInOnboard = true;
     // Until the services report: 60 s, then the remote value (or the defaults table's 90).
-    static inline int repeatableAdInterval = 60;
+    static constexpr int kIntervalBeforeServices = 60;
+    static inline int repeatableAdInterval = kIntervalBeforeServices;
     static inline std::shared_ptr<RemoteConfigModule> remoteConfig;
-    static inline int rateTimeToFirstShow = 90;
-    static inline int rateTimeToShow = 60;
+    static inline int rateTimeToFirstShow = config::remote::rateTimeToFirstShow.fallback;
+    static inline int rateTimeToShow = config::remote::rateTimeToShow.fallback;
     static inline bool isAllInitialized = false;
 
     // Configures the ads controller and its two interstitials, registers the remote
@@ -84,11 +86,7 @@ private:
     // Settings of the build (settings.json): the test devices and the interstitial ad unit.
     static inline std::vector<std::string> testDevicesList;
     static inline std::string repeatableAdUnit;
-    static inline const RemoteConfigModule::Defaults remoteConfigDefaults{
-        {"repeatableAdInterval", 90},
-        {"rate_timeToFirstShow", 90},
-        {"rate_timeToShow", 60},
-    };
+    static const RemoteConfigModule::Defaults remoteConfigDefaults;
     static inline bool isInitializing = false;
     static inline platform::CallbackList<> OnAllInitialized;
 };

@@ -4,10 +4,9 @@
 #include "ads/adsapi.h"
 #include "app/app.h"
 #include "platform/runtime/log.h"
-#include "platform/world/prefs.h"
-#include "platform/world/settings.h"
 #include "platform/harness/state_writer.h"
 #include "platform/harness/script_surface.h"
+#include "config/settings_table.h"
 
 namespace ruler::app {
 
@@ -15,12 +14,12 @@ void AppOnboarding::CheckAndCreate() {
     ++checkAndCreateCalls;
     // Test runs of other screens may start past the start screens: no splash, no
     // introduction and no start-up interstitial.
-    if (platform::Settings::GetBool("TEST_skipStartScreens", false)) {
+    if (config::shipped::skipStartScreens.Get()) {
         if (Loading* loading = loadingScreen.get()) loading->GetNode()->Destroy();
         if (const auto& splash = ads::ADSAPI::simpleSplash) splash->Destroy();
         return;
     }
-    if (platform::Prefs::GetInt("onboarding done", 0) != 0) {
+    if (config::stored::onboardingDone.Get()) {
         if (Loading* loading = loadingScreen.get()) loading->startSplash(false);
         return;
     }

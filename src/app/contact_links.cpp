@@ -3,23 +3,23 @@
 #include "app/rate_dialog_custom.h"
 #include "platform/world/bridge.h"
 #include "platform/world/scheme_handler.h"
-#include "platform/world/settings.h"
+#include "config/settings_table.h"
 
 namespace ruler::app {
 
 std::string StoreAddress() {
-    const std::string id = platform::Settings::GetString("storePackageId", "");
+    const std::string id = config::shipped::storePackageId.Get();
     if (id.empty()) return "";  // no store page to name; asks the desktop nothing
     if (platform::HasSchemeHandler("market")) return RateDialogCustom::kStoreLinkPrefix + id;
-    const std::string page = platform::Settings::GetString("storeWebPage", "");
+    const std::string page = config::shipped::storeWebPage.Get();
     return page.empty() ? "" : page + id;
 }
 
-std::string SupportEmail() { return platform::Settings::GetString("supportEmail", ""); }
+std::string SupportEmail() { return config::shipped::supportEmail.Get(); }
 
 std::string LegalPageAddress(const std::string& linkId) {
-    if (linkId == "privacy") return platform::Settings::GetString("privacyUrl", "");
-    if (linkId == "terms") return platform::Settings::GetString("termsUrl", "");
+    if (linkId == "privacy") return config::shipped::privacyUrl.Get();
+    if (linkId == "terms") return config::shipped::termsUrl.Get();
     return "";
 }
 

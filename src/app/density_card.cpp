@@ -31,7 +31,6 @@ constexpr float kInset = 18;      // from the card's sides
 constexpr float kFirstRow = -40;  // the first line's top, below the caption
 constexpr float kRow = 26;
 constexpr float kBottomPad = 6;
-constexpr float kButtonGap = 16;  // between the card and the control under it
 }  // namespace density_rows
 using namespace density_rows;
 
@@ -97,15 +96,13 @@ void DensityCardScript::LayOut() {
         l->GetNode()->SetSizeDelta({-2 * kInset, height});
         y -= height + 2;
     }
-    const float cardHeight = -y + kBottomPad;
-    frame->SetSizeDelta({frame->SizeDelta().x, cardHeight});
-    if (Node* button = cardButton.get()) button->SetAnchoredPosition({0, top - cardHeight - kButtonGap});
+    frame->SetSizeDelta({frame->SizeDelta().x, -y + kBottomPad});
 }
 
-void BuildDensityCard(Node& page, float y) {
+Node* BuildDensityCard(Node& page) {
     constexpr ui::Anchor kTopStretch{{0, 1}, {1, 1}, {0.5f, 1}};
     constexpr ui::Anchor kRowAnchor{{0, 1}, {1, 1}, {0, 1}};
-    auto* border = ui::MakeImage(page, "densityCard", kTopStretch, {0, y}, {-32, 150}, Palette::cardBorder, 14);
+    auto* border = ui::MakeImage(page, "densityCard", kTopStretch, {0, 0}, {-32, 150}, Palette::cardBorder, 14);
     Node& card = *border->GetNode();
     ui::MakeImage(card, "fill", ui::kStretch, {0, 0}, {-3, -3}, Palette::card, 13)->SetRaycastTarget(false);
     auto* caption = ui::MakeLabel(card, "caption", kRowAnchor, {18, -12}, {-36, 24}, "", 15, Palette::inkSoft,
@@ -122,10 +119,13 @@ void BuildDensityCard(Node& page, float y) {
         fields[i]->get()->SetWrap(true);
     }
     script->card = Ref<Node>(&card);
-    script->top = y;
+    return &card;
+}
+
+Node* BuildCardCalibrationControl(Node& page) {
     Node* button = scale::MakeCardCalibrationButton(page, 0, 268)->GetNode();
-    button->SetLayout({0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, y - 150 - kButtonGap}, {268, 44});
-    script->cardButton = Ref<Node>(button);
+    button->SetLayout({0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {268, 44});
+    return button;
 }
 
 }  // namespace ruler::app

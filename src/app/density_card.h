@@ -2,7 +2,8 @@
 // The settings page's density card: in words and numbers, the density the ruler uses
 // (horizontal and vertical), where it came from, the calibration factor and so the pixels
 // per centimetre and per inch, with the control that opens the card calibration. It follows
-// every change while the page is up (a calibration saved from it, a language change).
+// every change while the page is up (a calibration saved from it, a language change). The
+// page's layout places the card and the control; the card sets its own height.
 #include <string>
 
 #include "platform/runtime/component.h"
@@ -23,10 +24,8 @@ public:
     platform::Ref<platform::Label> densitySource;
     platform::Ref<platform::Label> densityFactor;
     platform::Ref<platform::Label> densityScale;
-    // The card's frame and the control under it, which move as the lines take more room.
+    // The card's frame, which grows as the lines take more room.
     platform::Ref<platform::Node> card;
-    platform::Ref<platform::Node> cardButton;
-    float top = 0;  // the card's place from the page's top
 
     // Writes the four lines from the ruler's state now.
     void Refresh();
@@ -52,7 +51,8 @@ private:
     std::string laidOutTexts_;
 };
 
-// The card at `y` (from the page's top) and the card-calibration control under it.
-void BuildDensityCard(platform::Node& page, float y);
+// The card, top-anchored on `page`, and the control that opens the card calibration.
+platform::Node* BuildDensityCard(platform::Node& page);
+platform::Node* BuildCardCalibrationControl(platform::Node& page);
 
 }  // namespace ruler::app

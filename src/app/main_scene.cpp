@@ -44,6 +44,7 @@
 #include "ui/toast_view.h"
 #include "ui/transition.h"
 #include "ui/ui_factory.h"
+#include "config/settings_table.h"
 
 namespace ruler::app {
 
@@ -140,10 +141,10 @@ void BuildStartUp(Node& root) {
     // Start-up: its creation hook configures and starts the ads and the services, before
     // any start hook runs. Its build flags are the build's settings.
     auto* app = root.CreateChild("App")->AddComponent<App>();
-    app->IsTestAds = platform::Settings::GetBool("IsTestAds", true);
-    app->IsLog = platform::Settings::GetBool("IsLog", true);
-    app->SplashInOnboard = platform::Settings::GetBool("SplashInOnboard", true);
-    app->environment = platform::Settings::GetString("environment", "production");
+    app->IsTestAds = config::shipped::isTestAds.Get();
+    app->IsLog = config::shipped::isLog.Get();
+    app->SplashInOnboard = config::shipped::splashInOnboard.Get();
+    app->environment = config::shipped::environment.Get();
 }
 
 // The components with no view of their own: the mode switcher, the introduction's

@@ -7,15 +7,13 @@
 #include "locale/locales_api.h"
 #include "platform/runtime/log.h"
 #include "platform/world/notify.h"
-#include "platform/world/prefs.h"
 #include "platform/harness/script_surface.h"
+#include "config/settings_table.h"
 
 namespace ruler::app {
 namespace {
 // Identity of the one-off wait for the locale tables on OnLocaled.
 const char kWaitForLocale = 0;
-
-std::string IdKey(int i) { return "notif" + std::to_string(i); }
 }  // namespace
 
 void NotifsController::Start() {
@@ -47,7 +45,7 @@ void NotifsController::ResheduleNotifs() {
     for (int i = 0; i < 3; ++i) titles[i] = LocalesAPI::GetValueFromKey("notif" + std::to_string(i + 1));
 
     for (int i = 0; i < 3; ++i) {
-        const int id = platform::Prefs::GetInt(IdKey(i), -1);
+        const int id = config::stored::reminderIds[i].Get();
         if (id >= 0) Notifs::CancelNotification(id);
     }
 
@@ -59,8 +57,8 @@ void NotifsController::ResheduleNotifs() {
         ids[i] = Notifs::SendNotification(titles[i], "", fire);
     }
 
-    platform::Prefs::SetString("notifResheduleLastTime", std::to_string(now.Ticks()));
-    for (int i = 0; i < 3; ++i) platform::Prefs::SetInt(IdKey(i), ids[i]);
+    config::stored::remindersScheduledAt.Set(std::to_string(now.Ticks()));
+    for (int i = 0; i < 3; ++i) config::stored::reminderIds[i].Set(ids[i]);
 }
 
 void NotifsController::ResetForTests() {

@@ -9,10 +9,10 @@
 #include "app/app.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/node.h"
-#include "platform/world/prefs.h"
 #include "platform/harness/state_writer.h"
 #include "ui/android_toast_controller_script.h"
 #include "platform/harness/script_surface.h"
+#include "config/settings_table.h"
 
 namespace ruler::app {
 
@@ -98,7 +98,7 @@ void OnboardingControlScript::NextKeyPressed() {
 void OnboardingControlScript::Hide() {
     if (isHidden) return;
     isHidden = true;
-    platform::Prefs::SetInt("onboarding done", 1);
+    config::stored::onboardingDone.Set(true);
     App::TryToShowRepeatable(isIgnoreAdTimer);
     // The routines stop with the component, which goes with its node.
     if (Node* root = GetNode()) root->Destroy();

@@ -9,13 +9,13 @@
 #include "locale/locale_component.h"
 #include "platform/runtime/animation.h"
 #include "platform/runtime/node.h"
-#include "platform/world/settings.h"
 #include "platform/drawing/sprite.h"
 #include "ruler/tick_artwork.h"
 #include "ui/icons.h"
 #include "ui/page_fit.h"
 #include "ui/palette.h"
 #include "ui/ui_factory.h"
+#include "config/settings_table.h"
 
 namespace ruler::app {
 
@@ -151,7 +151,7 @@ Loading* BuildSplash(Node& canvas) {
     // Around the name, which sits in its lower half, at any height.
     Node* card = Card(*content, "logo", ui::kCenter, {0, 95}, {300, 170});
     Strip(*card->FindDescendant("face"), "ruler", {0, 0}, {250, 70}, Palette::ink, false);
-    ui::MakeLabel(*content, "title", ui::kCenter, {0, 60}, {360, 60}, platform::Settings::GetString("displayName", "Ruler"),
+    ui::MakeLabel(*content, "title", ui::kCenter, {0, 60}, {360, 60}, config::shipped::displayName.Get(),
                   34, Palette::ink)
         ->SetBold(true);
     auto* animator = root->AddComponent<Animator>();

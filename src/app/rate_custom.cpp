@@ -5,16 +5,16 @@
 #include "app/rate.h"
 #include "app/rate_dialog.h"
 #include "platform/runtime/frame_wake.h"
-#include "platform/world/prefs.h"
 #include "platform/harness/state_writer.h"
 #include "platform/runtime/time.h"
 #include "platform/harness/script_surface.h"
+#include "config/settings_table.h"
 
 namespace ruler::app {
 
 void RateCustom::ReadKeys() {
-    isRated = platform::Prefs::GetInt(kIsRatedKey, 0) == 1;
-    isFirstShow = platform::Prefs::GetInt(kIsFirstShowKey, 1) == 1;
+    isRated = config::stored::isRated.Get();
+    isFirstShow = config::stored::rateIsFirstShow.Get();
 }
 
 void RateCustom::Start() {
@@ -53,7 +53,7 @@ void RateCustom::Show() {
         const RateDialog* open = maker->currentRateDialog.get();
         if (!open || open->IsClosed()) maker->ShowDialog();
     }
-    platform::Prefs::SetInt(kIsFirstShowKey, 0);
+    config::stored::rateIsFirstShow.Set(false);
 }
 
 namespace {

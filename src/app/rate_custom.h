@@ -14,10 +14,6 @@ class RateCustom : public platform::Component {
 public:
     const char* ClassName() const override { return "RateCustom"; }
 
-    // Preferences keys; both hold a full stop followed by a space.
-    static constexpr const char* kIsRatedKey = "rate. isRated";
-    static constexpr const char* kIsFirstShowKey = "rate. isFirstShow";
-
     platform::Ref<Rate> rate;
     bool isRated = false;
     bool isFirstShow = true;

@@ -10,11 +10,10 @@
 #include "ui/android_toast_controller_script.h"
 #include "platform/world/bridge.h"
 #include "platform/runtime/node.h"
-#include "platform/world/prefs.h"
-#include "platform/world/settings.h"
 #include "platform/harness/state_writer.h"
 #include "ui/transition.h"
 #include "platform/harness/script_surface.h"
+#include "config/settings_table.h"
 
 namespace ruler::app {
 namespace {
@@ -60,12 +59,12 @@ void RateDialogCustom::PressStar(int star) {
 
 void RateDialogCustom::PressRate() {
     if (isClosed) return;
-    platform::Prefs::SetInt(RateCustom::kIsRatedKey, 1);
+    config::stored::isRated.Set(true);
     if (rate == 5) {
         // A desktop without a store program gets the store's web page instead (StoreAddress);
         // with neither known nothing opens. A headless run records the store link as it is.
         const std::string address = platform::Bridge::RecordOnly()
-                                        ? kStoreLinkPrefix + platform::Settings::GetString("storePackageId", "")
+                                        ? kStoreLinkPrefix + config::shipped::storePackageId.Get()
                                         : StoreAddress();
         if (!address.empty()) platform::Bridge::OpenUrl(address);
         Close();
@@ -84,7 +83,7 @@ void RateDialogCustom::PressSend() {
         return;
     }
     mailTo_ = SupportEmail();
-    const std::string subject = platform::Settings::GetString("displayName", "") + " feedback";
+    const std::string subject = config::shipped::displayName.Get() + " feedback";
     const std::string body = FeedbackBody(typed, rate);
     mailCopy_ = "To: " + mailTo_ + "\nSubject: " + subject + "\n\n" + body;
     handOver_ = MailToPlugin::Send(mailTo_, subject, body);

@@ -1,9 +1,5 @@
 #include "app/shell_pages.h"
 
-#include <string>
-
-#include "app/contact_links.h"
-#include "app/density_card.h"
 #include "app/notifs.h"
 #include "app/notifs_controller.h"
 #include "app/rate.h"
@@ -13,16 +9,11 @@
 #include "app/rate_dialog_view.h"
 #include "app/rate_mail_to_plugin.h"
 #include "app/settings_page_script.h"
-#include "locale/locale_component.h"
 #include "modes/main_controller.h"
 #include "platform/runtime/node.h"
 #include "platform/world/notify.h"
-#include "platform/drawing/rich_text.h"
 #include "platform/runtime/scene.h"
 #include "platform/harness/tour.h"
-#include "ui/clickable_text_link_listener.h"
-#include "ui/page_fit.h"
-#include "ui/palette.h"
 #include "ui/ui_factory.h"
 
 namespace ruler::app {
@@ -30,47 +21,10 @@ namespace {
 
 using platform::Node;
 using platform::Ref;
-using platform::Vec2;
-using ui::Palette;
 
 Ref<SettingsPageScript>& SettingsPage() {
     static Ref<SettingsPageScript> page;
     return page;
-}
-
-// A localised link: the locale text wrapped in a link tag, written to the rich-text label
-// as markup so the link listener finds it after every language change.
-class LocaleLinkComponent : public locale::LocaleComponent {
-public:
-    const char* ClassName() const override { return "LocaleLinkComponent"; }
-    void DoLocale() override {
-        LocaleComponent::DoLocale();
-        if (auto* rich = GetNode() ? GetNode()->GetComponent<platform::RichLabel>() : nullptr)
-            rich->SetMarkup(LocalizedText());
-    }
-};
-
-platform::Label* Localized(platform::Label* label, const char* key) {
-    label->GetNode()->AddComponent<locale::LocaleComponent>()->key = key;
-    return label;
-}
-
-void LocalizeCaption(platform::Button* button, const char* key) {
-    if (Node* label = button->GetNode()->FindDescendant("label"))
-        label->AddComponent<locale::LocaleComponent>()->key = key;
-}
-
-void MakeLegalLink(Node& page, const char* name, float y, const char* linkId, const char* key) {
-    Node* n = ui::MakeNode(page, name, {{0, 0}, {1, 0}, {0.5f, 0}}, {0, y}, {-32, 34});
-    auto* label = n->AddComponent<platform::RichLabel>();
-    label->SetFontSize(16);
-    label->SetColor(Palette::accent);
-    auto* link = n->AddComponent<LocaleLinkComponent>();
-    link->prefix = std::string("<link=\"") + linkId + "\">";
-    link->key = key;
-    link->postfix = "</link>";
-    n->AddComponent<ui::ClickableTextLinkListener>()->textMessage = label;
-    n->SetActive(ShowsControlFor(LegalPageAddress(linkId)));
 }
 
 }  // namespace
@@ -83,64 +37,6 @@ RateCustom* BuildRatePrompt(Node& host, Node& canvasUI) {
     auto* custom = node->AddComponent<RateCustom>();
     custom->rate = rate;
     return custom;
-}
-
-SettingsPageScript* BuildSettingsPage(Node& canvasUI, RateCustom* rateCustom) {
-    platform::Image* background = ui::MakeImage(canvasUI, "SettingsPage", ui::kStretch, {0, 0}, {0, 0}, Palette::face);
-    Node& page = *background->GetNode();  // opaque and catching presses: nothing behind it reacts
-    page.AddComponent<ui::PageFit>();
-    auto* script = page.AddComponent<SettingsPageScript>();
-    const Ref<SettingsPageScript> target(script);
-
-    Localized(ui::MakeLabel(page, "title", {{0, 1}, {1, 1}, {0.5f, 1}}, {0, -26}, {-130, 44}, "", 26, Palette::ink),
-              "settings.title")
-        ->SetBold(true);
-    ui::MakeRoundButton(page, "buttonCloseSettings", ui::kTopRight, {-14, -14}, 48, ui::IconKind::Close, [target] {
-        if (SettingsPageScript* s = target.get()) s->Close();
-    });
-
-    // The language card: the whole card steps to the next language.
-    platform::Image* border = ui::MakeImage(page, "buttonNextLanguage", {{0, 1}, {1, 1}, {0.5f, 1}}, {0, -96}, {-32, 96},
-                                            Palette::cardBorder, 14);
-    Node& card = *border->GetNode();
-    ui::MakeImage(card, "fill", ui::kStretch, {0, 0}, {-3, -3}, Palette::card, 13)->SetRaycastTarget(false);
-    Localized(ui::MakeLabel(card, "caption", {{0, 1}, {1, 1}, {0, 1}}, {18, -12}, {-80, 26}, "", 15, Palette::inkSoft,
-                            platform::TextAlign::Left),
-              "settings.language");
-    script->currentLocaleValue = ui::MakeLabel(card, "currentLocaleValue", {{0, 0}, {1, 0}, {0, 0}}, {18, 12},
-                                               {-140, 40}, "", 22, Palette::ink, platform::TextAlign::Left);
-    ui::MakeLabel(card, "next", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}}, {-18, 0}, {40, 60}, "\u203A", 40, Palette::accent);
-    card.AddComponent<platform::Button>()->Bind([target] {
-        if (SettingsPageScript* s = target.get()) s->SettingButtonPress(SettingsPageScript::kNextLanguage);
-    });
-    // The way back is one tap too: its own control on the card, in front of the card's.
-    platform::Image* back = ui::MakeImage(card, "buttonPreviousLanguage", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}}, {-66, 0},
-                                          {48, 64}, {0, 0, 0, 0});
-    ui::MakeLabel(*back->GetNode(), "previous", ui::kStretch, {0, 0}, {0, 0}, "\u2039", 40, Palette::accent);
-    back->GetNode()->AddComponent<platform::Button>()->Bind([target] {
-        if (SettingsPageScript* s = target.get()) s->PreviousLanguage();
-    });
-
-    // Asking for a rating from here does not count as the once-per-run prompt.
-    const Ref<RateCustom> rating(rateCustom);
-    LocalizeCaption(ui::MakeTextButton(page, "buttonRateUs", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}}, {0, -222}, {260, 48}, "",
-                                       [rating] {
-                                           RateCustom* custom = rating.get();
-                                           Rate* maker = custom ? custom->rate.get() : nullptr;
-                                           RateDialog* open = maker ? maker->currentRateDialog.get() : nullptr;
-                                           if (maker && (!open || open->IsClosed())) maker->ShowDialog();
-                                       },
-                                       false),
-                    "settings.rateUs");
-    if (Node* rateUs = page.Find("buttonRateUs"); rateUs && !RatingLeadsSomewhere()) rateUs->SetActive(false);
-
-    BuildDensityCard(page, -290);
-
-    MakeLegalLink(page, "privacyLink", 78, "privacy", "settings.privacyPolicy");
-    MakeLegalLink(page, "termsLink", 36, "terms", "settings.termsOfUse");
-
-    page.SetActive(false);
-    return script;
 }
 
 void BuildShellPages(modes::MainController& main, Node& canvasUI) {

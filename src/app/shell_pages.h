@@ -1,6 +1,8 @@
 #pragma once
 // The app shell's pages and services in the scene: the reminder components, the settings
 // page, the rating prompt with its dialog template, and the script calls that reach them.
+#include "app/settings_page.h"
+
 namespace ruler::platform {
 class Node;
 class Scene;
@@ -21,10 +23,8 @@ class SettingsPageScript;
 void BuildShellPages(modes::MainController& main, platform::Node& canvasUI);
 
 // The pieces, for tests: the rating timer and dialog maker under `host` (dialogs appear
-// under a new "rateDialogParent" in `canvasUI`), and the settings page (hidden) whose
-// "rate us" control opens the rating dialog of `rateCustom`.
+// under a new "rateDialogParent" in `canvasUI`), and the settings page (settings_page.h).
 RateCustom* BuildRatePrompt(platform::Node& host, platform::Node& canvasUI);
-SettingsPageScript* BuildSettingsPage(platform::Node& canvasUI, RateCustom* rateCustom);
 
 // What the plain ruler's settings control does: shows the page, then OnOpen. Nothing when
 // the page was not built.

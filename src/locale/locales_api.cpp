@@ -10,6 +10,7 @@
 #include "platform/runtime/log.h"
 #include "platform/world/prefs.h"
 #include "platform/harness/script_surface.h"
+#include "config/settings_table.h"
 
 namespace ruler::locale {
 namespace {
@@ -65,13 +66,13 @@ void LocalesAPI::Initialize() {
     // Without files the tables stay unloaded; whoever hands the files over reports them
     // missing (LocalesCustom does, once), so labels simply keep their scene text.
     if (!HasTables()) return;
-    if (Prefs::GetInt("first_run", 1) == 1) {
+    if (config::stored::firstRun.Get()) {
         const int chosen = TEST_firstRunLocale >= 0 ? TEST_firstRunLocale : GetLocaleFromSystemLanguage();
         currentLocale = ClampLocale(chosen);
-        Prefs::SetInt("first_run", 0);
-        Prefs::SetInt("currentLocale", currentLocale);
+        config::stored::firstRun.Set(false);
+        config::stored::currentLocale.Set(currentLocale);
     } else {
-        const int stored = Prefs::GetInt("currentLocale", 0);
+        const int stored = config::stored::currentLocale.Get();
         currentLocale = ClampLocale(stored);
         if (currentLocale != stored)
             Log::Debug("[LocalesAPI] Stored currentLocale " + std::to_string(stored) + " is outside the " +

@@ -10,6 +10,7 @@
 #include "platform/harness/state_writer.h"
 #include "platform/harness/script_surface.h"
 #include "platform/runtime/std_gaps.h"
+#include "config/settings_table.h"
 
 namespace ruler::results {
 
@@ -47,7 +48,7 @@ SaveControllerScript::~SaveControllerScript() {
 void SaveControllerScript::Awake() { inst = this; }
 
 int SaveControllerScript::StoredCounter() {
-    const int stored = Prefs::GetInt(kCounterKey, 0);
+    const int stored = config::stored::savedResultCounter.Get();
     // No id is negative, and a counter at the largest int could hand out nothing more: such
     // a counter says nothing about the ids in use, so it reads as absent (the stored
     // results, if any, set it straight in Start).
@@ -70,7 +71,7 @@ void SaveControllerScript::Start() {
         // Another instance may have moved the counter on meanwhile; it never goes back.
         Prefs::Transaction transaction;
         savedResultCount = std::max(id + 1, StoredCounter());
-        Prefs::SetInt(kCounterKey, savedResultCount);
+        config::stored::savedResultCounter.Set(savedResultCount);
         transaction.Commit();
         break;
     }
@@ -129,7 +130,7 @@ std::optional<int> SaveControllerScript::Store(int kind, const std::string& text
         if (!id) return refuse(StoreRefusal::NoId, "no id is left to give it");
         Prefs::SetInt(KindKey(*id), kind);
         Prefs::SetString(TextKey(*id), text);
-        Prefs::SetInt(kCounterKey, *id + 1);
+        config::stored::savedResultCounter.Set(*id + 1);
         if (!transaction.Commit())
             return refuse(RefusalOf(Prefs::LastFailure()), "the store did not keep result " + std::to_string(*id));
     }

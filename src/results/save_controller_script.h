@@ -22,7 +22,6 @@ public:
     using RulerResultMode2 = results::RulerResultMode2;
 
     static inline SaveControllerScript* inst = nullptr;  // the one created last
-    static constexpr std::string_view kCounterKey = "savres_c";
     static constexpr int kKindSingle = 1;
     static constexpr int kKindPair = 2;
 

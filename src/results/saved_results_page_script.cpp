@@ -7,7 +7,6 @@
 #include "modes/main_controller.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/node.h"
-#include "platform/world/prefs.h"
 #include "platform/world/store_sharing.h"
 #include "platform/harness/state_writer.h"
 #include "results/delete_result_panel_script.h"
@@ -15,6 +14,7 @@
 #include "results/scroll_list.h"
 #include "ui/transition.h"
 #include "platform/harness/script_surface.h"
+#include "config/settings_table.h"
 
 namespace ruler::results {
 
@@ -103,7 +103,7 @@ void SavedResultsPageScript::ReadEntries() {
     entries_.clear();
     cmUnit_ = Unit(true);
     inchUnit_ = Unit(false);
-    const int count = platform::Prefs::GetInt(SaveControllerScript::kCounterKey, 0);
+    const int count = config::stored::savedResultCounter.Get();
     Log::Debug("[SavedResultsPageScript] savres_c " + std::to_string(count));
     std::vector<SaveControllerScript::StoredResult> stored = SaveControllerScript::ReadStoredResults(count);
     entries_.reserve(stored.size());

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "platform/drawing/painter.h"
-#include "platform/world/prefs.h"
 #include "platform/harness/state_writer.h"
 #include "ruler/ruler_canvas.h"
 #include "ui/palette.h"
 #include "platform/harness/script_surface.h"
+#include "config/settings_table.h"
 
 namespace ruler::scale {
 
@@ -36,7 +36,7 @@ std::shared_ptr<const platform::Sprite> ButtonInchCmScript::MakeSwitchArtwork(bo
 void ButtonInchCmScript::Start() {
     c1 = textInch ? textInch->GetColor() : platform::Color{};
     c2 = textCm ? textCm->GetColor() : platform::Color{};
-    if (platform::Prefs::GetInt("isInch", 0) == 1) OnButtonInchClick();
+    if (config::stored::isInch.Get()) OnButtonInchClick();
     else OnButtonCmClick();
 }
 
@@ -47,7 +47,7 @@ void ButtonInchCmScript::Apply(bool inch) {
     RulerCanvas::isInch = inch;
     RulerCanvas::UpdateRulerValues();
     RulerCanvas::UpdateRulerView();
-    platform::Prefs::SetInt("isInch", inch ? 1 : 0);
+    config::stored::isInch.Set(inch);
 }
 
 void ButtonInchCmScript::OnButtonInchClick() { Apply(true); }

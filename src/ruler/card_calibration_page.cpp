@@ -21,6 +21,7 @@
 #include "ui/page_fit.h"
 #include "platform/harness/script_surface.h"
 #include "platform/runtime/std_gaps.h"
+#include "config/settings_table.h"
 
 namespace ruler::scale {
 
@@ -173,7 +174,7 @@ void CardCalibrationPage::SaveCard() {
         mode->SaveCorrection();
     } else {
         // The calibration mode's save, for a scene without it.
-        platform::Prefs::SetFloat("correction", RulerCanvas::correction);
+        config::stored::correction.Set(RulerCanvas::correction);
         platform::Prefs::Save();
         Toast(locale::LocalesAPI::GetValueFromKey(SavedToastKey()));
     }

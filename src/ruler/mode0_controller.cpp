@@ -14,6 +14,7 @@
 #include "ruler/ruler_canvas.h"
 #include "ui/android_toast_controller_script.h"
 #include "platform/harness/script_surface.h"
+#include "config/settings_table.h"
 
 namespace ruler::scale {
 
@@ -98,7 +99,7 @@ void Mode0Controller::Toast(const char* key) {
 }
 
 void Mode0Controller::SaveCorrection() {
-    const bool written = platform::Prefs::SetFloat("correction", RulerCanvas::correction);
+    const bool written = config::stored::correction.Set(RulerCanvas::correction);
     platform::Prefs::Save();
     platform::Log::Debug("saved");
     // The factor holds for this run either way; the toast does not claim it is kept when

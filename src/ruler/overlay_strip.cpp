@@ -4,22 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/world/prefs.h"
+#include "config/settings_table.h"
 
 namespace ruler::scale {
 
 using platform::DesktopPoint;
 using platform::DesktopRect;
 using platform::KeyPress;
-
-namespace {
-constexpr const char* kStored = "overlayStored";
-constexpr const char* kX = "overlayX";
-constexpr const char* kY = "overlayY";
-constexpr const char* kLength = "overlayLength";
-constexpr const char* kVertical = "overlayVertical";
-constexpr const char* kUnit = "overlayUnit";
-}  // namespace
 
 const char* OverlayUnitName(OverlayUnit unit) {
     switch (unit) {
@@ -99,25 +90,25 @@ std::string OverlayReading(int pixels, OverlayUnit unit, OverlayScale scale) {
 }
 
 std::optional<OverlayStrip> LoadOverlayStrip() {
-    using platform::Prefs;
-    if (Prefs::GetInt(kStored, 0) != 1) return std::nullopt;
+    namespace stored = config::stored;
+    if (!stored::overlayStored.Get()) return std::nullopt;
     OverlayStrip s;
-    s.origin = {Prefs::GetInt(kX, 0), Prefs::GetInt(kY, 0)};
-    s.SetLength(Prefs::GetInt(kLength, OverlayStrip::kMinLength));
-    s.vertical = Prefs::GetInt(kVertical, 0) == 1;
-    const int unit = Prefs::GetInt(kUnit, 0);
+    s.origin = {stored::overlayX.Get(), stored::overlayY.Get()};
+    s.SetLength(stored::overlayLength.Get());
+    s.vertical = stored::overlayVertical.Get();
+    const int unit = stored::overlayUnit.Get();
     s.unit = unit == 1 ? OverlayUnit::Inch : unit == 2 ? OverlayUnit::Pixel : OverlayUnit::Centimetre;
     return s;
 }
 
 void StoreOverlayStrip(const OverlayStrip& s) {
-    using platform::Prefs;
-    Prefs::SetInt(kX, s.origin.x);
-    Prefs::SetInt(kY, s.origin.y);
-    Prefs::SetInt(kLength, s.length);
-    Prefs::SetInt(kVertical, s.vertical ? 1 : 0);
-    Prefs::SetInt(kUnit, static_cast<int>(s.unit));
-    Prefs::SetInt(kStored, 1);
+    namespace stored = config::stored;
+    stored::overlayX.Set(s.origin.x);
+    stored::overlayY.Set(s.origin.y);
+    stored::overlayLength.Set(s.length);
+    stored::overlayVertical.Set(s.vertical);
+    stored::overlayUnit.Set(static_cast<int>(s.unit));
+    stored::overlayStored.Set(true);
 }
 
 }  // namespace ruler::scale

@@ -17,6 +17,7 @@
 #include "ruler/ruler_canvas.h"
 #include "ruler/screen_density.h"
 #include "ruler/screen_dpi_utils.h"
+#include "config/settings_table.h"
 
 namespace ruler::scale {
 
@@ -27,7 +28,6 @@ using platform::Node;
 using platform::Vec2;
 
 namespace {
-constexpr const char* kOpacityKey = "overlayOpacity";
 constexpr platform::Color kFace{0.98f, 0.93f, 0.70f, 1};
 constexpr platform::Color kInk{0.12f, 0.12f, 0.12f, 1};
 constexpr platform::Color kPointer{0.85f, 0.10f, 0.10f, 1};
@@ -141,7 +141,7 @@ void OverlayStripView::Start() {
     if (std::optional<OverlayStrip> stored = LoadOverlayStrip()) strip_ = *stored;
     else strip_ = DefaultStrip();
     strip_.thickness = ThicknessFor(scale_);
-    SetOpacity(platform::Prefs::GetFloat(kOpacityKey, kDefaultOpacity));
+    SetOpacity(config::stored::overlayOpacity.Get());
     Place();
     ShowPointer();
 }
@@ -430,7 +430,7 @@ void OverlayStripView::CopyReading() {
 
 void OverlayStripView::SetOpacity(float opacity) {
     platform::OverlayHost::SetOpacity(opacity);
-    platform::Prefs::SetFloat(kOpacityKey, platform::OverlayHost::Opacity());
+    config::stored::overlayOpacity.Set(platform::OverlayHost::Opacity());
 }
 
 void OverlayStripView::Close() {

@@ -27,7 +27,6 @@ public:
 
     // Far-end grip: a press this close to the end changes the length instead of moving.
     static constexpr int kGripPixels = 14;
-    static constexpr float kDefaultOpacity = 0.85f;
 
     const OverlayStrip& Strip() const { return strip_; }
     OverlayScale Scale() const { return scale_; }

@@ -9,11 +9,11 @@
 #include "platform/world/display.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/node.h"
-#include "platform/world/prefs.h"
 #include "platform/harness/state_writer.h"
 #include "ruler/screen_density.h"
 #include "ruler/screen_dpi_utils.h"
 #include "platform/harness/script_surface.h"
+#include "config/settings_table.h"
 
 namespace ruler::scale {
 
@@ -43,7 +43,7 @@ void RulerCanvas::ResetStatics() {
 }
 
 float RulerCanvas::ReadStoredCorrection() {
-    const float stored = platform::Prefs::GetFloat("correction", 1.0f);
+    const float stored = config::stored::correction.Get();
     if (!std::isfinite(stored) || stored < kMinCorrection || stored > kMaxCorrection) {
         platform::Log::Debug("[RulerCanvas] stored correction " + std::to_string(stored) + " is unusable; using 1");
         return 1.0f;
@@ -53,7 +53,7 @@ float RulerCanvas::ReadStoredCorrection() {
 
 void RulerCanvas::Start() {
     CollectImages();
-    isInch = platform::Prefs::GetInt("isInch", 0) == 1;
+    isInch = config::stored::isInch.Get();
     ScreenDensity::AdoptStartMonitor();
     correction = ReadStoredCorrection();
     displayChanges_ = platform::Display::Changes();

@@ -7,6 +7,7 @@
 #include "platform/harness/state_writer.h"
 #include "ruler/ruler_canvas.h"
 #include "platform/harness/script_surface.h"
+#include "config/settings_table.h"
 
 namespace ruler::scale {
 
@@ -15,10 +16,8 @@ using platform::Display;
 using platform::Prefs;
 
 namespace {
-constexpr const char* kTypedX = "typedDpiX";
-constexpr const char* kTypedY = "typedDpiY";
-constexpr const char* kCorrection = "correction";
-constexpr const char* kCorrectionOwner = "correctionDisplay";
+namespace stored = config::stored;
+// A monitor's own factor while another monitor's is in use, under this prefix and its key.
 constexpr const char* kParkedPrefix = "correction:";
 
 bool Plausible(float dpi) {
@@ -51,16 +50,16 @@ const char* ScreenDensity::SourceName(Source source) {
 }
 
 std::optional<Density> ScreenDensity::StoredTypedDensity() {
-    if (!Prefs::HasKey(kTypedX) || !Prefs::HasKey(kTypedY)) return std::nullopt;
-    const Density d{Prefs::GetFloat(kTypedX, 0), Prefs::GetFloat(kTypedY, 0)};
+    if (!stored::typedDpiX.IsStored() || !stored::typedDpiY.IsStored()) return std::nullopt;
+    const Density d{stored::typedDpiX.Get(), stored::typedDpiY.Get()};
     if (!Plausible(d.xdpi) || !Plausible(d.ydpi)) return std::nullopt;
     return d;
 }
 
 bool ScreenDensity::StoreTypedDpi(float xdpi, float ydpi) {
     if (!Plausible(xdpi) || !Plausible(ydpi)) return false;
-    Prefs::SetFloat(kTypedX, xdpi);
-    Prefs::SetFloat(kTypedY, ydpi);
+    stored::typedDpiX.Set(xdpi);
+    stored::typedDpiY.Set(ydpi);
     Prefs::Save();
     // Used at once where the platform reports no density of its own.
     RulerCanvas::FollowDisplay();
@@ -82,18 +81,19 @@ std::string ScreenDensity::MonitorKey() {
 }
 
 void ScreenDensity::SwitchTo(const std::string& key) {
-    const std::string owner = Prefs::GetString(kCorrectionOwner, monitorInUse_);
-    if (Prefs::HasKey(kCorrection)) Prefs::SetFloat(kParkedPrefix + owner, Prefs::GetFloat(kCorrection, 1));
+    const std::string owner = stored::correctionOwner.IsStored() ? stored::correctionOwner.Get() : monitorInUse_;
+    if (stored::correction.IsStored()) Prefs::SetFloat(kParkedPrefix + owner, stored::correction.Get());
     const std::string parked = kParkedPrefix + key;
-    Prefs::SetFloat(kCorrection, Prefs::HasKey(parked) ? Prefs::GetFloat(parked, 1) : 1.0f);
-    Prefs::SetString(kCorrectionOwner, key);
+    const float uncalibrated = stored::correction.fallback;
+    stored::correction.Set(Prefs::HasKey(parked) ? Prefs::GetFloat(parked, uncalibrated) : uncalibrated);
+    stored::correctionOwner.Set(key);
     Prefs::Save();
     platform::Log::Debug("[ScreenDensity] calibration of \"" + owner + "\" put aside; \"" + key + "\" in use");
 }
 
 void ScreenDensity::AdoptStartMonitor() {
     monitorInUse_ = MonitorKey();
-    const std::string owner = Prefs::GetString(kCorrectionOwner, "");
+    const std::string owner = stored::correctionOwner.Get();
     if (!owner.empty() && owner != monitorInUse_) SwitchTo(monitorInUse_);
 }
 

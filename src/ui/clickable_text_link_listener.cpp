@@ -3,9 +3,9 @@
 #include "platform/world/bridge.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/node.h"
-#include "platform/world/settings.h"
 #include "platform/runtime/ui_events.h"
 #include "platform/drawing/widgets.h"
+#include "config/settings_table.h"
 
 namespace ruler::ui {
 
@@ -24,8 +24,8 @@ void ClickableTextLinkListener::OnPointerClick(platform::Vec2 position) {
     const std::string id = textMessage->Links()[static_cast<std::size_t>(index)].id;
     platform::Log::Debug("Open link " + id);
     std::string address = id;
-    if (id == "privacy") address = platform::Settings::GetString("privacyUrl", "");
-    else if (id == "terms") address = platform::Settings::GetString("termsUrl", "");
+    if (id == "privacy") address = config::shipped::privacyUrl.Get();
+    else if (id == "terms") address = config::shipped::termsUrl.Get();
     if (address.empty()) {
         platform::Log::Debug("[ClickableTextLinkListener] no address is set for " + id);
         return;

@@ -17,8 +17,9 @@ void PageFit::Layout() {
     platform::Node* parent = node ? node->Parent() : nullptr;
     if (!parent) return;
     const platform::Rect space = parent->LocalRect();
-    if (space.w == laidOutFor_.x && space.h == laidOutFor_.y) return;
+    if (space.w == laidOutFor_.x && space.h == laidOutFor_.y && minimum == laidOutMinimum_) return;
     laidOutFor_ = {space.w, space.h};
+    laidOutMinimum_ = minimum;
     scale_ = ScaleFor({space.w, widthOnly ? minimum.y : space.h}, minimum);
     if (widthOnly) {
         node->SetSizeDelta({space.w / scale_ - space.w, node->SizeDelta().y});

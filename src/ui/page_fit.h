@@ -20,7 +20,7 @@ public:
 
     // The scale the page is drawn at for a parent of `space` units: 1 where it has room.
     static float ScaleFor(platform::Vec2 space, platform::Vec2 minimum);
-    // Lays the page out for its parent's present size.
+    // Lays the page out for its parent's present size and the present minimum.
     void Layout();
 
 protected:
@@ -31,6 +31,7 @@ protected:
 private:
     float scale_ = 1;
     platform::Vec2 laidOutFor_{-1, -1};
+    platform::Vec2 laidOutMinimum_{-1, -1};
 };
 
 }  // namespace ruler::ui

@@ -33,6 +33,7 @@
 #include "platform/world/settings.h"
 #include "platform/runtime/time.h"
 #include "ui/transition.h"
+#include "config/settings_table.h"
 
 using namespace ruler;
 using app::App;
@@ -156,7 +157,7 @@ TEST_F(RatingTest, FirstRunWaitsNinetySecondsLaterRunsSixtyAndEachRunAsksOnce) {
         EXPECT_EQ(DialogCount(), 0u);
         Seconds(0.2);
         EXPECT_EQ(DialogCount(), 1u);
-        EXPECT_EQ(Prefs::GetInt(RateCustom::kIsFirstShowKey, 1), 0);
+        EXPECT_EQ(Prefs::GetInt(config::stored::rateIsFirstShow.key, 1), 0);
         Dialog()->PressClose();
         Seconds(200);
         EXPECT_EQ(DialogCount(), 0u);  // closed, and not asked again in this run
@@ -190,7 +191,7 @@ TEST_F(RatingTest, FiveStarsOpenTheStorePageAndNoLaterRunAsks) {
     EXPECT_FALSE(Shown(d->rateButtonText1));
     EXPECT_TRUE(Shown(d->rateButtonText2));
     d->PressRate();
-    EXPECT_EQ(Prefs::GetInt(RateCustom::kIsRatedKey), 1);
+    EXPECT_EQ(Prefs::GetInt(config::stored::isRated.key), 1);
     EXPECT_EQ(Bridge::OpenedUrls(), std::vector<std::string>{"market://details?id=org.example.ruler"});
     EXPECT_TRUE(d->IsClosed());
     EXPECT_EQ(closedCount, 1);
@@ -229,7 +230,7 @@ TEST_F(RatingTest, FewerStarsOrNoLeadToTheFeedbackMailWithTheRatingAndDeviceLine
         EXPECT_EQ(Shown(d->stars), c.starsShown);
         EXPECT_TRUE(Shown(d->rateButtonText1));
         EXPECT_TRUE(d->pageHelpUs->GetNode()->ActiveSelf());
-        EXPECT_EQ(Prefs::HasKey(RateCustom::kIsRatedKey), c.rated);
+        EXPECT_EQ(Prefs::HasKey(config::stored::isRated.key), c.rated);
         d->helpUsInputField->SetTextAsTyped("It works");
         d->PressSend();
         const auto mails = Bridge::Mails();
@@ -263,7 +264,7 @@ TEST_F(RatingTest, ADialogClosesOnceAndIgnoresPressesAfterwards) {
     d->rateDialog->Close();
     EXPECT_EQ(closedCount, 1);
     EXPECT_TRUE(Bridge::Mails().empty());
-    EXPECT_FALSE(Prefs::HasKey(RateCustom::kIsRatedKey));  // closing is not rating: the next run asks again
+    EXPECT_FALSE(Prefs::HasKey(config::stored::isRated.key));  // closing is not rating: the next run asks again
     StartRun();
     EXPECT_TRUE(rateCustom->isTimerEnabled);
 }
@@ -293,7 +294,7 @@ TEST_F(RatingTest, TheTimerShowsNoSecondDialogOverAnOpenOne) {
     Frames(31);
     EXPECT_EQ(DialogCount(), 1u);
     EXPECT_TRUE(RateCustom::isShowed);
-    EXPECT_EQ(Prefs::GetInt(RateCustom::kIsFirstShowKey, 1), 0);
+    EXPECT_EQ(Prefs::GetInt(config::stored::rateIsFirstShow.key, 1), 0);
     Dialog()->PressClose();
     Seconds(3);
     EXPECT_EQ(closedCount, 1);

@@ -23,11 +23,14 @@
 #include "platform/runtime/input.h"
 #include "platform/world/notify.h"
 #include "platform/world/prefs.h"
+#include "platform/drawing/accessibility.h"
 #include "platform/drawing/rich_text.h"
 #include "platform/runtime/scene.h"
 #include "platform/world/settings.h"
 #include "platform/runtime/time.h"
 #include "ui/clickable_text_link_listener.h"
+#include "ui/palette.h"
+#include "config/settings_table.h"
 
 using namespace ruler;
 using app::App;
@@ -221,7 +224,7 @@ TEST_F(SettingsPageTest, RateUsOpensOneRatingDialogAtATimeWithoutUsingTheRunsPro
     Click("buttonRateUs");
     EXPECT_EQ(scene->ComponentsByClass("RateDialog").size(), 1u);
     EXPECT_FALSE(app::RateCustom::isShowed);
-    EXPECT_FALSE(platform::Prefs::HasKey(app::RateCustom::kIsFirstShowKey));
+    EXPECT_FALSE(platform::Prefs::HasKey(config::stored::rateIsFirstShow.key));
 }
 
 }  // namespace
@@ -239,5 +242,55 @@ TEST_F(SettingsPageTest, PreviousLanguageStepsBack) {
     EXPECT_EQ(LocalesAPI::currentLocale, 0);
     Click("buttonPreviousLanguage");
     EXPECT_EQ(LocalesAPI::currentLocale, static_cast<int>(LocalesAPI::localesAssets.size()) - 1);
+}
+}  // namespace
+
+namespace {
+// The theme and edge loupe rows show the stored choice (anything the page could not have
+// stored shows the default) and keep what is pressed.
+TEST_F(SettingsPageTest, TheThemeAndEdgeLoupeRowsShowTheStoredChoiceAndKeepAPressedOne) {
+    const auto chosen = [&](const char* name) {
+        return scene->FindNode(name)->GetComponent<platform::Image>()->GetColor() == ui::Palette::accent;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> stored;
+        const char* theme;
+        const char* loupe;
+    } cases[] = {
+        {"nothing stored", [] {}, "themeSystem", "edgeLoupeOn"},
+        {"dark, loupe off", [] { platform::Prefs::SetString("theme", "dark"); platform::Prefs::SetInt("edgeLoupe", 0); },
+         "themeDark", "edgeLoupeOff"},
+        {"a word of no choice", [] { platform::Prefs::SetString("theme", "sepia"); }, "themeSystem", "edgeLoupeOn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::Prefs::DeleteAll();
+        c.stored();
+        Open();
+        Frame();
+        for (const char* name : {"themeLight", "themeDark", "themeContrast", "themeSystem"})
+            EXPECT_EQ(chosen(name), std::string(name) == c.theme) << name;
+        EXPECT_EQ(chosen("edgeLoupeOn"), std::string("edgeLoupeOn") == c.loupe);
+        EXPECT_EQ(chosen("edgeLoupeOff"), std::string("edgeLoupeOff") == c.loupe);
+        page->Close();
+    }
+    Open();
+    Click("themeContrast");
+    Click("edgeLoupeOff");
+    Frame();
+    EXPECT_EQ(platform::Prefs::GetString("theme"), "contrast");
+    EXPECT_EQ(platform::Prefs::GetInt("edgeLoupe", -1), 0);
+    EXPECT_TRUE(chosen("themeContrast"));
+    EXPECT_FALSE(chosen("themeSystem"));
+    EXPECT_TRUE(chosen("edgeLoupeOff"));
+    // To a screen reader: one radio group per row, named by its caption, the pressed one checked.
+    std::vector<std::string> themes;
+    for (const platform::AccessibleItem& item : platform::Accessibility::Controls(*scene))
+        if (item.role == platform::AccessibleRole::Radio && item.group == "Theme")
+            themes.push_back(item.name + (item.checked ? "*" : ""));
+    EXPECT_EQ(themes, (std::vector<std::string>{"Light", "Dark", "High contrast*", "System"}));
+    Click("edgeLoupeOn");
+    EXPECT_EQ(platform::Prefs::GetInt("edgeLoupe", -1), 1);
 }
 }  // namespace

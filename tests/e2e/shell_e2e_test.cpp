@@ -162,6 +162,34 @@ TEST_F(ShellE2e, TheSettingsPageSwitchesTheLanguageEverywhereAndTheBackKeyCloses
     EXPECT_EQ(closed["prefs"]["currentLocale"]["value"], 0);  // the switch lasts the run only
 }
 
+// The theme and edge loupe choices are kept in the store for the next run, which shows them
+// chosen; their texts follow the language like the rest of the page.
+TEST_F(ShellE2e, TheThemeAndEdgeLoupeChoicesLastIntoTheNextRun) {
+    const auto de = LocaleTexts("de.txt");
+    const std::string page = "CanvasUI/ShellPages/SettingsPage/";
+    auto fill = [&](const Json& d, const std::string& row, const std::string& choice) {
+        return Node(d, page + row + "/choices/" + choice)["color"];
+    };
+    ASSERT_EQ(Run(Press("buttonSettings") + Press("themeDark") + Press("edgeLoupeOff") + Step({{"dump", "first.json"}}),
+                  PastStartScreens(), true)
+                  .status,
+              0);
+    const Json first = Dump("first.json");
+    EXPECT_EQ(first["prefs"]["theme"]["value"], "dark");
+    EXPECT_EQ(first["prefs"]["edgeLoupe"]["value"], 0);
+
+    ASSERT_EQ(Run(Press("buttonSettings") + Press("buttonNextLanguage"), PastStartScreens()).status, 0);
+    const Json next = Dump();
+    EXPECT_EQ(fill(next, "themeRow", "themeDark"), fill(first, "themeRow", "themeDark"));
+    EXPECT_NE(fill(next, "themeRow", "themeDark"), fill(next, "themeRow", "themeSystem")) << "dark is the chosen one";
+    EXPECT_NE(fill(next, "edgeLoupeRow", "edgeLoupeOff"), fill(next, "edgeLoupeRow", "edgeLoupeOn"));
+    EXPECT_EQ(fill(next, "edgeLoupeRow", "edgeLoupeOff"), fill(next, "themeRow", "themeDark"));
+    EXPECT_EQ(Node(next, page + "themeRow/caption")["text"], de.at("settings.theme"));
+    EXPECT_EQ(Node(next, page + "themeRow/choices/themeContrast/label")["text"], de.at("settings.themeContrast"));
+    EXPECT_EQ(Node(next, page + "edgeLoupeRow/caption")["text"], de.at("settings.edgeLoupe"));
+    EXPECT_EQ(next["prefs"]["theme"]["value"], "dark");
+}
+
 // One install over three runs after the introduction: the first asks after 90 s (feedback
 // without rating), the second after 60 s (three stars, then feedback), the third not at all;
 // there the settings page's rate control leads to five stars and the store page.

@@ -13,7 +13,7 @@
 #include "platform/runtime/log.h"
 #include "platform/world/notify.h"
 #include "platform/world/notify_system.h"
-#include "platform/world/settings.h"
+#include "platform/world/setting.h"
 
 namespace ruler::platform {
 
@@ -79,7 +79,7 @@ private:
                        !Bind(errorFree_, "g_error_free")) {
                 loadError_ = "libnotify lacks an entry point";
             } else {
-                const std::string appName = Settings::GetString("displayName", "Ruler");
+                const std::string appName = kDisplayName.Get();
                 if (init_(appName.c_str()) == 0) loadError_ = "libnotify could not start";
                 else ready_ = true;
             }
@@ -145,7 +145,7 @@ private:
         // The worker's log, toasts and settings are made first, so they outlive its join.
         (void)Log::Lines();
         (void)Bridge::Toasts();
-        (void)Settings::GetString("displayName", "");
+        (void)kDisplayName.Get();
     }
 
     void Run() {

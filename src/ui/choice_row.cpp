@@ -1,0 +1,68 @@
+#include "ui/choice_row.h"
+
+#include "locale/locale_component.h"
+#include "platform/drawing/accessibility.h"
+#include "platform/runtime/node.h"
+#include "ui/palette.h"
+#include "ui/ui_factory.h"
+
+namespace ruler::ui {
+namespace {
+constexpr float kInset = 18;       // the caption from the card's side
+constexpr float kChoicesInset = 12;  // the choices from the card's sides and bottom
+constexpr float kChoiceHeight = 40;
+constexpr float kChoiceGap = 6;
+}  // namespace
+
+void ChoiceRowScript::Choose(std::size_t i) {
+    if (choose) choose(i);
+    Show();
+}
+
+void ChoiceRowScript::Show() {
+    shown_ = chosen ? chosen() : 0;
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        const bool on = i == shown_;
+        if (platform::Image* fill = choices[i].fill.get()) fill->SetColor(on ? Palette::accent : Palette::accentSoft);
+        if (platform::Label* label = choices[i].label.get()) label->SetColor(on ? Palette::white : Palette::accent);
+    }
+}
+
+platform::Node* MakeChoiceRow(platform::Node& parent, const ChoiceRowSpec& spec) {
+    platform::Image* border = MakeImage(parent, spec.name, {{0, 1}, {1, 1}, {0.5f, 1}}, {0, 0},
+                                        {-32, kChoiceRowHeight}, Palette::cardBorder, 14);
+    platform::Node& card = *border->GetNode();
+    MakeImage(card, "fill", kStretch, {0, 0}, {-3, -3}, Palette::card, 13)->SetRaycastTarget(false);
+    platform::Label* caption = MakeLabel(card, "caption", {{0, 1}, {1, 1}, {0, 1}}, {kInset, -8}, {-2 * kInset, 22}, "",
+                                         15, Palette::inkSoft, platform::TextAlign::Left);
+    caption->GetNode()->AddComponent<locale::LocaleComponent>()->key = spec.captionKey;
+
+    platform::Node* row = MakeNode(card, "choices", {{0, 0}, {1, 0}, {0.5f, 0}}, {0, kChoicesInset},
+                                   {-2 * kChoicesInset + kChoiceGap, kChoiceHeight});
+    auto* script = card.AddComponent<ChoiceRowScript>();
+    script->chosen = spec.chosen;
+    script->choose = spec.choose;
+    const platform::Ref<ChoiceRowScript> owner(script);
+    const float n = static_cast<float>(spec.choices.size());
+    for (std::size_t i = 0; i < spec.choices.size(); ++i) {
+        const float from = static_cast<float>(i) / n, to = static_cast<float>(i + 1) / n;
+        platform::Image* fill = MakeImage(*row, spec.choices[i].name, {{from, 0}, {to, 1}, {0.5f, 0.5f}},
+                                          {0, 0}, {-kChoiceGap, 0}, Palette::accentSoft, 10);
+        platform::Node& choice = *fill->GetNode();
+        platform::Label* label = MakeLabel(choice, "label", kStretch, {0, 0}, {-8, 0}, "", 15, Palette::accent);
+        label->GetNode()->AddComponent<locale::LocaleComponent>()->key = spec.choices[i].textKey;
+        auto* accessible = choice.AddComponent<platform::AccessibleControl>();
+        accessible->groupKey = spec.captionKey;
+        accessible->checked = [owner, i] {
+            const ChoiceRowScript* row = owner.get();
+            return row && row->Shown() == i;
+        };
+        choice.AddComponent<platform::Button>()->Bind([owner, i] {
+            if (ChoiceRowScript* row = owner.get()) row->Choose(i);
+        });
+        script->choices.push_back({platform::Ref<platform::Image>(fill), platform::Ref<platform::Label>(label)});
+    }
+    return &card;
+}
+
+}  // namespace ruler::ui
