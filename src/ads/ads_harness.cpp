@@ -6,7 +6,7 @@
 #include "ads/adsapi.h"
 #include "platform/world/adsdk.h"
 #include "platform/harness/calls.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 
 namespace ruler::ads {
 namespace adsdk = platform::adsdk;

@@ -12,7 +12,7 @@
 #include "platform/world/services_core.h"
 #include "platform/world/services_task.h"
 #include "platform/world/settings.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "platform/runtime/time.h"
 #include "ruler/screen_density.h"
 #include "ui/screen_log.h"

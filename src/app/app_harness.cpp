@@ -2,7 +2,7 @@
 
 #include "platform/world/analytics.h"
 #include "platform/harness/calls.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 
 namespace ruler::app {
 

@@ -6,7 +6,7 @@
 #include "platform/runtime/log.h"
 #include "platform/world/prefs.h"
 #include "platform/world/settings.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "platform/harness/script_surface.h"
 
 namespace ruler::app {

@@ -4,7 +4,7 @@
 
 #include "platform/drawing/painter.h"
 #include "platform/world/prefs.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "ruler/ruler_canvas.h"
 #include "ui/palette.h"
 #include "platform/harness/script_surface.h"

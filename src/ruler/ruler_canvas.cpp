@@ -10,7 +10,7 @@
 #include "platform/runtime/log.h"
 #include "platform/runtime/node.h"
 #include "platform/world/prefs.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "ruler/screen_density.h"
 #include "ruler/screen_dpi_utils.h"
 #include "platform/harness/script_surface.h"

@@ -4,7 +4,7 @@
 #include "platform/runtime/log.h"
 #include "platform/runtime/node.h"
 #include "platform/world/settings.h"
-#include "platform/runtime/ui_events.h"
+#include "platform/drawing/ui_events.h"
 #include "platform/drawing/widgets.h"
 
 namespace ruler::ui {

@@ -44,7 +44,7 @@
 #include "platform/drawing/text_input.h"
 #include "platform/runtime/time.h"
 #include "platform/harness/tour.h"
-#include "platform/runtime/ui_events.h"
+#include "platform/drawing/ui_events.h"
 #include "platform/world/window.h"
 
 namespace ruler::platform {

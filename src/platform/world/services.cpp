@@ -14,11 +14,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/harness/dump.h"
 #include "platform/runtime/frame_hooks.h"
 #include "platform/runtime/frame_wake.h"
 #include "platform/world/input_file.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/shortest_number.h"
 #include "platform/world/prefs.h"
 #include "platform/world/private_files.h"
 #include "platform/runtime/time.h"
