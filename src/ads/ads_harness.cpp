@@ -4,7 +4,7 @@
 #include "ads/ad_placements.h"
 #include "ads/ads_log.h"
 #include "ads/adsapi.h"
-#include "platform/world/adsdk.h"
+#include "platform/simulated/adsdk.h"
 #include "platform/harness/calls.h"
 #include "platform/runtime/state_writer.h"
 

@@ -1,6 +1,6 @@
 #include "app/app_harness.h"
 
-#include "platform/world/analytics.h"
+#include "platform/simulated/analytics.h"
 #include "platform/harness/calls.h"
 #include "platform/runtime/state_writer.h"
 

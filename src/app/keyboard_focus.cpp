@@ -13,7 +13,7 @@
 #include "platform/runtime/node.h"
 #include "platform/runtime/scene.h"
 #include "platform/drawing/ui_events.h"
-#include "platform/world/adsdk.h"
+#include "platform/simulated/adsdk.h"
 #include "platform/world/display.h"
 #include "platform/world/focus_navigation.h"
 #include "results/save_window_script.h"

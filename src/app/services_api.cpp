@@ -1,6 +1,6 @@
 #include "app/services_api.h"
 
-#include "platform/world/services_core.h"
+#include "platform/simulated/services_core.h"
 #include "platform/runtime/state_writer.h"
 #include "platform/harness/script_surface.h"
 
