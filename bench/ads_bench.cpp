@@ -6,7 +6,7 @@
 #include "alloc_counter.h"
 #include "ads/ad_placements.h"
 #include "ads/adsapi.h"
-#include "platform/world/adsdk.h"
+#include "platform/simulated/adsdk.h"
 
 namespace {
 const char kAllowKey = 0;  // identity of the handler below

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/world/adsdk.h"
+#include "platform/simulated/adsdk.h"
 
 namespace adsdk = ruler::platform::adsdk;
 

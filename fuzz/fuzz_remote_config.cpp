@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/world/config_value.h"
-#include "platform/world/remote_behaviour.h"
+#include "platform/simulated/config_value.h"
+#include "platform/simulated/remote_behaviour.h"
 
 namespace services = ruler::platform::services;
 

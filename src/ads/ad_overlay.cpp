@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/world/adsdk.h"
+#include "platform/simulated/adsdk.h"
 #include "platform/runtime/node.h"
 #include "platform/runtime/scene.h"
 #include "platform/drawing/accessibility.h"

@@ -18,7 +18,7 @@
 #include <type_traits>
 
 #include "ads/ads_types.h"
-#include "platform/world/adsdk.h"
+#include "platform/simulated/adsdk.h"
 #include "platform/runtime/std_gaps.h"
 
 namespace ruler::ads {

@@ -4,9 +4,9 @@
 #include "ads/ad_placements.h"
 #include "ads/ads_log.h"
 #include "ads/adsapi.h"
-#include "platform/world/adsdk.h"
+#include "platform/simulated/adsdk.h"
 #include "platform/harness/calls.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 
 namespace ruler::ads {
 namespace adsdk = platform::adsdk;

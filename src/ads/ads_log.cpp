@@ -3,7 +3,7 @@
 #include <memory>
 #include <thread>
 
-#include "platform/world/adsdk.h"
+#include "platform/simulated/adsdk.h"
 #include "platform/runtime/time.h"
 
 namespace ruler::ads {

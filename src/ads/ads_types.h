@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/world/adsdk.h"
+#include "platform/simulated/adsdk.h"
 #include "platform/runtime/callback_list.h"
 #include "platform/runtime/std_gaps.h"
 

@@ -1,8 +1,8 @@
 #include "app/app_harness.h"
 
-#include "platform/world/analytics.h"
+#include "platform/simulated/analytics.h"
 #include "platform/harness/calls.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 
 namespace ruler::app {
 

@@ -4,7 +4,7 @@
 #include "ads/adsapi.h"
 #include "app/app.h"
 #include "platform/runtime/log.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "platform/harness/script_surface.h"
 #include "config/settings_table.h"
 

@@ -1,6 +1,6 @@
 #include "app/card_first.h"
 
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "platform/world/density_reports.h"
 #include "ruler/card_calibration_page.h"
 #include "ruler/ruler_canvas.h"

@@ -3,7 +3,7 @@
 #include "app/onboarding_control_script.h"
 #include "app/rate_dialog_custom.h"
 #include "modes/main_controller.h"
-#include "platform/world/adsdk.h"
+#include "platform/simulated/adsdk.h"
 #include "platform/world/bridge.h"
 #include "platform/runtime/input.h"
 #include "platform/runtime/node.h"

@@ -5,7 +5,7 @@
 
 #include "platform/world/display.h"
 #include "platform/runtime/node.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "ruler/ruler_canvas.h"
 
 namespace ruler::app {

@@ -5,7 +5,7 @@
 #include "app/app.h"
 #include "platform/runtime/frame_wake.h"
 #include "platform/runtime/node.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "platform/runtime/time.h"
 #include "platform/harness/script_surface.h"
 

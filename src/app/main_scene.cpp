@@ -26,7 +26,7 @@
 #include "platform/world/notify.h"
 #include "platform/runtime/scene.h"
 #include "platform/world/settings.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "results/results_pages.h"
 #include "results/save_window_script.h"
 #include "ruler/button_inch_cm_script.h"

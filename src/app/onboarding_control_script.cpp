@@ -9,7 +9,7 @@
 #include "app/app.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/node.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "ui/android_toast_controller_script.h"
 #include "platform/harness/script_surface.h"
 #include "config/settings_table.h"

@@ -5,7 +5,7 @@
 #include "app/rate_dialog.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/node.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "platform/harness/script_surface.h"
 
 namespace ruler::app {

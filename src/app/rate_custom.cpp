@@ -5,7 +5,7 @@
 #include "app/rate.h"
 #include "app/rate_dialog.h"
 #include "platform/runtime/frame_wake.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "platform/runtime/time.h"
 #include "platform/harness/script_surface.h"
 #include "config/settings_table.h"

@@ -1,6 +1,6 @@
 #include "app/rate_dialog.h"
 
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "platform/harness/script_surface.h"
 
 namespace ruler::app {

@@ -10,7 +10,7 @@
 #include <variant>
 
 #include "app/services_api.h"
-#include "platform/world/remote_config_service.h"
+#include "platform/simulated/remote_config_service.h"
 
 namespace ruler::app {
 

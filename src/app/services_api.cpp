@@ -1,7 +1,7 @@
 #include "app/services_api.h"
 
-#include "platform/world/services_core.h"
-#include "platform/harness/state_writer.h"
+#include "platform/simulated/services_core.h"
+#include "platform/runtime/state_writer.h"
 #include "platform/harness/script_surface.h"
 
 namespace ruler::app {

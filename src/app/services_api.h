@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/runtime/callback_list.h"
-#include "platform/world/services_platform.h"
+#include "platform/simulated/services_platform.h"
 
 namespace ruler::platform {
 class StateWriter;

@@ -8,7 +8,7 @@
 #include "platform/harness/calls.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/node.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "platform/drawing/widgets.h"
 #include "results/save_controller_script.h"
 #include "ui/page_fit.h"

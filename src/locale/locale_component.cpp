@@ -2,7 +2,7 @@
 
 #include "locale/locales_api.h"
 #include "platform/runtime/node.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "platform/runtime/text.h"
 #include "platform/harness/script_surface.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/drawing/text_metrics.h"
 #include "platform/drawing/widgets.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "platform/runtime/node.h"
 #include "platform/world/display.h"
 #include "ruler/ruler_canvas.h"

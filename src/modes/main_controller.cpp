@@ -3,7 +3,7 @@
 #include "modes/all_mode_controllers.h"
 #include "platform/drawing/accessibility.h"
 #include "platform/runtime/input.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "ruler/card_calibration_page.h"
 #include "ruler/mode0_controller.h"
 #include "ruler/ruler_canvas.h"

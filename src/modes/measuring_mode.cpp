@@ -7,7 +7,7 @@
 #include "platform/world/display.h"
 #include "platform/runtime/input.h"
 #include "platform/runtime/node.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "ruler/arrow_key_nudge.h"
 #include "ruler/ruler_canvas.h"
 

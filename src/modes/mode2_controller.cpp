@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/world/display.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "platform/runtime/time.h"
 #include "platform/harness/script_surface.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/world/display.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "platform/runtime/time.h"
 #include "platform/harness/script_surface.h"
 

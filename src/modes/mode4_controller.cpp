@@ -8,7 +8,7 @@
 #include "modes/value_label_room.h"
 #include "platform/world/display.h"
 #include "platform/runtime/node.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "platform/runtime/time.h"
 #include "ruler/ruler_canvas.h"
 #include "platform/harness/script_surface.h"

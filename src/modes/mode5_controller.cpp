@@ -10,7 +10,7 @@
 #include "modes/measuring_mode.h"
 #include "platform/runtime/input.h"
 #include "platform/runtime/node.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "platform/harness/script_surface.h"
 #include "platform/runtime/std_gaps.h"
 

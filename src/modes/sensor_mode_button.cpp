@@ -3,7 +3,7 @@
 #include "platform/drawing/widgets.h"
 #include "platform/runtime/input.h"
 #include "platform/runtime/node.h"
-#include "platform/runtime/ui_events.h"
+#include "platform/drawing/ui_events.h"
 
 namespace ruler::modes {
 

@@ -8,7 +8,7 @@
 
 #include "locale/locales_api.h"
 #include "platform/world/bridge.h"
-#include "platform/world/clipboard.h"
+#include "platform/runtime/clipboard.h"
 #include "platform/world/download.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/log.h"

@@ -12,7 +12,7 @@
 #include "platform/world/bridge.h"
 #include "platform/world/prefs.h"
 #include "platform/world/store_sharing.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "results/result_toast.h"
 #include "results/save_controller_script.h"
 #include "ruler/ruler_canvas.h"

@@ -8,7 +8,7 @@
 #include "platform/runtime/log.h"
 #include "platform/runtime/node.h"
 #include "platform/world/store_sharing.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "results/delete_result_panel_script.h"
 #include "results/save_controller_script.h"
 #include "results/scroll_list.h"

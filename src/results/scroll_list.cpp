@@ -5,8 +5,8 @@
 #include "platform/runtime/input.h"
 #include "platform/runtime/node.h"
 #include "platform/runtime/scene.h"
-#include "platform/harness/state_writer.h"
-#include "platform/runtime/ui_events.h"
+#include "platform/runtime/state_writer.h"
+#include "platform/drawing/ui_events.h"
 
 namespace ruler::results {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/drawing/painter.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "ruler/ruler_canvas.h"
 #include "ui/palette.h"
 #include "platform/harness/script_surface.h"

@@ -12,7 +12,7 @@
 #include "platform/runtime/input.h"
 #include "platform/runtime/node.h"
 #include "platform/world/prefs.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "platform/runtime/text.h"
 #include "ruler/mode0_controller.h"
 #include "ruler/ruler_canvas.h"

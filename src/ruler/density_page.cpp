@@ -8,7 +8,7 @@
 #include "platform/world/display.h"
 #include "platform/runtime/input.h"
 #include "platform/runtime/node.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "ruler/ruler_canvas.h"
 #include "ruler/card_calibration_view.h"
 #include "ruler/screen_density.h"

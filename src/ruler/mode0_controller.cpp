@@ -8,7 +8,7 @@
 #include "platform/runtime/input.h"
 #include "platform/runtime/log.h"
 #include "platform/world/prefs.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "ruler/arrow_key_nudge.h"
 #include "ruler/card_calibration_page.h"
 #include "ruler/ruler_canvas.h"

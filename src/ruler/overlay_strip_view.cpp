@@ -5,13 +5,13 @@
 #include <tuple>
 
 #include "platform/harness/script_surface.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "platform/runtime/frame_wake.h"
 #include "platform/runtime/input.h"
 #include "platform/runtime/node.h"
 #include "platform/runtime/time.h"
 #include "platform/world/bridge.h"
-#include "platform/world/clipboard.h"
+#include "platform/runtime/clipboard.h"
 #include "platform/world/display.h"
 #include "platform/world/prefs.h"
 #include "ruler/ruler_canvas.h"

@@ -9,7 +9,7 @@
 #include "platform/world/display.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/node.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "ruler/screen_density.h"
 #include "ruler/screen_dpi_utils.h"
 #include "platform/harness/script_surface.h"

@@ -4,7 +4,7 @@
 
 #include "platform/runtime/log.h"
 #include "platform/world/prefs.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "ruler/ruler_canvas.h"
 #include "platform/harness/script_surface.h"
 #include "config/settings_table.h"

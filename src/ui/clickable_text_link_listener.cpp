@@ -3,7 +3,7 @@
 #include "platform/world/bridge.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/node.h"
-#include "platform/runtime/ui_events.h"
+#include "platform/drawing/ui_events.h"
 #include "platform/drawing/widgets.h"
 #include "config/settings_table.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "platform/runtime/node.h"
 
 namespace ruler::ui {

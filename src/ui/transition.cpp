@@ -6,7 +6,7 @@
 #include "platform/runtime/frame_wake.h"
 #include "platform/runtime/node.h"
 #include "platform/harness/script_surface.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "platform/runtime/time.h"
 
 namespace ruler::ui {

@@ -9,7 +9,7 @@
 
 #include "ads/ad_placements.h"
 #include "ads/adsapi.h"
-#include "platform/world/adsdk.h"
+#include "platform/simulated/adsdk.h"
 #include "platform/runtime/time.h"
 
 namespace ads_test {

@@ -8,7 +8,7 @@
 #include "ads_fixture.h"
 #include "platform/harness/calls.h"
 #include "platform/runtime/scene.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "platform/drawing/widgets.h"
 
 namespace ads_test {

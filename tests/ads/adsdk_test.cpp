@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/world/adsdk.h"
+#include "platform/simulated/adsdk.h"
 
 namespace {
 using namespace ruler::platform::adsdk;

@@ -5,8 +5,8 @@
 #include "app/app_fixture.h"
 
 #include "ads/ad_placements.h"
-#include "platform/world/analytics.h"
-#include "platform/world/services_core.h"
+#include "platform/simulated/analytics.h"
+#include "platform/simulated/services_core.h"
 
 namespace app_test {
 namespace {

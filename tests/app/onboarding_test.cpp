@@ -8,7 +8,7 @@
 #include "app/loading.h"
 #include "app/onboarding_control_script.h"
 #include "app/onboarding_views.h"
-#include "platform/world/analytics.h"
+#include "platform/simulated/analytics.h"
 #include "platform/runtime/node.h"
 #include "ui/android_toast_controller_script.h"
 #include "ui/ui_factory.h"

@@ -26,7 +26,7 @@
 #include "app/rate_mail_to_plugin.h"
 #include "app/shell_pages.h"
 #include "platform/world/bridge.h"
-#include "platform/world/clipboard.h"
+#include "platform/runtime/clipboard.h"
 #include "platform/runtime/log.h"
 #include "platform/world/prefs.h"
 #include "platform/runtime/scene.h"

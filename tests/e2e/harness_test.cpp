@@ -21,7 +21,7 @@
 #include "platform/runtime/scene.h"
 #include "platform/harness/script.h"
 #include "platform/harness/script_surface.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "platform/drawing/text_input.h"
 #include "platform/runtime/time.h"
 #include "platform/harness/tour.h"

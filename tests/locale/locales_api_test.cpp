@@ -16,7 +16,7 @@
 #include "platform/harness/calls.h"
 #include "platform/runtime/log.h"
 #include "platform/world/prefs.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 
 namespace ruler::locale {
 namespace {

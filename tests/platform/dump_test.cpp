@@ -1,6 +1,7 @@
 // The dump: shortest number text, the writer's JSON shape, and the dump of a small scene.
 #include "platform/world/bridge.h"
 #include "platform/harness/dump.h"
+#include "platform/runtime/shortest_number.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -8,15 +8,15 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "platform/world/analytics.h"
-#include "platform/world/config_value.h"
+#include "platform/simulated/analytics.h"
+#include "platform/simulated/config_value.h"
 #include "platform/runtime/log.h"
 #include "platform/world/prefs.h"
-#include "platform/world/remote_behaviour.h"
-#include "platform/world/remote_config_service.h"
-#include "platform/world/services_core.h"
-#include "platform/world/services_platform.h"
-#include "platform/world/services_task.h"
+#include "platform/simulated/remote_behaviour.h"
+#include "platform/simulated/remote_config_service.h"
+#include "platform/simulated/services_core.h"
+#include "platform/simulated/services_platform.h"
+#include "platform/simulated/services_task.h"
 #include "platform/runtime/time.h"
 
 namespace {

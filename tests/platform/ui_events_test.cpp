@@ -4,7 +4,7 @@
 
 #include "platform/runtime/input.h"
 #include "platform/runtime/scene.h"
-#include "platform/runtime/ui_events.h"
+#include "platform/drawing/ui_events.h"
 #include "platform/drawing/widgets.h"
 
 using namespace ruler::platform;

@@ -25,7 +25,7 @@
 #include "platform/runtime/text.h"
 #include "platform/drawing/text_field.h"
 #include "platform/runtime/time.h"
-#include "platform/runtime/ui_events.h"
+#include "platform/drawing/ui_events.h"
 #include "results/delete_result_panel_script.h"
 #include "results/save_controller_script.h"
 #include "results/save_window_script.h"

@@ -15,7 +15,7 @@
 #include "platform/runtime/scene.h"
 #include "platform/drawing/text_field.h"
 #include "platform/runtime/time.h"
-#include "platform/runtime/ui_events.h"
+#include "platform/drawing/ui_events.h"
 #include "platform/drawing/widgets.h"
 #include "platform/world/window.h"
 

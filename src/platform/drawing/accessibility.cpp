@@ -10,7 +10,7 @@
 #include "platform/drawing/widgets.h"
 #include "platform/runtime/node.h"
 #include "platform/runtime/scene.h"
-#include "platform/runtime/ui_events.h"
+#include "platform/drawing/ui_events.h"
 
 namespace ruler::platform {
 

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <cmath>
 
-#include "platform/world/clipboard.h"
+#include "platform/runtime/clipboard.h"
 #include "platform/runtime/input.h"
 #include "platform/runtime/node.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "platform/drawing/text_metrics.h"
 
 namespace ruler::platform {

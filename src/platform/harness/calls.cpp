@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "platform/runtime/std_gaps.h"
 
 namespace ruler::platform {
@@ -38,10 +38,6 @@ std::vector<CallResults::Result>& ResultList() {
 }
 std::map<std::string, std::function<void(StateWriter&)>, std::less<>>& StaticTable() {
     static std::map<std::string, std::function<void(StateWriter&)>, std::less<>> table;
-    return table;
-}
-std::map<std::string, std::vector<std::function<void(const Component&, StateWriter&)>>, std::less<>>& FieldTable() {
-    static std::map<std::string, std::vector<std::function<void(const Component&, StateWriter&)>>, std::less<>> table;
     return table;
 }
 std::map<std::string, std::function<void(StateWriter&)>, std::less<>>& SectionTable() {
@@ -154,17 +150,6 @@ void StaticState::WriteAll(StateWriter& w) {
         if (write) write(w);
         w.EndObject();
     }
-}
-
-void ComponentFields::Add(const std::string& className, std::function<void(const Component&, StateWriter&)> write) {
-    FieldTable()[className].push_back(std::move(write));
-}
-
-void ComponentFields::Write(const std::string& className, const Component& c, StateWriter& w) {
-    auto& table = FieldTable();
-    auto it = table.find(className);
-    if (it == table.end()) return;
-    for (const auto& write : it->second) write(c, w);
 }
 
 void DumpSections::Register(const std::string& key, std::function<void(StateWriter&)> write) {

@@ -86,14 +86,6 @@ public:
     static void WriteAll(StateWriter& w);
 };
 
-// Component state for the dump from the fields a class declares in its script surface, in
-// declaration order; what Component::DumpState writes unless a class writes its own.
-class ComponentFields {
-public:
-    static void Add(const std::string& className, std::function<void(const Component&, StateWriter&)> write);
-    static void Write(const std::string& className, const Component& c, StateWriter& w);
-};
-
 // Top-level dump sections owned by subsystems ("toasts", "ads", ...): each writes the value
 // of its key (an array or object) with BeginArray/BeginObject named by the key.
 class DumpSections {

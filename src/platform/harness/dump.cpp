@@ -2,14 +2,13 @@
 
 #include <unistd.h>
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <vector>
 
 #include "platform/world/bridge.h"
-#include "platform/world/clipboard.h"
+#include "platform/runtime/clipboard.h"
 #include "platform/harness/calls.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/log.h"
@@ -20,21 +19,9 @@
 #include "platform/drawing/text_metrics.h"
 #include "platform/runtime/time.h"
 #include "platform/drawing/widgets.h"
-#include "platform/runtime/std_gaps.h"
+#include "platform/runtime/shortest_number.h"
 
 namespace ruler::platform {
-
-template <class T>
-static std::string ShortestText(T value) {
-    if (!std::isfinite(value)) return "null";
-    if (value == 0) return "0";  // also -0: the sign carries no meaning in the dump
-    char buf[64];
-    const auto r = gaps::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, r.ptr);
-}
-
-std::string FormatFloat(float value) { return ShortestText(value); }
-std::string FormatDouble(double value) { return ShortestText(value); }
 
 namespace {
 // A small JSON value tree; numbers are kept as their final text so a float is written with

@@ -6,16 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 
 namespace ruler::platform {
 
 class Scene;
-
-// The shortest decimal text that reads back to the same value (1.05f -> "1.05", 1.0f -> "1";
-// NaN and infinities, which JSON cannot hold, -> "null").
-std::string FormatFloat(float value);
-std::string FormatDouble(double value);
 
 // A StateWriter that builds a JSON value: the top level is an object; inside arrays the names
 // are ignored. Unbalanced End calls are ignored and anything left open is closed by ToText.

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/world/adsdk.h"
+#include "platform/simulated/adsdk.h"
 #include "platform/harness/app_host.h"
 #include "platform/world/assets.h"
 #include "platform/world/bridge.h"
@@ -37,14 +37,14 @@
 #include "platform/runtime/scene.h"
 #include "platform/harness/script.h"
 #include "platform/harness/state_request.h"
-#include "platform/world/services_platform.h"
+#include "platform/simulated/services_platform.h"
 #include "platform/world/settings.h"
 #include "platform/world/whole_file.h"
 #include "platform/drawing/text_field.h"
 #include "platform/drawing/text_input.h"
 #include "platform/runtime/time.h"
 #include "platform/harness/tour.h"
-#include "platform/runtime/ui_events.h"
+#include "platform/drawing/ui_events.h"
 #include "platform/world/window.h"
 
 namespace ruler::platform {

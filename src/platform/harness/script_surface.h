@@ -31,7 +31,8 @@
 
 #include "platform/harness/calls.h"
 #include "platform/runtime/component.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/component_fields.h"
+#include "platform/runtime/state_writer.h"
 #include "platform/runtime/std_gaps.h"
 
 namespace ruler::platform {

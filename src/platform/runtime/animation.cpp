@@ -5,7 +5,7 @@
 #include "platform/runtime/frame_wake.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/node.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "platform/runtime/time.h"
 
 namespace ruler::platform {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/harness/calls.h"
+#include "platform/runtime/component_fields.h"
 #include "platform/runtime/node.h"
 #include "platform/runtime/scene.h"
 

@@ -23,7 +23,7 @@
 #include "platform/world/prefs.h"
 #include "platform/world/settings.h"
 #include "platform/world/sqlite_handles.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "platform/runtime/std_gaps.h"
 
 namespace ruler::platform {

@@ -18,7 +18,7 @@
 #include "platform/runtime/frame_wake.h"
 #include "platform/runtime/node.h"
 #include "platform/runtime/scene.h"
-#include "platform/runtime/ui_events.h"
+#include "platform/drawing/ui_events.h"
 
 namespace ruler::platform {
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/world/density_reports.h"
+#include "platform/world/system_clipboard.h"
 #include "platform/world/x11_density.h"
 #include "platform/runtime/frame_wake.h"
 #include "platform/runtime/input.h"
@@ -112,6 +113,8 @@ std::unique_ptr<Window> Window::OpenWithFlags(int width, int height, const char*
     // (that alone costs about 100 MiB of memory and a slower start). The user's own
     // SDL_FRAMEBUFFER_ACCELERATION setting still wins.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    // Copy and paste reach the desktop's clipboard while SDL's video is up.
+    InstallSystemClipboard();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Debug(std::string("No window: SDL video is unavailable: ") + SDL_GetError());
         return nullptr;

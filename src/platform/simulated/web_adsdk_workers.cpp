@@ -4,7 +4,7 @@
 // they were handed out (so each worker's events keep their order, as on the desktop), and
 // asks the loop to wake when the next one falls due. Handlers still never run inside the
 // call that scheduled them: they run at the next frame start at the earliest.
-#include "platform/world/adsdk_network.h"
+#include "platform/simulated/adsdk_network.h"
 
 #include <algorithm>
 

@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/world/remote_behaviour.h"
-#include "platform/world/services_task.h"
+#include "platform/simulated/remote_behaviour.h"
+#include "platform/simulated/services_task.h"
 
 namespace ruler::platform::services {
 

@@ -1,7 +1,7 @@
 // The desktop's event delivery for the simulated ad network: a dispatcher thread hands events
 // out as they fall due and one thread per worker delivers them, so handlers run off the main
 // thread, as with a real network's SDK.
-#include "platform/world/adsdk_network.h"
+#include "platform/simulated/adsdk_network.h"
 
 #include <algorithm>
 

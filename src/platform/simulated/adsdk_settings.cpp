@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/json_depth.h"
-#include "platform/world/adsdk.h"
+#include "platform/simulated/adsdk.h"
 
 namespace ruler::platform::adsdk {
 namespace {

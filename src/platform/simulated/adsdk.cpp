@@ -1,4 +1,4 @@
-#include "platform/world/adsdk.h"
+#include "platform/simulated/adsdk.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/world/adsdk_network.h"
+#include "platform/simulated/adsdk_network.h"
 #include "platform/runtime/frame_wake.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/time.h"

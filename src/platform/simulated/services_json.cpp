@@ -4,10 +4,10 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "platform/world/analytics.h"
+#include "platform/simulated/analytics.h"
 #include "platform/runtime/json_depth.h"
-#include "platform/world/config_value.h"
-#include "platform/world/remote_behaviour.h"
+#include "platform/simulated/config_value.h"
+#include "platform/simulated/remote_behaviour.h"
 
 namespace ruler::platform::services {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/world/config_value.h"
+#include "platform/simulated/config_value.h"
 
 namespace ruler::platform::services {
 

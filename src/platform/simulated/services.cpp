@@ -1,10 +1,10 @@
-#include "platform/world/analytics.h"
-#include "platform/world/config_value.h"
-#include "platform/world/remote_behaviour.h"
-#include "platform/world/remote_config_service.h"
-#include "platform/world/services_core.h"
-#include "platform/world/services_platform.h"
-#include "platform/world/services_task.h"
+#include "platform/simulated/analytics.h"
+#include "platform/simulated/config_value.h"
+#include "platform/simulated/remote_behaviour.h"
+#include "platform/simulated/remote_config_service.h"
+#include "platform/simulated/services_core.h"
+#include "platform/simulated/services_platform.h"
+#include "platform/simulated/services_task.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,11 +14,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/harness/dump.h"
 #include "platform/runtime/frame_hooks.h"
 #include "platform/runtime/frame_wake.h"
 #include "platform/world/input_file.h"
 #include "platform/runtime/log.h"
+#include "platform/runtime/shortest_number.h"
 #include "platform/world/prefs.h"
 #include "platform/world/private_files.h"
 #include "platform/runtime/time.h"

@@ -2,7 +2,7 @@
 // The services core, started with an environment name.
 #include <string>
 
-#include "platform/world/services_task.h"
+#include "platform/simulated/services_task.h"
 
 namespace ruler::platform::services {
 

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/world/adsdk.h"
+#include "platform/simulated/adsdk.h"
 
 namespace ruler::platform::adsdk::net {
 

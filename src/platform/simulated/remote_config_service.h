@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/world/config_value.h"
-#include "platform/world/services_task.h"
+#include "platform/simulated/config_value.h"
+#include "platform/simulated/services_task.h"
 
 namespace ruler::platform::services {
 

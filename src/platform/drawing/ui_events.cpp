@@ -1,4 +1,4 @@
-#include "platform/runtime/ui_events.h"
+#include "platform/drawing/ui_events.h"
 
 #include <map>
 

@@ -1,0 +1,3 @@
+#include "platform/runtime/component.h"
+
+#include "platform/harness/calls.h"
