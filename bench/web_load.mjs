@@ -2,7 +2,8 @@
 // drivers' phone viewport (412x915 CSS px at 2.625, touch):
 //   - a first visit (a fresh profile) at 9 Mbps down, 60 ms latency and the CPU slowed 4x:
 //     the time from navigation to the first frame on screen (the page's splash, or the app's
-//     own first frame where the page draws none) and to the app's first frame, and the bytes
+//     own first frame where the page draws none), to the end of the code's, data's and
+//     script's downloads, and to the app's first frame, and the bytes
 //     the server sent for it, counted until the network has been quiet for 3 s (so the
 //     service worker's own downloads count);
 //   - returning starts in that profile (a new tab, the old one closed): on the same link, on a
@@ -105,6 +106,10 @@ async function start(context, link) {
   await page.waitForFunction(() => ['drawn', 'failed'].includes(document.body.dataset.rulerState), { timeout: 120000 });
   const times = await page.evaluate(() => ({
     shown: window.rulerSplashMs ?? window.rulerBenchAppMs, app: window.rulerBenchAppMs,
+    // When the last byte of the three big files was in: what of the app's first frame is the
+    // download, and what is compiling and starting after it.
+    downloaded: Math.max(0, ...performance.getEntriesByType('resource')
+      .filter((e) => /ruler\.(wasm|data|js)$/.test(e.name)).map((e) => e.responseEnd)),
     failed: document.body.dataset.rulerState === 'failed',
   }));
   if (times.failed) throw new Error('the app did not start');
@@ -142,6 +147,7 @@ const ms = (x) => `${Math.round(x)} ms`;
 console.log(`first visit, ${runs} runs at 9 Mbps / 60 ms, CPU 4x slower:`);
 console.log(`  first frame on screen: median ${ms(median(first.map((r) => r.shown)))} (${first.map((r) => Math.round(r.shown)).join(', ')})`);
 console.log(`  the app's first frame: median ${ms(median(first.map((r) => r.app)))} (${first.map((r) => Math.round(r.app)).join(', ')})`);
+console.log(`  the code, data and script downloaded: median ${ms(median(first.map((r) => r.downloaded)))} (${first.map((r) => Math.round(r.downloaded)).join(', ')})`);
 console.log(`  bytes sent: median ${median(first.map((r) => r.bytes))}; by file in the first run:`);
 for (const [file, size] of Object.entries(first[0].files)) console.log(`    ${file.padEnd(28)} ${size}`);
 for (const [name, rows] of Object.entries(returning)) {

@@ -9,7 +9,8 @@
 #                                  viewport (web/driver/smoke.mjs, then input.mjs: the motion
 #                                  sensor and the back action, then keys.mjs: the text fields
 #                                  through a soft keyboard, then phone-user.mjs: the level's
-#                                  sensor, the export and the links on a phone, then fonts.mjs:
+#                                  sensor, the export and the links on a phone, then zoom.mjs:
+#                                  a zoom and a changed pixel ratio, then fonts.mjs:
 #                                  the CJK texts, then a11y.mjs: the controls' mirrors for screen
 #                                  readers and keyboards, then store.mjs: tabs, full and cleared
 #                                  storage, then layout.mjs: the first run's pages at 360x640 and
@@ -82,6 +83,9 @@ if [ "$test" = 1 ]; then
   # Fresh profiles, touch only: the level's sensor on a phone, the export, the hidden links.
   node "$DRIVER/phone-user.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"
   echo "web: phone user test passed"
+  # A fresh profile: a zoom and a pixel ratio changed while the app runs.
+  node "$DRIVER/zoom.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"
+  echo "web: zoom test passed: the interface follows the pixel ratio, the ruler keeps its scale"
   node "$DRIVER/fonts.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"
   echo "web: Japanese, Korean and Chinese texts draw real glyphs; screenshots in build/web-test"
   node "$DRIVER/a11y.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"

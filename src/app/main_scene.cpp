@@ -10,6 +10,7 @@
 #include "app/desktop_keys.h"
 #include "app/keyboard_focus.h"
 #include "app/home_layout.h"
+#include "app/interface_canvas.h"
 #include "app/onboarding_views.h"
 #include "app/overlay_button.h"
 #include "app/shell_pages.h"
@@ -332,6 +333,7 @@ void BuildMainScene(platform::Scene& scene) {
     // Scaled interface view, its pages from the bottom up.
     Node* canvasUI = root.CreateChild("CanvasUI");
     canvasUI->MakeCanvas(platform::Display::UiScale());
+    canvasUI->AddComponent<InterfaceCanvas>();
     main.canvasUI = canvasUI;
     BuildHomePage(*canvasUI, main);
     AddOverlayButton(*main.mode1AdaptPanel);

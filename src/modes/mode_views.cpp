@@ -45,17 +45,47 @@ struct ValueLabel {
     Label* value = nullptr;
     Label* unit = nullptr;
 };
-ValueLabel MakeValueLabel(Node& parent, const std::string& trName, const std::string& valueName,
-                          const std::string& unitName, Color color) {
+
+// The value label's fonts and box at the interface scale of now.
+void SizeValueLabel(const ValueLabel& v) {
     const int valueFont = PixelFont(30);
     const int unitFont = PixelFont(16);
     const Vec2 size{static_cast<float>(valueFont) * 6, static_cast<float>(valueFont) * 1.3f};
+    v.tr->SetSizeDelta(size);
+    v.value->SetFontSize(valueFont);
+    v.unit->SetFontSize(unitFont);
+    v.unit->GetNode()->SetSizeDelta({size.x, static_cast<float>(unitFont) * 1.3f});
+}
+
+// Sizes a value label again when the interface scale changes (a browser's zoom), so the
+// pixel layers' texts keep matching the buttons.
+class ValueLabelScale : public platform::Component {
+public:
+    const char* ClassName() const override { return "ValueLabelScale"; }
+    ValueLabel label;
+    float sizedFor = 0;
+
+protected:
+    void Update() override {
+        const float scale = platform::Display::UiScale();
+        if (scale == sizedFor) return;
+        sizedFor = scale;
+        SizeValueLabel(label);
+    }
+};
+
+ValueLabel MakeValueLabel(Node& parent, const std::string& trName, const std::string& valueName,
+                          const std::string& unitName, Color color) {
     ValueLabel v;
-    v.tr = ui::MakeNode(parent, trName, kValueAnchor, {0, 0}, size);
-    v.value = ui::MakeLabel(*v.tr, valueName, ui::kStretch, {0, 0}, {0, 0}, "", valueFont, color, TextAlign::Right);
+    v.tr = ui::MakeNode(parent, trName, kValueAnchor, {0, 0}, {0, 0});
+    v.value = ui::MakeLabel(*v.tr, valueName, ui::kStretch, {0, 0}, {0, 0}, "", PixelFont(30), color, TextAlign::Right);
     v.value->SetBold(true);
-    v.unit = ui::MakeLabel(*v.tr, unitName, {{1, 1}, {1, 1}, {1, 0}}, {0, 0},
-                           {size.x, static_cast<float>(unitFont) * 1.3f}, "", unitFont, color, TextAlign::BottomRight);
+    v.unit = ui::MakeLabel(*v.tr, unitName, {{1, 1}, {1, 1}, {1, 0}}, {0, 0}, {0, 0}, "", PixelFont(16), color,
+                           TextAlign::BottomRight);
+    SizeValueLabel(v);
+    auto* follow = v.tr->AddComponent<ValueLabelScale>();
+    follow->label = v;
+    follow->sizedFor = platform::Display::UiScale();
     return v;
 }
 

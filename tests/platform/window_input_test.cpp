@@ -199,6 +199,20 @@ TEST_F(WindowInput, ResizeAndQuit) {
     EXPECT_FALSE(window_->PumpEvents());
 }
 
+// The browser's page asks for a size after every resize of the page, whose canvas SDL may
+// have cleared even where the size stayed: the window then counts as exposed once, so the
+// loop draws it whole.
+TEST_F(WindowInput, ARequestedSizeRedrawsTheWholeWindowOnce) {
+    EXPECT_TRUE(window_->PumpEvents());
+    EXPECT_FALSE(window_->WasExposed());
+    Window::RequestSize(kW, kH);
+    EXPECT_TRUE(window_->PumpEvents());
+    EXPECT_TRUE(window_->WasExposed());
+    EXPECT_FALSE(window_->WasExposed());
+    EXPECT_TRUE(window_->PumpEvents());
+    EXPECT_FALSE(window_->WasExposed());
+}
+
 // Needs a display (run under xvfb-run for this one); skipped otherwise.
 TEST(WindowOnDisplay, OpensDrawsAndReportsSizes) {
     auto window = Window::Open(160, 120, "test");

@@ -435,6 +435,18 @@ float UiScaleFor(std::optional<Density> density, const Options& options, bool wi
     return density ? (density->xdpi + density->ydpi) / 2 / base : 1.0f;
 }
 
+// A scale that changes while the app runs (a browser's zoom) becomes the interface's, unless
+// --ui-scale fixes one; the interface canvas follows it in the frame. The ruler keeps its
+// density: a zoom changes how many device pixels a CSS pixel is, not how many make an inch.
+// True when the scale changed.
+bool FollowLiveScale(const Options& options) {
+    if (options.uiScale || !DesktopScaleIsLive()) return false;
+    const std::optional<float> scale = DesktopScale();
+    if (!scale || *scale == Display::UiScale()) return false;
+    Display::SetUiScale(*scale);
+    return true;
+}
+
 void ApplyDensity(std::optional<Density> density, const Options& options, bool window = false) {
     Display::SetDensity(density, !density ? DensityOrigin::None
                                  : options.dpi ? DensityOrigin::Option
@@ -651,6 +663,7 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
             }
             presented = Node::ChangeCount() + 1;
         }
+        if (FollowLiveScale(options)) presented = Node::ChangeCount() + 1;
         if (window.WasResized()) {
             Display::SetSize(window.Width(), window.Height());
             scene.SetScreenSize(window.Width(), window.Height());

@@ -85,4 +85,6 @@ std::optional<float> DesktopScale() {
     return ScaleFromXResources(XResources());
 }
 
+bool DesktopScaleIsLive() { return false; }
+
 }  // namespace ruler::platform

@@ -9,6 +9,10 @@ namespace ruler::platform {
 
 std::optional<float> DesktopScale();
 
+// Whether that scale can change while the app runs and is cheap to read at every frame: a
+// browser's pixel ratio follows its zoom. A desktop's scale is read once, at start.
+bool DesktopScaleIsLive();
+
 // The parts, exposed for tests: the environment's GDK_SCALE and GDK_DPI_SCALE texts (null
 // when unset), and the X resource database text.
 std::optional<float> ScaleFromGdk(const char* scale, const char* dpiScale);

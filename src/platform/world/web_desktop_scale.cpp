@@ -1,6 +1,7 @@
 // The browser's interface scale: the device's pixel ratio. The app draws one pixel per
 // device pixel, so one interface unit is one CSS pixel, which a phone's browser makes the
-// size of a phone's interface unit.
+// size of a phone's interface unit. The ratio changes with the page's zoom, and reading it
+// is one call into the page, so the window loop follows it at every frame.
 #include <emscripten.h>
 
 #include <cmath>
@@ -14,5 +15,7 @@ std::optional<float> DesktopScale() {
     if (!std::isfinite(ratio) || ratio < 0.1 || ratio > 10) return std::nullopt;
     return static_cast<float>(ratio);
 }
+
+bool DesktopScaleIsLive() { return true; }
 
 }  // namespace ruler::platform

@@ -216,12 +216,14 @@ Monitor Window::QueryMonitor() const {
 void Window::RequestSize(int width, int height) {
     if (width <= 0 || height <= 0) return;
     sizeRequested_ = {width, height};
+    redrawRequested_ = true;
     FrameWake::Notify();
 }
 
 bool Window::PumpEvents() {
     if (const auto size = std::exchange(sizeRequested_, std::nullopt); size && window_)
         SDL_SetWindowSize(window_, size->first, size->second);
+    if (std::exchange(redrawRequested_, false)) exposed_ = true;
     if (std::exchange(fullscreenToggleRequested_, false) && window_) {
         const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)

@@ -71,7 +71,9 @@ public:
     // pump (the app's F11); nothing happens without a window.
     static void RequestFullscreenToggle() { fullscreenToggleRequested_ = true; }
     // Asks the open window to take this size in pixels at its next event pump (the browser's
-    // viewport changed); the sleeping window loop is woken for it.
+    // viewport changed), and to count as exposed: the page's canvas may have been cleared
+    // (SDL sets the canvas's size again at every resize of the page, which clears it, and
+    // tells no one when the size stayed). The sleeping window loop is woken for it.
     static void RequestSize(int width, int height);
     // Whether a real accelerometer feeds Input::Acceleration.
     bool HasAccelerometer() const;
@@ -106,6 +108,7 @@ private:
     std::unique_ptr<InputBuilder> input_;
     static inline bool fullscreenToggleRequested_ = false;
     static inline std::optional<std::pair<int, int>> sizeRequested_;
+    static inline bool redrawRequested_ = false;
 };
 
 }  // namespace ruler::platform
