@@ -12,7 +12,7 @@
 #include "platform/runtime/node.h"
 #include "platform/runtime/scene.h"
 #include "platform/runtime/time.h"
-#include "platform/runtime/ui_events.h"
+#include "platform/drawing/ui_events.h"
 #include "platform/world/display.h"
 #include "platform/world/settings.h"
 #include "ruler/ruler_canvas.h"

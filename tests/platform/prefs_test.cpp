@@ -28,6 +28,7 @@
 
 #include "platform/runtime/log.h"
 #include "support/sync_watch_vfs.h"
+#include "support/quiet_fork.h"
 
 namespace ruler::platform {
 namespace {
@@ -465,7 +466,7 @@ TEST_F(PrefsTest, ReadOnlyDirectoryFallsBackToMemory) {
 // acknowledged, earlier values stay readable, and nothing crashes.
 TEST_F(PrefsTest, WritesFailingLaterAreLoggedAndLoseOnlyThemselves) {
     Prefs::Close();
-    const pid_t pid = fork();
+    const pid_t pid = ruler::testing::QuietFork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         int code = 0;
@@ -553,7 +554,7 @@ TEST_F(PrefsTest, AcknowledgedWritesSurviveSigkill) {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         Prefs::Close();
-        const pid_t pid = fork();
+        const pid_t pid = ruler::testing::QuietFork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             close(fds[0]);
