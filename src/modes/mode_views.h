@@ -3,14 +3,26 @@
 // strips, and the interface layer) and attaches the mode controllers.
 #include <functional>
 
+#include "modes/mode_table.h"
 #include "platform/runtime/geometry.h"
+
+namespace ruler::scale {
+class ModeController;
+}
 
 namespace ruler::modes {
 
 class MainController;
 
-// `main`'s modeNTr / modeNTrAdapt nodes exist (empty); this fills them, sets the mask
-// containers and the controllers on `main`. The modes' save controls call `openSaveWindow`
+// The page builders of the modes whose views live here (see ModeEntry::buildPages).
+scale::ModeController* BuildCalibrationPages(const ModePageContext& context);
+scale::ModeController* BuildSegmentPages(const ModePageContext& context);
+scale::ModeController* BuildTwoEdgesPages(const ModePageContext& context);
+scale::ModeController* BuildTwoAxesPages(const ModePageContext& context);
+scale::ModeController* BuildLevelPages(const ModePageContext& context);
+
+// `main`'s slots hold each mode's two layers (empty); this fills them through each mode's
+// builder, sets the slots' mask containers and controllers. The modes' save controls call `openSaveWindow`
 // with how many values the mode saves.
 void PopulateModeViews(MainController& main, platform::Vec2 screen, std::function<void(int values)> openSaveWindow);
 

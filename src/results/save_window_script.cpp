@@ -6,7 +6,6 @@
 #include "locale/locale_component.h"
 #include "locale/locales_api.h"
 #include "modes/main_controller.h"
-#include "modes/all_mode_controllers.h"
 #include "platform/runtime/input.h"
 #include "platform/runtime/node.h"
 #include "platform/world/bridge.h"
@@ -89,21 +88,12 @@ void SaveWindowScript::WindowOpened(int mode) {
             caption->DoLocale();
         }
     }
-    if (mode == 2 && current == 4 && main->mode4Controller) {
-        const modes::Mode4Controller& m = *main->mode4Controller;
-        SetField(inputField_Value1, m.currentValueXString);
-        SetField(inputField_Value2, m.currentValueYString);
-        FillUnits(ValueUnit(m.currentValueXString, m.currentValueIsInch));
-        filledFromMode_ = true;
-    } else if (mode == 1 && current == 2 && main->mode2Controller) {
-        const modes::Mode2Controller& m = *main->mode2Controller;
-        SetField(inputField_Value1, m.currentValueString);
-        FillUnits(ValueUnit(m.currentValueString, m.currentValueIsInch));
-        filledFromMode_ = true;
-    } else if (mode == 1 && current == 3 && main->mode3Controller) {
-        const modes::Mode3Controller& m = *main->mode3Controller;
-        SetField(inputField_Value1, m.currentValueString);
-        FillUnits(ValueUnit(m.currentValueString, m.currentValueIsInch));
+    const modes::ModeSlot* slot = main ? main->Find(current) : nullptr;
+    const scale::ModeValues shown = slot && slot->controller ? slot->controller->ValuesToSave() : scale::ModeValues{};
+    if (shown.count > 0 && shown.count == mode) {
+        SetField(inputField_Value1, shown.first);
+        if (mode == 2) SetField(inputField_Value2, shown.second);
+        FillUnits(ValueUnit(shown.first, shown.isInch));
         filledFromMode_ = true;
     } else if (!filledFromMode_ && (mode == 1 || mode == 2)) {
         // No mode's value in the fields yet: the labels show the unit in use for whatever is

@@ -1,12 +1,25 @@
 #pragma once
-// What every mode controller is to the mode switcher: a component it opens with ModeStarted.
+// What every mode controller is to the mode switcher: a component it opens with ModeStarted,
+// and to the save window: the values it would save.
+#include <string>
+
 #include "platform/runtime/component.h"
 
 namespace ruler::scale {
 
+// The values a mode shows, as the save window fills them in: `count` of them (0: the mode
+// saves nothing), as text, and the unit they were computed in.
+struct ModeValues {
+    int count = 0;
+    std::string first;
+    std::string second;
+    bool isInch = false;
+};
+
 class ModeController : public platform::Component {
 public:
     virtual void ModeStarted() {}
+    virtual ModeValues ValuesToSave() const { return {}; }
 };
 
 }  // namespace ruler::scale

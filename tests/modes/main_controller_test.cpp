@@ -46,7 +46,7 @@ TEST_F(ModeSwitchTest, StartOpensThePlainRulerWithTouchEmulationOff) {
     EXPECT_EQ(main->currentMode, 1);
     EXPECT_FALSE(platform::Input::SimulateMouseWithTouches());
     EXPECT_TRUE(main->mode1Panel->ActiveSelf());
-    EXPECT_FALSE(main->mode2Tr->ActiveSelf());
+    EXPECT_FALSE(main->Find(2)->tr->ActiveSelf());
 }
 
 TEST_F(ModeSwitchTest, VisibilityTableHoldsForEachMode) {
@@ -61,7 +61,7 @@ TEST_F(ModeSwitchTest, VisibilityTableHoldsForEachMode) {
         {4, {"mode4PanelMaskContain", "mode1PanelMask", "mode4PanelMaskContain", true, false, true, false, true}},
         {5, {"mode1PanelMask", "mode1PanelMask", "mode1PanelMask", false, true, false, true, false}},
     };
-    platform::Node* trs[] = {main->mode0Tr, nullptr, main->mode2Tr, main->mode3Tr, main->mode4Tr, main->mode5Tr};
+    platform::Node* trs[] = {main->Find(0)->tr, nullptr, main->Find(2)->tr, main->Find(3)->tr, main->Find(4)->tr, main->Find(5)->tr};
     for (const auto& c : cases) {
         main->CloseMode();
         main->SetMode(c.mode);
