@@ -42,7 +42,11 @@ void AddModePages(bool last) {
     for (const modes::ModeEntry& entry : modes::ModeTable()) {
         if (entry.tourShotLast != last) continue;
         const int mode = modes::ModeNumber(entry.mode);
-        Tour::AddPage(entry.tourShot, [mode](Scene&) { OpenMode(mode); }, 60);
+        Tour::AddPage(entry.tourShot, [mode, last](Scene&) {
+            // The pages shown last come after the card calibration, which goes first.
+            if (last && scale::CardCalibrationPage::IsOpen()) scale::CardCalibrationPage::inst->Close();
+            OpenMode(mode);
+        }, 60);
     }
 }
 

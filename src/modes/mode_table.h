@@ -25,7 +25,7 @@ struct ModeEntry;
 
 // The numbers MainController.SetMode takes and the dump's currentMode shows; 1 is the plain
 // ruler (no mode open), -1 before the switcher starts.
-enum class Mode : int { Calibration = 0, Plain = 1, Segment = 2, TwoEdges = 3, TwoAxes = 4, Level = 5 };
+enum class Mode : int { Calibration = 0, Plain = 1, Segment = 2, TwoEdges = 3, TwoAxes = 4, Level = 5, Angle = 6 };
 
 constexpr int ModeNumber(Mode mode) { return static_cast<int>(mode); }
 
@@ -57,10 +57,13 @@ struct ModeEntry {
     const char* buttonText;  // the button's text until the locale tables fill it
     const char* textKey;
     const char* tourShot;  // the name of its picture in the tour
-    // How many values its save control puts in the save window; 0: no save control.
-    int savedValues;
+    // The record kind its save control saves (1 one length, 2 two lengths, 3 an angle), as
+    // the save window and the store know it; 0: no save control.
+    int saveKind;
     // The tour shows it after every other page, so the pictures before keep their numbers.
     bool tourShotLast;
+    // Tab and Shift+Tab are the mode's own keys while it is open, not the focus ring's.
+    bool takesTab;
     scale::ModeController* (*buildPages)(const ModePageContext& context);
     // Moves and shows the strips as the mode wants them, after its layers are shown.
     void (*arrangeStrips)(const ModeSlot& slot, float canvasScale);

@@ -111,8 +111,7 @@ C* BuildSpanMode(const ModePageContext& c, const std::string& containName) {
     mode.meterTextMaskTr = white.tr;
     mode.meterTextMask = white.value;
     mode.meterCmInchMask = white.unit;
-    // The controls stay below the top strip's numbers.
-    CloseButton(*c.slot.adapt, CloseMode)->GetNode()->AddComponent<scale::BelowTopStrip>();
+    MakeCloseButton(*c.slot.adapt);
     return &mode;
 }
 
@@ -144,7 +143,7 @@ Mode4Controller* BuildTwoAxisMode(const ModePageContext& c) {
     mode.meterTextMaskYTr = widthWhite.tr;
     mode.meterTextMasky = widthWhite.value;
     mode.meterCmInchMasky = widthWhite.unit;
-    CloseButton(*c.slot.adapt, CloseMode)->GetNode()->AddComponent<scale::BelowTopStrip>();
+    MakeCloseButton(*c.slot.adapt);
     return &mode;
 }
 
@@ -301,14 +300,20 @@ scale::ModeController* BuildTwoEdgesPages(const ModePageContext& c) {
 scale::ModeController* BuildTwoAxesPages(const ModePageContext& c) { return BuildTwoAxisMode(c); }
 scale::ModeController* BuildLevelPages(const ModePageContext& c) { return BuildLevel(c); }
 
-void PopulateModeViews(MainController& main, Vec2 screen, std::function<void(int values)> openSaveWindow) {
+platform::Button* MakeCloseButton(Node& adapt) {
+    platform::Button* close = CloseButton(adapt, CloseMode);
+    close->GetNode()->AddComponent<scale::BelowTopStrip>();
+    return close;
+}
+
+void PopulateModeViews(MainController& main, Vec2 screen, std::function<void(int kind)> openSaveWindow) {
     for (ModeSlot& slot : main.slots) {
         slot.controller = slot.entry->buildPages({main, slot, screen});
-        // Beside the close control, the save control opens the save window with as many
-        // values as the mode saves.
-        if (const int values = slot.entry->savedValues; values > 0)
+        // Beside the close control, the save control opens the save window for the kind of
+        // record the mode saves.
+        if (const int kind = slot.entry->saveKind; kind > 0)
             ui::MakeRoundButton(*slot.adapt, "buttonSave", ui::kTopRight, {-60, -8}, 44, ui::IconKind::Save,
-                                [open = openSaveWindow, values] { open(values); })
+                                [open = openSaveWindow, kind] { open(kind); })
                 ->GetNode()
                 ->AddComponent<scale::BelowTopStrip>();
     }

@@ -7,10 +7,11 @@
 
 namespace ruler::scale {
 
-// The values a mode shows, as the save window fills them in: `count` of them (0: the mode
-// saves nothing), as text, and the unit they were computed in.
+// The values a mode shows, as the save window fills them in: the record kind they make (1 one
+// length, 2 two lengths, 3 an angle; 0: the mode saves nothing), as text, and the unit the
+// lengths were computed in.
 struct ModeValues {
-    int count = 0;
+    int kind = 0;
     std::string first;
     std::string second;
     bool isInch = false;
