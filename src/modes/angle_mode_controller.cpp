@@ -141,6 +141,7 @@ void AngleModeController::Place() {
     shownRadius_ = radius;
     if (pivotTr) pivotTr->SetAnchoredPosition(pivot);
     if (protractor) protractor->SetSizeDelta({2 * radius, 2 * radius});
+    if (wedge) wedge->SetSizeDelta({2 * radius, 2 * radius});
     for (int arm = 0; arm < 2; ++arm) {
         shownDegrees_[arm] = armDegrees[arm];
         shownLength_[arm] = armLength[arm];
@@ -150,10 +151,10 @@ void AngleModeController::Place() {
         }
         if (armEnds[arm]) armEnds[arm]->SetAnchoredPosition(ArmEnd(arm) - pivot);
     }
-    if (artwork) {
+    if (wedgeArtwork) {
         const double sweep = Normalized(armDegrees[1] - armDegrees[0]);
-        if (sweep <= 180) artwork->SetWedge(static_cast<float>(armDegrees[0]), static_cast<float>(sweep));
-        else artwork->SetWedge(static_cast<float>(armDegrees[1]), static_cast<float>(360 - sweep));
+        if (sweep <= 180) wedgeArtwork->SetWedge(static_cast<float>(armDegrees[0]), static_cast<float>(sweep));
+        else wedgeArtwork->SetWedge(static_cast<float>(armDegrees[1]), static_cast<float>(360 - sweep));
     }
     const std::string_view number = numberText.Format(angleDegrees, 1);
     if (number != angleText) {

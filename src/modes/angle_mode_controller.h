@@ -11,7 +11,7 @@
 
 namespace ruler::modes {
 
-class ProtractorArtwork;
+class WedgeArtwork;
 
 class AngleModeController : public MeasuringMode {
 public:
@@ -32,7 +32,8 @@ public:
     // Scene wiring.
     platform::Node* pivotTr = nullptr;  // at the pivot; the arms and the protractor hang from it
     platform::Node* protractor = nullptr;
-    std::shared_ptr<ProtractorArtwork> artwork;
+    platform::Node* wedge = nullptr;
+    std::shared_ptr<WedgeArtwork> wedgeArtwork;
     platform::Node* arms[2] = {nullptr, nullptr};
     platform::Node* armEnds[2] = {nullptr, nullptr};
     platform::Label* angleLabel = nullptr;

@@ -39,9 +39,15 @@ scale::ModeController* BuildAnglePages(const ModePageContext& c) {
     mode.mainController = &c.main;
     Node* pivot = ui::MakeNode(*c.slot.tr, "pivotTr", ui::kBottomLeft, {0, 0}, {0, 0});
     mode.pivotTr = pivot;
-    mode.artwork = std::make_shared<ProtractorArtwork>();
+    mode.wedgeArtwork = std::make_shared<WedgeArtwork>();
+    platform::Color shade = Palette::accent;
+    shade.a = 0.25f;
+    auto* wedge = ui::MakeImage(*pivot, "wedge", kAtPivot, {0, 0}, {0, 0}, shade);
+    wedge->SetSprite(mode.wedgeArtwork);
+    wedge->SetRaycastTarget(false);
+    mode.wedge = wedge->GetNode();
     auto* protractor = ui::MakeImage(*pivot, "protractor", kAtPivot, {0, 0}, {0, 0}, Palette::ink);
-    protractor->SetSprite(mode.artwork);
+    protractor->SetSprite(std::make_shared<ProtractorArtwork>());
     protractor->SetRaycastTarget(false);
     mode.protractor = protractor->GetNode();
     const char* armNames[] = {"armA", "armB"};

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/drawing/painter.h"
-#include "ui/palette.h"
 
 namespace ruler::modes {
 
@@ -31,22 +30,26 @@ void RadialBar(platform::Painter& painter, const platform::Affine& toScreen, Vec
 }
 }  // namespace
 
+void WedgeArtwork::Draw(platform::Painter& painter, const platform::Affine& toScreen, platform::Rect local,
+                        Color tint) const {
+    const float radius = local.w / 2 * 0.55f;
+    if (!(radius > 2) || !(wedgeSweep_ > 0)) return;
+    const Vec2 centre{local.x + local.w / 2, local.y + local.h / 2};
+    // A fan of thin triangles, one per degree of the sweep at most.
+    const int steps = std::max(1, static_cast<int>(std::ceil(wedgeSweep_)));
+    for (int i = 0; i < steps; ++i) {
+        const float a0 = wedgeFrom_ + wedgeSweep_ * static_cast<float>(i) / static_cast<float>(steps);
+        const float a1 = wedgeFrom_ + wedgeSweep_ * static_cast<float>(i + 1) / static_cast<float>(steps);
+        const Vec2 tri[] = {centre, OnCircle(centre, radius, a0), OnCircle(centre, radius, a1)};
+        painter.FillPolygon(toScreen, tri, 3, tint);
+    }
+}
+
 void ProtractorArtwork::Draw(platform::Painter& painter, const platform::Affine& toScreen, platform::Rect local,
                              Color tint) const {
     const float radius = local.w / 2;
     if (!(radius > 4)) return;
     const Vec2 centre{local.x + local.w / 2, local.y + local.h / 2};
-    Color wedge = ui::Palette::accent;
-    wedge.a *= 0.25f * tint.a;
-    // The wedge as a fan of thin triangles, one per degree of its sweep at most.
-    const float inner = radius * 0.55f;
-    const int steps = std::max(1, static_cast<int>(std::ceil(wedgeSweep_)));
-    for (int i = 0; i < steps && wedgeSweep_ > 0; ++i) {
-        const float a0 = wedgeFrom_ + wedgeSweep_ * static_cast<float>(i) / static_cast<float>(steps);
-        const float a1 = wedgeFrom_ + wedgeSweep_ * static_cast<float>(i + 1) / static_cast<float>(steps);
-        const Vec2 tri[] = {centre, OnCircle(centre, inner, a0), OnCircle(centre, inner, a1)};
-        painter.FillPolygon(toScreen, tri, 3, wedge);
-    }
     // The ring, as short chords, and the ticks hanging inward from it.
     const Color ink = tint;  // the image's colour
     const float line = std::max(1.0f, radius / 120);
