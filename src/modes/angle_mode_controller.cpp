@@ -132,6 +132,14 @@ void AngleModeController::LateUpdate() {
 void AngleModeController::Place() {
     angleDegrees = std::round(AngleBetween(armDegrees[0], armDegrees[1]) * 10) / 10;
     const float radius = RadiusPixels();
+    if (activeArm != shownActive_) {
+        // The arm the keys turn is drawn in the accent, the other one softer.
+        shownActive_ = activeArm;
+        for (int arm = 0; arm < 2; ++arm)
+            for (platform::Node* n : {arms[arm], armEnds[arm]})
+                if (auto* image = n ? n->GetComponent<platform::Image>() : nullptr)
+                    image->SetColor(arm == activeArm ? ui::Palette::accent : ui::Palette::inkSoft);
+    }
     const bool moved = pivot != shownPivot_ || radius != shownRadius_ ||
                        armDegrees[0] != shownDegrees_[0] || armDegrees[1] != shownDegrees_[1] ||
                        armLength[0] != shownLength_[0] || armLength[1] != shownLength_[1];

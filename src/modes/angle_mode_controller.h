@@ -66,6 +66,7 @@ private:
     double shownDegrees_[2] = {-1, -1};
     float shownLength_[2] = {-1, -1};
     float shownRadius_ = -1;
+    int shownActive_ = -1;
 };
 
 }  // namespace ruler::modes

@@ -88,6 +88,11 @@ TEST_F(AngleE2e, KeysTurnTheActiveArmAndTabSwitchesIt) {
     EXPECT_EQ(Angle(a)["armADegrees"], 358.8) << "below 0 it wraps";
     EXPECT_EQ(Angle(a)["angleText"], "62.3");
     EXPECT_EQ(a["components"]["KeyboardFocus"]["focused"], "");
+    // The active arm is the one drawn in the accent.
+    const std::string ends = "RulerView/mode6Tr/pivotTr/arm";
+    EXPECT_EQ(Node(a, ends + "AEnd")["color"], Node(b, ends + "BEnd")["color"]);
+    EXPECT_EQ(Node(a, ends + "BEnd")["color"], Node(b, ends + "AEnd")["color"]);
+    EXPECT_NE(Node(a, ends + "AEnd")["color"], Node(a, ends + "BEnd")["color"]);
 }
 
 // The reading is written the way the locale writes numbers; the protractor's radius is
