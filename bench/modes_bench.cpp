@@ -62,8 +62,8 @@ struct Sweep {
 
 ruler::platform::Component& Controller(int mode) {
     MainController& m = *MainController::inst;
-    ruler::platform::Component* c[] = {m.mode0Controller, nullptr,           m.mode2Controller,
-                                       m.mode3Controller, m.mode4Controller, m.mode5Controller};
+    ruler::platform::Component* c[] = {m.ControllerOf<ruler::scale::Mode0Controller>(), nullptr,           m.ControllerOf<ruler::modes::Mode2Controller>(),
+                                       m.ControllerOf<ruler::modes::Mode3Controller>(), m.ControllerOf<ruler::modes::Mode4Controller>(), m.ControllerOf<ruler::modes::Mode5Controller>()};
     return *c[mode];
 }
 

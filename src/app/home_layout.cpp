@@ -25,10 +25,10 @@ constexpr float kMargin = 8;      // kept free next to the strips and the screen
 constexpr float kPhoneLift = 20;
 constexpr Vec2 kPhoneGridBox{300, 330};
 
-int Rows(int columns) { return (5 + columns - 1) / columns; }
+int Rows(int columns, int buttons) { return (buttons + columns - 1) / columns; }
 float GridWidth(int columns) { return static_cast<float>(columns) * kButton.x + static_cast<float>(columns - 1) * kColumnGap; }
-float GridHeight(int columns) {
-    const int rows = Rows(columns);
+float GridHeight(int columns, int buttons) {
+    const int rows = Rows(columns, buttons);
     return static_cast<float>(rows) * kButton.y + static_cast<float>(rows - 1) * kRowGap;
 }
 float HeaderHeight(bool sidesInHeader) { return sidesInHeader ? std::max(kSwitch.y, kSide) : kSwitch.y; }
@@ -36,8 +36,8 @@ float HeaderWidth(bool sidesInHeader) { return sidesInHeader ? kSwitch.x + 2 * (
 
 // The block's size for an arrangement, margins not included. With the side buttons beside
 // the grid, the width runs from screen edge to screen edge (they sit at the edges).
-Vec2 BlockSize(int columns, bool sidesInHeader) {
-    const float gridAndHeader = GridHeight(columns) + kSwitchGap + HeaderHeight(sidesInHeader);
+Vec2 BlockSize(int columns, int buttons, bool sidesInHeader) {
+    const float gridAndHeader = GridHeight(columns, buttons) + kSwitchGap + HeaderHeight(sidesInHeader);
     if (sidesInHeader) return {std::max(GridWidth(columns), HeaderWidth(true)), gridAndHeader};
     // Centred on the middle, so twice its reach above it (the box is taller than the grid).
     return {GridWidth(columns) + 2 * (kSideInset + kSide + kColumnGap),
@@ -45,14 +45,16 @@ Vec2 BlockSize(int columns, bool sidesInHeader) {
 }
 }  // namespace
 
-HomeLayout::Arrangement HomeLayout::Choose(Space space) {
-    // In order of preference: the phone's layout first, so phones look as they always did.
-    const Arrangement options[] = {{2, false, 1}, {2, true, 1}, {3, true, 1}, {5, true, 1}, {1, true, 1}};
+HomeLayout::Arrangement HomeLayout::Choose(Space space, int buttons) {
+    // In order of preference: the phone's layout first, so phones look as they always did;
+    // the widest puts every button in one row.
+    buttons = std::max(buttons, 1);
+    const Arrangement options[] = {{2, false, 1}, {2, true, 1}, {3, true, 1}, {buttons, true, 1}, {1, true, 1}};
     const float w = space.width - 2 * kMargin, h = space.height - 2 * kMargin;
     Arrangement best = options[1];
     best.scale = 0;
     for (const Arrangement& a : options) {
-        const Vec2 size = BlockSize(a.columns, a.sidesInHeader);
+        const Vec2 size = BlockSize(a.columns, buttons, a.sidesInHeader);
         const float width = a.sidesInHeader ? size.x : size.x - 2 * kMargin;  // the phone's layout owns the edges
         if (width <= w && size.y <= h) return a;
         // Too big: how far it would have to shrink.
@@ -74,13 +76,13 @@ void HomeLayout::Layout() {
     const platform::Vec3 key{width * 100000 + height, scale, depth};
     if (!grid || !(scale > 0) || (key.x == laidOutFor_.x && key.y == laidOutFor_.y && key.z == laidOutFor_.z)) return;
     laidOutFor_ = key;
-    current_ = Choose({width / scale, (height - 2 * depth) / scale});
+    current_ = Choose({width / scale, (height - 2 * depth) / scale}, static_cast<int>(modeButtons.size()));
     Apply(current_);
 }
 
 void HomeLayout::Apply(const Arrangement& a) {
     const int columns = a.columns;
-    const float gridW = GridWidth(columns), gridH = GridHeight(columns);
+    const float gridW = GridWidth(columns), gridH = GridHeight(columns, static_cast<int>(modeButtons.size()));
     const float headerH = HeaderHeight(a.sidesInHeader);
     // The grid node is the buttons' box; the header sits above it, so the block is centred
     // by moving the grid down by half the header. The phone's layout keeps its place.

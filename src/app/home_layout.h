@@ -1,9 +1,9 @@
 #pragma once
 // Lays out the plain ruler's controls in the space between the top and bottom strips, for
-// any window and density: the five mode buttons as a grid of two columns with the unit
+// any window and density: the mode buttons as a grid of two columns with the unit
 // switch above and the settings and saved-results buttons at the sides (the phone's
 // layout); where that does not fit, the side buttons join the switch in a row above the
-// grid, and the grid reflows to three or five columns; where nothing fits, the whole block
+// grid, and the grid reflows to three columns or one row; where nothing fits, the whole block
 // is scaled down to fit. Follows every change of the screen size, the canvas scale and the
 // strips' depth.
 #include <vector>
@@ -38,7 +38,7 @@ public:
         bool sidesInHeader = false;
         float scale = 1;
     };
-    static Arrangement Choose(Space space);
+    static Arrangement Choose(Space space, int buttons);
 
 protected:
     void Start() override { Layout(); }

@@ -86,6 +86,12 @@ std::vector<Button*> KeyboardFocus::Reachable() const {
     return buttons;
 }
 
+bool KeyboardFocus::ModeTakesTab() {
+    const modes::MainController* main = modes::MainController::inst;
+    const modes::ModeEntry* open = main ? modes::FindMode(main->currentMode) : nullptr;
+    return open && open->takesTab;
+}
+
 bool KeyboardFocus::KeysAreOurs() const {
     if (!platform::AppNavigatesFocus() || platform::TextField::Focused()) return false;
     if (platform::adsdk::AdNetwork::IsFullScreenAdOpen()) return false;
@@ -104,7 +110,9 @@ void KeyboardFocus::Update() {
         const platform::Scene* scene = GetScene();
         if (!scene || !ClickReaches(*scene, *focused)) Hide();
     }
-    if (Input::GetKeyDown("Tab")) {
+    if (ModeTakesTab()) {
+        // The open mode uses Tab itself.
+    } else if (Input::GetKeyDown("Tab")) {
         Step(1);
         Take("Tab", platform::kModNone);
     } else if (Input::GetKeyDown("Tab", platform::kModShift)) {

@@ -31,6 +31,8 @@ protected:
 
 private:
     bool KeysAreOurs() const;
+    // Whether the open mode takes Tab for itself (the angle mode switches its arm with it).
+    static bool ModeTakesTab();
     void Step(int direction);
     void MoveToward(platform::Vec2 direction);
     void Show(platform::Button* button);

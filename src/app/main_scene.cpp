@@ -18,10 +18,9 @@
 #include "locale/locale_component.h"
 #include "locale/locales_custom.h"
 #include "modes/main_controller.h"
-#include "modes/all_mode_controllers.h"
+#include "modes/mode_table.h"
 #include "modes/mode_views.h"
 #include "platform/drawing/accessibility.h"
-#include "modes/sensor_mode_button.h"
 #include "platform/harness/calls.h"
 #include "platform/world/display.h"
 #include "platform/world/notify.h"
@@ -172,9 +171,9 @@ void BuildRulerView(Node& rulerView, MainController& main) {
     mode1PanelMask->SetMask(true);
 
     // Each mode's pixel-view layer sits under the strips; its interface layer comes later.
-    for (auto [field, name] : {std::pair{&main.mode0Tr, "mode0Tr"}, {&main.mode2Tr, "mode2Tr"},
-                               {&main.mode3Tr, "mode3Tr"}, {&main.mode4Tr, "mode4Tr"}, {&main.mode5Tr, "mode5Tr"}})
-        *field = ui::MakeNode(rulerView, name, ui::kStretch, {0, 0}, {0, 0});
+    for (const modes::ModeEntry& entry : modes::ModeTable())
+        main.slots.push_back({&entry, ui::MakeNode(rulerView, std::string(entry.layerName) + "Tr", ui::kStretch,
+                                                   {0, 0}, {0, 0})});
     main.mode1Panel = mode1Panel;
     main.mode1PanelMask = mode1PanelMask;
 
@@ -234,30 +233,23 @@ void BuildHomePage(Node& canvasUI, MainController& main) {
     Node* adapt = ui::MakeNode(canvasUI, "mode1AdaptPanel", ui::kStretch, {0, 0}, {0, 0});
     main.mode1AdaptPanel = adapt;
     Node* grid = ui::MakeNode(*adapt, "modeButtons", ui::kCenter, {0, 20}, {300, 330});
-    struct ModeButton {
-        const char* name;
-        ui::IconKind icon;
-        const char* text;
-        const char* key;
-        int mode;
-    } buttons[] = {{"buttonSegment", ui::IconKind::Segment, "Segment", "ruler.button.segment", 2},
-                   {"buttonTwoEdge", ui::IconKind::TwoEdge, "Two edges", "ruler.button.twoEdges", 3},
-                   {"buttonTwoAxis", ui::IconKind::TwoAxis, "Two axes", "ruler.button.twoAxes", 4},
-                   {"buttonLevel", ui::IconKind::Level, "Level", "ruler.button.level", 5},
-                   {"buttonCalibration", ui::IconKind::Calibrate, "Calibrate", "ruler.button.calibrate", 0}};
     auto* layout = adapt->AddComponent<HomeLayout>();
     layout->grid = grid;
-    for (int i = 0; i < 5; ++i) {
+    // Placed here as the phone's layout has them; HomeLayout places them again for the screen.
+    const std::vector<const modes::ModeEntry*> order = modes::HomeGridOrder();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const modes::ModeEntry& entry = *order[i];
         const float col = (i % 2 == 0 ? -1.0f : 1.0f) * 68.0f;
         const float row = 110.0f - 110.0f * static_cast<float>(i / 2);
-        const Vec2 pos = i == 4 ? Vec2{0, row} : Vec2{col, row};
-        const int mode = buttons[i].mode;
-        auto* button = ui::MakeIconButton(*grid, buttons[i].name, ui::kCenter, pos, {128, 100}, buttons[i].icon,
-                                          buttons[i].text, [mode] {
+        const bool alone = i + 1 == order.size() && i % 2 == 0;  // a short last row is centred
+        const Vec2 pos = alone ? Vec2{0, row} : Vec2{col, row};
+        const int mode = modes::ModeNumber(entry.mode);
+        auto* button = ui::MakeIconButton(*grid, entry.buttonName, ui::kCenter, pos, {128, 100}, entry.icon,
+                                          entry.buttonText, [mode] {
                                               if (MainController::inst) MainController::inst->SetMode(mode);
                                           });
-        LocalizeButtonLabel(button, buttons[i].key);
-        if (mode == 5) button->GetNode()->AddComponent<modes::SensorModeButton>();
+        LocalizeButtonLabel(button, entry.textKey);
+        if (entry.dressHomeButton) entry.dressHomeButton(*button->GetNode());
         layout->modeButtons.push_back(button->GetNode());
     }
     BuildUnitSwitch(*grid, *layout);
@@ -273,10 +265,9 @@ void BuildHomePage(Node& canvasUI, MainController& main) {
 
 // Each mode's interface layer, filled with its controls and controller.
 void BuildModePages(Node& canvasUI, MainController& main, Vec2 screen) {
-    for (auto [field, name] : {std::pair{&main.mode0TrAdapt, "mode0TrAdapt"}, {&main.mode2TrAdapt, "mode2TrAdapt"},
-                               {&main.mode3TrAdapt, "mode3TrAdapt"}, {&main.mode4TrAdapt, "mode4TrAdapt"},
-                               {&main.mode5TrAdapt, "mode5TrAdapt"}})
-        *field = ui::MakeNode(canvasUI, name, ui::kStretch, {0, 0}, {0, 0});
+    for (modes::ModeSlot& slot : main.slots)
+        slot.adapt =
+            ui::MakeNode(canvasUI, std::string(slot.entry->layerName) + "TrAdapt", ui::kStretch, {0, 0}, {0, 0});
     modes::PopulateModeViews(main, screen, [](int mode) { results::SaveWindowScript::Open(mode); });
 }
 

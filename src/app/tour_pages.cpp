@@ -5,6 +5,7 @@
 #include "app/onboarding_views.h"
 #include "app/shell_pages.h"
 #include "modes/main_controller.h"
+#include "modes/mode_table.h"
 #include "platform/runtime/scene.h"
 #include "platform/drawing/text_field.h"
 #include "platform/harness/tour.h"
@@ -35,13 +36,27 @@ void DropStartScreens(Scene& scene) {
     if (platform::Node* splash = scene.FindNode("CanvasUI/Loading")) splash->Destroy();
     if (OnboardingControlScript* intro = Intro(scene)) intro->GetNode()->Destroy();
 }
+// One picture of each mode (those shown last, or the others); opening animations run for
+// a second before the shot.
+void AddModePages(bool last) {
+    for (const modes::ModeEntry& entry : modes::ModeTable()) {
+        if (entry.tourShotLast != last) continue;
+        const int mode = modes::ModeNumber(entry.mode);
+        Tour::AddPage(entry.tourShot, [mode, last](Scene&) {
+            // The pages shown last come after the card calibration, which goes first.
+            if (last && scale::CardCalibrationPage::IsOpen()) scale::CardCalibrationPage::inst->Close();
+            OpenMode(mode);
+        }, 60);
+    }
+}
+
 // The save window over the two-axis mode, filled, then two saved results listed and one
 // row's deletion asked for.
 void AddResultsPages() {
     using results::SaveWindowScript;
     using results::SavedResultsPageScript;
     Tour::AddPage("save-window", [](Scene&) {
-        OpenMode(4);
+        OpenMode(modes::ModeNumber(modes::Mode::TwoAxes));
         SaveWindowScript::Open(2);
         if (SaveWindowScript* w = SaveWindowScript::inst)
             if (platform::TextField* name = w->inputField_Name.get()) name->SetText("Window frame");
@@ -51,7 +66,7 @@ void AddResultsPages() {
         if (!w) return;
         w->SaveResult();
         w->Close();
-        OpenMode(2);
+        OpenMode(modes::ModeNumber(modes::Mode::Segment));
         SaveWindowScript::Open(1);
         if (platform::TextField* name = w->inputField_Name.get()) name->SetText("Desk");
         w->SaveResult();
@@ -78,12 +93,7 @@ void RegisterTourPages() {
         DropStartScreens(scene);
         if (MainController::inst) MainController::inst->CloseMode();
     });
-    // Opening animations run for a second before the shot.
-    Tour::AddPage("calibration", [](Scene&) { OpenMode(0); }, 60);
-    Tour::AddPage("segment", [](Scene&) { OpenMode(2); }, 60);
-    Tour::AddPage("two-edge", [](Scene&) { OpenMode(3); }, 60);
-    Tour::AddPage("two-axis", [](Scene&) { OpenMode(4); }, 60);
-    Tour::AddPage("level", [](Scene&) { OpenMode(5); }, 60);
+    AddModePages(false);
     AddResultsPages();
     Tour::AddPage("settings", [](Scene&) {
         CloseResultsPages();
@@ -116,6 +126,7 @@ void RegisterTourPages() {
         OpenMode(0);
         scale::CardCalibrationPage::TryToOpen();
     }, 60);
+    AddModePages(true);
 }
 
 }  // namespace ruler::app

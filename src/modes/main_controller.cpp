@@ -1,6 +1,6 @@
 #include "modes/main_controller.h"
 
-#include "modes/all_mode_controllers.h"
+#include "modes/strip_arrangements.h"
 #include "platform/drawing/accessibility.h"
 #include "platform/runtime/input.h"
 #include "platform/runtime/state_writer.h"
@@ -32,7 +32,9 @@ void MainController::Awake() {
     // The calibration pieces below the switcher reach it through their hooks.
     scale::Mode0Controller::switcherToasts = [] { return inst ? inst->androidToastControllerScript : nullptr; };
     scale::CardCalibrationPage::modesTouchesHeld = [] { return inst ? &inst->savewindowIsOpen : nullptr; };
-    scale::CardCalibrationPage::calibrationMode = [] { return inst ? inst->mode0Controller : nullptr; };
+    scale::CardCalibrationPage::calibrationMode = [] {
+        return inst ? inst->ControllerOf<scale::Mode0Controller>() : nullptr;
+    };
     // The modes handle touches and the pointer separately: a finger must not also move the pointer.
     platform::Input::SetSimulateMouseWithTouches(false);
 }
@@ -42,89 +44,40 @@ void MainController::Start() {
     CloseMode();
 }
 
-void MainController::OpenMeasuringPanel(int mode, Node* tr, Node* trAdapt, Node* maskContain) {
-    RulerCanvas* r = RulerCanvas::inst;
-    currentMode = mode;
-    Show(mode1Panel, false);
-    Show(mode1AdaptPanel, false);
-    Show(tr, true);
-    Show(trAdapt, true);
-    if (r) {
-        MoveInto(r->numbersTopWhiteParent, maskContain);
-        MoveInto(r->numbersBottomWhiteParent, maskContain);
-        Show(r->numbersLeftWhiteParent, false);
-    }
+ModeSlot* MainController::Find(Mode mode) {
+    for (ModeSlot& s : slots)
+        if (s.entry && s.entry->mode == mode) return &s;
+    return nullptr;
+}
+
+const ModeSlot* MainController::Find(int number) const {
+    for (const ModeSlot& s : slots)
+        if (s.entry && ModeNumber(s.entry->mode) == number) return &s;
+    return nullptr;
 }
 
 void MainController::SetMode(int mode) {
     if (onModeChosen) onModeChosen();
     // The measurement shown before is gone; a mode that shows one says it again.
     platform::Accessibility::SetMeasurement({});
-    RulerCanvas* r = RulerCanvas::inst;
-    switch (mode) {
-        case 0: {
-            currentMode = 0;
-            Show(mode1Panel, false);
-            Show(mode1AdaptPanel, false);
-            Show(mode0Tr, true);
-            Show(mode0TrAdapt, true);
-            if (mode0Controller) mode0Controller->ModeStarted();
-            const float shift = 70.0f * (canvasUI ? canvasUI->CanvasScale() : 1.0f);
-            if (r) {
-                if (r->numbersTopDarkParent) r->numbersTopDarkParent->SetAnchoredPosition({shift, 0});
-                if (r->numbersBottomDarkParent) r->numbersBottomDarkParent->SetAnchoredPosition({shift, 0});
-            }
-            break;
-        }
-        case 2:
-            OpenMeasuringPanel(2, mode2Tr, mode2TrAdapt, mode2PanelMaskContain);
-            if (mode2Controller) mode2Controller->ModeStarted();
-            break;
-        case 3:
-            OpenMeasuringPanel(3, mode3Tr, mode3TrAdapt, mode3PanelMaskContain);
-            if (mode3Controller) mode3Controller->ModeStarted();
-            break;
-        case 4:
-            currentMode = 4;
-            Show(mode1Panel, false);
-            Show(mode1AdaptPanel, false);
-            Show(mode4Tr, true);
-            Show(mode4TrAdapt, true);
-            if (r) {
-                MoveInto(r->numbersTopWhiteParent, mode4PanelMaskContain);
-                MoveInto(r->numbersLeftWhiteParent, mode4PanelMaskContain);
-                Show(r->numbersLeftDarkParent, true);
-                Show(r->numbersLeftWhiteParent, true);
-                Show(r->numbersBottomWhiteParent, false);
-                Show(r->numbersBottomDarkParent, false);
-            }
-            // The labels reading 1 would sit where the two strips meet.
-            if (!RulerCanvas::isInch) SetFirstLabelsShown(false);
-            if (mode4Controller) mode4Controller->ModeStarted();
-            break;
-        case 5:
-            currentMode = 5;
-            Show(mode1Panel, false);
-            Show(mode1AdaptPanel, false);
-            Show(mode5Tr, true);
-            Show(mode5TrAdapt, true);
-            if (r) {
-                Show(r->numbersTopDarkParent, false);
-                Show(r->numbersLeftDarkParent, false);
-            }
-            if (mode5Controller) mode5Controller->ModeStarted();
-            break;
-        default:
-            break;  // 1 and unknown numbers open nothing; the scale is still refreshed
+    // The plain ruler and unknown numbers open nothing; the scale is still refreshed.
+    if (const ModeSlot* slot = Find(mode)) {
+        currentMode = mode;
+        Show(mode1Panel, false);
+        Show(mode1AdaptPanel, false);
+        Show(slot->tr, true);
+        Show(slot->adapt, true);
+        slot->entry->arrangeStrips(*slot, canvasUI ? canvasUI->CanvasScale() : 1.0f);
+        if (slot->controller) slot->controller->ModeStarted();
     }
     RulerCanvas::UpdateRulerValues();
     RulerCanvas::UpdateRulerView();
 }
 
 void MainController::CloseMode() {
-    currentMode = 1;
-    for (Node* n : {mode0Tr, mode2Tr, mode3Tr, mode4Tr, mode5Tr}) Show(n, false);
-    for (Node* n : {mode0TrAdapt, mode2TrAdapt, mode3TrAdapt, mode4TrAdapt, mode5TrAdapt}) Show(n, false);
+    currentMode = ModeNumber(Mode::Plain);
+    for (const ModeSlot& s : slots) Show(s.tr, false);
+    for (const ModeSlot& s : slots) Show(s.adapt, false);
     RulerCanvas* r = RulerCanvas::inst;
     if (r) {
         if (r->numbersTopDarkParent) r->numbersTopDarkParent->SetAnchoredPosition({0, 0});
@@ -146,16 +99,9 @@ void MainController::CloseMode() {
 }
 
 void MainController::LeaveMode() {
-    if (currentMode == 0 && mode0Controller) mode0Controller->Exit();
+    if (currentMode == ModeNumber(Mode::Calibration))
+        if (auto* calibration = ControllerOf<scale::Mode0Controller>()) calibration->Exit();
     CloseMode();
-}
-
-void MainController::SetFirstLabelsShown(bool shown) {
-    RulerCanvas* r = RulerCanvas::inst;
-    if (!r) return;
-    // Strips without labels yet (the ruler may start after this component) are skipped.
-    for (auto* list : {&r->numbersTopWhite, &r->numbersTopDark, &r->numbersLeftWhite, &r->numbersLeftDark})
-        if (!list->empty() && list->front().text) list->front().text->SetEnabled(shown);
 }
 
 void MainController::WriteStatics(platform::StateWriter& w) {

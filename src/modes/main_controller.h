@@ -3,20 +3,14 @@
 // each mode's view nodes, handing the ruler's white number strips to the active mode's mask,
 // starting the mode, and refreshing the scale after each change.
 #include <functional>
+#include <vector>
 
+#include "modes/mode_table.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/node.h"
-
-namespace ruler::scale {
-class Mode0Controller;
-}
+#include "ruler/mode_controller_base.h"
 
 namespace ruler::modes {
-
-class Mode2Controller;
-class Mode3Controller;
-class Mode4Controller;
-class Mode5Controller;
 
 class MainController : public platform::Component {
 public:
@@ -43,20 +37,21 @@ public:
     std::function<void()> onStarted;
     // Raised as a mode is asked for, before it opens: the app may show an interstitial ad.
     std::function<void()> onModeChosen;
-    platform::Node *mode0Tr = nullptr, *mode0TrAdapt = nullptr;
-    platform::Node *mode2Tr = nullptr, *mode2TrAdapt = nullptr;
-    platform::Node *mode3Tr = nullptr, *mode3TrAdapt = nullptr;
-    platform::Node *mode4Tr = nullptr, *mode4TrAdapt = nullptr;
-    platform::Node *mode5Tr = nullptr, *mode5TrAdapt = nullptr;
+    // The plain ruler's panels and the mask its white numbers ride in.
     platform::Node *mode1Panel = nullptr, *mode1AdaptPanel = nullptr;
     platform::Node* mode1PanelMask = nullptr;
-    platform::Node *mode2PanelMaskContain = nullptr, *mode3PanelMaskContain = nullptr,
-                   *mode4PanelMaskContain = nullptr;
-    scale::Mode0Controller* mode0Controller = nullptr;
-    Mode2Controller* mode2Controller = nullptr;
-    Mode3Controller* mode3Controller = nullptr;
-    Mode4Controller* mode4Controller = nullptr;
-    Mode5Controller* mode5Controller = nullptr;
+    // Every mode of the table, in its order (the app creates the layers).
+    std::vector<ModeSlot> slots;
+
+    ModeSlot* Find(Mode mode);
+    const ModeSlot* Find(int number) const;
+    // The controller of the first mode that has one of class C.
+    template <class C>
+    C* ControllerOf() const {
+        for (const ModeSlot& s : slots)
+            if (auto* c = dynamic_cast<C*>(s.controller)) return c;
+        return nullptr;
+    }
 
     static void WriteStatics(platform::StateWriter& w);
 
@@ -64,9 +59,6 @@ protected:
     void Awake() override;
     void Start() override;
 
-private:
-    void OpenMeasuringPanel(int mode, platform::Node* tr, platform::Node* trAdapt, platform::Node* maskContain);
-    static void SetFirstLabelsShown(bool shown);
 };
 
 }  // namespace ruler::modes

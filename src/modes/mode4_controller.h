@@ -18,6 +18,9 @@ public:
 
     // Resets the rectangle to the whole screen; it eases to (W/10, H/10)-(2W/3, 4H/5).
     void ModeStarted() override;
+    scale::ModeValues ValuesToSave() const override {
+        return {2, currentValueXString, currentValueYString, currentValueIsInch};
+    }
 
     // Scene wiring.
     platform::Node* panelMask = nullptr;

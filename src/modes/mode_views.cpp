@@ -122,13 +122,16 @@ void CloseMode() {
 
 // Segment and two-edge modes: dark label, then the span over it with the white copies.
 template <class C>
-void BuildSpanMode(MainController& main, Node& modeTr, C& mode, const std::string& containName, Vec2 screen,
-                   Node*& mainContain) {
+C* BuildSpanMode(const ModePageContext& c, const std::string& containName) {
+    MainController& main = c.main;
+    Node& modeTr = *c.slot.tr;
+    C& mode = *modeTr.AddComponent<C>();
+    const Vec2 screen = c.screen;
     const ValueLabel dark = MakeValueLabel(modeTr, "meterTextTr", "meterText", "meterCmInch", Palette::ink);
     const Panel panel = MakeSpanPanel(modeTr, containName, screen);
     const ValueLabel white =
         MakeValueLabel(*panel.contain, "meterTextMaskTr", "meterTextMask", "meterCmInchMask", Palette::white);
-    mainContain = panel.contain;
+    c.slot.maskContain = panel.contain;
     mode.mainController = &main;
     mode.panelMask = panel.mask;
     mode.panelMaskContain = panel.contain;
@@ -138,9 +141,15 @@ void BuildSpanMode(MainController& main, Node& modeTr, C& mode, const std::strin
     mode.meterTextMaskTr = white.tr;
     mode.meterTextMask = white.value;
     mode.meterCmInchMask = white.unit;
+    MakeCloseButton(*c.slot.adapt);
+    return &mode;
 }
 
-void BuildTwoAxisMode(MainController& main, Node& modeTr, Mode4Controller& mode, Vec2 screen) {
+Mode4Controller* BuildTwoAxisMode(const ModePageContext& c) {
+    MainController& main = c.main;
+    Node& modeTr = *c.slot.tr;
+    Mode4Controller& mode = *modeTr.AddComponent<Mode4Controller>();
+    const Vec2 screen = c.screen;
     const ValueLabel height = MakeValueLabel(modeTr, "meterTextTr", "meterText", "meterCmInch", Palette::ink);
     const ValueLabel width = MakeValueLabel(modeTr, "meterTextYTr", "meterTexty", "meterCmInchy", Palette::ink);
     const Panel panel = MakeRectPanel(modeTr, "mode4PanelMaskContain", screen);
@@ -148,7 +157,7 @@ void BuildTwoAxisMode(MainController& main, Node& modeTr, Mode4Controller& mode,
         MakeValueLabel(*panel.contain, "meterTextMaskTr", "meterTextMask", "meterCmInchMask", Palette::white);
     const ValueLabel widthWhite =
         MakeValueLabel(*panel.contain, "meterTextMaskYTr", "meterTextMasky", "meterCmInchMasky", Palette::white);
-    main.mode4PanelMaskContain = panel.contain;
+    c.slot.maskContain = panel.contain;
     mode.mainController = &main;
     mode.panelMask = panel.mask;
     mode.panelMaskContain = panel.contain;
@@ -164,10 +173,14 @@ void BuildTwoAxisMode(MainController& main, Node& modeTr, Mode4Controller& mode,
     mode.meterTextMaskYTr = widthWhite.tr;
     mode.meterTextMasky = widthWhite.value;
     mode.meterCmInchMasky = widthWhite.unit;
+    MakeCloseButton(*c.slot.adapt);
+    return &mode;
 }
 
 // Calibration: the factor in the middle with a hint, save and reset below it.
-void BuildCalibration(Node& adapt, scale::Mode0Controller& mode) {
+scale::Mode0Controller* BuildCalibration(const ModePageContext& c) {
+    Node& adapt = *c.slot.adapt;
+    scale::Mode0Controller& mode = *c.slot.tr->AddComponent<scale::Mode0Controller>();
     auto* factor = ui::MakeLabel(adapt, "meterCorrection", ui::kCenter, {0, 60}, {300, 64}, "", 44, Palette::ink);
     factor->SetBold(true);
     mode.meterCorrection = factor;
@@ -188,6 +201,7 @@ void BuildCalibration(Node& adapt, scale::Mode0Controller& mode) {
         m->Exit();
         CloseMode();
     });
+    return m;
 }
 
 Node* Disc(Node& parent, const std::string& name, Vec2 pos, float radius, Color color) {
@@ -221,7 +235,10 @@ Node* Tube(Node& parent, const std::string& name, Vec2 pos, float rotation, floa
 // The level: x tube above the dial, y tube beside it (its x axis pointing up, so a
 // negative offset moves the bubble down), the readings under the dial. Its layout places
 // the block and the hint on the screen.
-LevelLayout* BuildLevel(Node& modeTr, Node& adapt, Mode5Controller& mode) {
+Mode5Controller* BuildLevel(const ModePageContext& c) {
+    Node& modeTr = *c.slot.tr;
+    Node& adapt = *c.slot.adapt;
+    Mode5Controller& mode = *modeTr.AddComponent<Mode5Controller>();
     constexpr float kBubble = 24;              // bubble radius
     constexpr float kTravel = 120;             // tube offset at one unit of acceleration
     constexpr float kDial = 90 + kBubble + 6;  // the circular bubble travels 90 pixels per unit
@@ -281,7 +298,9 @@ LevelLayout* BuildLevel(Node& modeTr, Node& adapt, Mode5Controller& mode) {
     Localize(hint, "level.hint");
     mode.hint = hint->GetNode()->GetComponent<locale::LocaleComponent>();
     layout->hint = hint;
-    return layout;
+    // The level shows no top strip (its layout keeps clear of the close control).
+    layout->close = CloseButton(adapt, CloseMode)->GetNode();
+    return &mode;
 }
 
 // The measuring layers draw over the dark number strips: a shaded panel covers the dark
@@ -289,7 +308,8 @@ LevelLayout* BuildLevel(Node& modeTr, Node& adapt, Mode5Controller& mode) {
 void LayerOverDarkStrips(MainController& main) {
     const scale::RulerCanvas* ruler = scale::RulerCanvas::inst;
     if (!ruler) return;
-    for (Node* tr : {main.mode0Tr, main.mode2Tr, main.mode3Tr, main.mode4Tr, main.mode5Tr}) {
+    for (const ModeSlot& slot : main.slots) {
+        Node* tr = slot.tr;
         int last = -1;
         for (Node* strip : {ruler->numbersTopDarkParent, ruler->numbersBottomDarkParent, ruler->numbersLeftDarkParent})
             if (strip && strip->Parent() == tr->Parent()) last = std::max(last, strip->SiblingIndex());
@@ -300,36 +320,33 @@ void LayerOverDarkStrips(MainController& main) {
 
 }  // namespace
 
-void PopulateModeViews(MainController& main, Vec2 screen, std::function<void(int values)> openSaveWindow) {
-    auto* mode0 = main.mode0Tr->AddComponent<scale::Mode0Controller>();
-    auto* mode2 = main.mode2Tr->AddComponent<Mode2Controller>();
-    auto* mode3 = main.mode3Tr->AddComponent<Mode3Controller>();
-    auto* mode4 = main.mode4Tr->AddComponent<Mode4Controller>();
-    auto* mode5 = main.mode5Tr->AddComponent<Mode5Controller>();
-    main.mode0Controller = mode0;
-    main.mode2Controller = mode2;
-    main.mode3Controller = mode3;
-    main.mode4Controller = mode4;
-    main.mode5Controller = mode5;
+scale::ModeController* BuildCalibrationPages(const ModePageContext& c) { return BuildCalibration(c); }
+scale::ModeController* BuildSegmentPages(const ModePageContext& c) {
+    return BuildSpanMode<Mode2Controller>(c, "mode2PanelMaskContain");
+}
+scale::ModeController* BuildTwoEdgesPages(const ModePageContext& c) {
+    return BuildSpanMode<Mode3Controller>(c, "mode3PanelMaskContain");
+}
+scale::ModeController* BuildTwoAxesPages(const ModePageContext& c) { return BuildTwoAxisMode(c); }
+scale::ModeController* BuildLevelPages(const ModePageContext& c) { return BuildLevel(c); }
 
-    BuildCalibration(*main.mode0TrAdapt, *mode0);
-    BuildSpanMode(main, *main.mode2Tr, *mode2, "mode2PanelMaskContain", screen, main.mode2PanelMaskContain);
-    BuildSpanMode(main, *main.mode3Tr, *mode3, "mode3PanelMaskContain", screen, main.mode3PanelMaskContain);
-    BuildTwoAxisMode(main, *main.mode4Tr, *mode4, screen);
-    LevelLayout* levelLayout = BuildLevel(*main.mode5Tr, *main.mode5TrAdapt, *mode5);
-    // The level shows no top strip (its layout keeps clear of the close control); the
-    // measuring modes keep their controls below the top strip's numbers.
-    levelLayout->close = CloseButton(*main.mode5TrAdapt, CloseMode)->GetNode();
-    for (Node* adapt : {main.mode2TrAdapt, main.mode3TrAdapt, main.mode4TrAdapt})
-        CloseButton(*adapt, CloseMode)->GetNode()->AddComponent<scale::BelowTopStrip>();
-    // Beside the close control, the save control opens the save window: one value in the
-    // segment and two-edge modes, width and height in the two-axis mode.
-    for (const auto& [adapt, valueCount] :
-         {std::pair{main.mode2TrAdapt, 1}, {main.mode3TrAdapt, 1}, {main.mode4TrAdapt, 2}})
-        ui::MakeRoundButton(*adapt, "buttonSave", ui::kTopRight, {-60, -8}, 44, ui::IconKind::Save,
-                            [open = openSaveWindow, values = valueCount] { open(values); })
-            ->GetNode()
-            ->AddComponent<scale::BelowTopStrip>();
+platform::Button* MakeCloseButton(Node& adapt) {
+    platform::Button* close = CloseButton(adapt, CloseMode);
+    close->GetNode()->AddComponent<scale::BelowTopStrip>();
+    return close;
+}
+
+void PopulateModeViews(MainController& main, Vec2 screen, std::function<void(int kind)> openSaveWindow) {
+    for (ModeSlot& slot : main.slots) {
+        slot.controller = slot.entry->buildPages({main, slot, screen});
+        // Beside the close control, the save control opens the save window for the kind of
+        // record the mode saves.
+        if (const int kind = slot.entry->saveKind; kind > 0)
+            ui::MakeRoundButton(*slot.adapt, "buttonSave", ui::kTopRight, {-60, -8}, 44, ui::IconKind::Save,
+                                [open = openSaveWindow, kind] { open(kind); })
+                ->GetNode()
+                ->AddComponent<scale::BelowTopStrip>();
+    }
     LayerOverDarkStrips(main);
 }
 

@@ -12,6 +12,7 @@ namespace ruler::modes {
 class SpanMode : public MeasuringMode {
 public:
     SpanMode();
+    scale::ModeValues ValuesToSave() const override { return {1, currentValueString, {}, currentValueIsInch}; }
 
     // Scene wiring.
     platform::Node* panelMask = nullptr;

@@ -9,7 +9,10 @@
 namespace ruler::results {
 namespace {
 
-const char* UnitCode(bool isCm) { return isCm ? "cm" : "in"; }
+const char* UnitCode(const ExportedResult& r) {
+    if (r.kind == SaveControllerScript::kKindAngle) return "deg";
+    return r.isCm ? "cm" : "in";
+}
 
 std::string CsvField(const std::string& s) {
     if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
@@ -42,7 +45,7 @@ std::string Table(const std::vector<ExportedResult>& rows, char separator, const
     out += lineEnd;
     for (const ExportedResult& r : rows) {
         const std::string cells[] = {std::to_string(r.id), r.name, std::to_string(r.kind), r.value, r.value2,
-                                     UnitCode(r.isCm)};
+                                     UnitCode(r)};
         for (std::size_t i = 0; i < std::size(cells); ++i) {
             if (i > 0) out += separator;
             out += field(cells[i]);
@@ -64,7 +67,7 @@ std::vector<ExportedResult> ReadSavedResults(const SaveControllerScript& store) 
         ExportedResult row;
         row.id = id;
         row.kind = kind;
-        if (kind == SaveControllerScript::kKindSingle) {
+        if (kind == SaveControllerScript::kKindSingle || kind == SaveControllerScript::kKindAngle) {
             RulerResult r;
             if (!store.LoadRulerResult(id, r)) continue;
             row.name = r.name;

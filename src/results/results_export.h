@@ -13,7 +13,7 @@ class SaveControllerScript;
 struct ExportedResult {
     int id = 0;
     std::string name;
-    int kind = 0;  // the stored record kind: 1 one value, 2 two values
+    int kind = 0;  // the stored record kind: 1 one value, 2 two values, 3 an angle (unit deg)
     std::string value;
     std::string value2;  // empty for one-value results
     bool isCm = true;

@@ -105,7 +105,7 @@ std::optional<int> SaveControllerScript::NextId() {
 
 bool SaveControllerScript::Holds(int id) const {
     const int kind = LoadRulerResultMode(id);
-    return (kind == kKindSingle || kind == kKindPair) && Prefs::HasKey(TextKey(id));
+    return IsKnownKind(kind) && Prefs::HasKey(TextKey(id));
 }
 
 std::optional<int> SaveControllerScript::Store(int kind, const std::string& text) {
@@ -154,6 +154,13 @@ std::optional<int> SaveControllerScript::SaveRulerResultMode2(std::string_view n
     rulerResultMode2.value2 = ValidUtf8(value2);
     rulerResultMode2.isCm = iscm;
     return Store(kKindPair, RecordJson(rulerResultMode2));
+}
+
+std::optional<int> SaveControllerScript::SaveAngleResult(std::string_view name, std::string_view value) {
+    angleResult.name = ValidUtf8(name);
+    angleResult.value = ValidUtf8(value);
+    angleResult.isCm = false;
+    return Store(kKindAngle, RecordJson(angleResult));
 }
 
 int SaveControllerScript::LoadRulerResultMode(int id) const { return Prefs::GetInt(KindKey(id), 0); }
@@ -214,7 +221,7 @@ std::vector<SaveControllerScript::StoredResult> SaveControllerScript::ReadStored
 int SaveControllerScript::StoredResultCount() {
     std::vector<int> kinds, texts;
     for (const platform::PrefEntry& e : Prefs::All()) {
-        if (e.type == platform::PrefType::Int && (e.intValue == kKindSingle || e.intValue == kKindPair)) {
+        if (e.type == platform::PrefType::Int && IsKnownKind(e.intValue)) {
             if (const std::optional<int> id = KindKeyId(e.key)) kinds.push_back(*id);
         } else if (e.type == platform::PrefType::String && e.key.starts_with(kIdPrefix)) {
             if (const std::optional<int> id = KindKeyId(e.key + "m")) texts.push_back(*id);
@@ -231,6 +238,7 @@ namespace {
 const platform::ScriptSurface kSaveControllerScriptSurface = platform::ScriptSurface("SaveControllerScript")
     .Op("SaveRulerResult", &SaveControllerScript::SaveRulerResult)
     .Op("SaveRulerResultMode2", &SaveControllerScript::SaveRulerResultMode2)
+    .Op("SaveAngleResult", &SaveControllerScript::SaveAngleResult)
     .Op("LoadRulerResultMode", &SaveControllerScript::LoadRulerResultMode)
     .Field("savedResultCount", &SaveControllerScript::savedResultCount);
 }  // namespace

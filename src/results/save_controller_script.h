@@ -1,7 +1,8 @@
 #pragma once
 // The result store: each saved result takes the next number of an ever-growing counter
 // ("savres_c") and lives under two preferences keys made from it, its record kind
-// ("savres_id" + id + "m": 1 one value, 2 two values) and its JSON text ("savres_id" + id).
+// ("savres_id" + id + "m": 1 one value, 2 two values, 3 an angle in degrees) and its JSON
+// text ("savres_id" + id).
 // Numbers are never handed out twice, not even by two processes on one store; a deletion
 // leaves a gap. A save's writes are committed together and the commit is synced before it
 // returns, so a save that returned survives a killed process and a power cut.
@@ -24,6 +25,9 @@ public:
     static inline SaveControllerScript* inst = nullptr;  // the one created last
     static constexpr int kKindSingle = 1;
     static constexpr int kKindPair = 2;
+    static constexpr int kKindAngle = 3;
+    // Whether `kind` is one the store writes and the page shows.
+    static constexpr bool IsKnownKind(long long kind) { return kind == kKindSingle || kind == kKindPair || kind == kKindAngle; }
 
     ~SaveControllerScript() override;
     const char* ClassName() const override { return "SaveControllerScript"; }
@@ -37,6 +41,8 @@ public:
     std::optional<int> SaveRulerResult(std::string_view name, std::string_view value, bool iscm);
     std::optional<int> SaveRulerResultMode2(std::string_view name, std::string_view value, std::string_view value2,
                                             bool iscm);
+    // An angle: its value is the reading in degrees as the save window held it (no unit).
+    std::optional<int> SaveAngleResult(std::string_view name, std::string_view value);
 
     // The record kind stored for id; 0 when there is none.
     int LoadRulerResultMode(int id) const;
@@ -48,7 +54,7 @@ public:
     // Ids below `count` that have a kind key, highest first. Found from the stored keys, so
     // the cost follows what is stored, not how far the counter has run.
     static std::vector<int> StoredIds(int count);
-    // How many results the store holds: ids with a kind of 1 or 2 and a text.
+    // How many results the store holds: ids with a known kind and a text.
     static int StoredResultCount();
     // The stored counter; a negative one, or one at the largest int (which no save can take
     // further), reads as absent (0).
@@ -77,6 +83,7 @@ public:
     // One record object per kind, reused for every save.
     RulerResult rulerResult;
     RulerResultMode2 rulerResultMode2;
+    RulerResult angleResult;  // isCm unused
 
 protected:
     void Awake() override;
@@ -86,7 +93,7 @@ private:
     // The id the next save takes, or nullopt (logged) when the counter cannot advance; inside
     // the save's transaction.
     std::optional<int> NextId();
-    // Whether id holds a result: a kind key of 1 or 2 and a text key.
+    // Whether id holds a result: a known kind key and a text key.
     bool Holds(int id) const;
     std::optional<int> Store(int kind, const std::string& text);
     template <class Record>

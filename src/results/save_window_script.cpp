@@ -6,7 +6,6 @@
 #include "locale/locale_component.h"
 #include "locale/locales_api.h"
 #include "modes/main_controller.h"
-#include "modes/all_mode_controllers.h"
 #include "platform/runtime/input.h"
 #include "platform/runtime/node.h"
 #include "platform/world/bridge.h"
@@ -80,6 +79,17 @@ void SaveWindowScript::WindowOpened(int mode) {
     isOpen_ = true;
     savemode = mode;
     const int current = main ? main->currentMode : -1;
+    if (mode == 3) {
+        // An angle: one value, in degrees whatever the ruler's unit.
+        if (platform::Node* row = value2Row.get()) row->SetActive(false);
+        if (platform::Node* box = card.get(); box && oneValueHeight > 0)
+            box->SetSizeDelta({box->SizeDelta().x, oneValueHeight});
+        if (locale::LocaleComponent* caption = value1Caption.get()) {
+            caption->key = "saveWindow.angle";
+            caption->DoLocale();
+        }
+        if (platform::Label* l = cminch.get()) l->SetText("\u00B0");
+    }
     if (mode == 2 || mode == 1) {
         if (platform::Node* row = value2Row.get()) row->SetActive(mode == 2);
         if (platform::Node* box = card.get(); box && oneValueHeight > 0 && twoValueHeight > 0)
@@ -89,26 +99,23 @@ void SaveWindowScript::WindowOpened(int mode) {
             caption->DoLocale();
         }
     }
-    if (mode == 2 && current == 4 && main->mode4Controller) {
-        const modes::Mode4Controller& m = *main->mode4Controller;
-        SetField(inputField_Value1, m.currentValueXString);
-        SetField(inputField_Value2, m.currentValueYString);
-        FillUnits(ValueUnit(m.currentValueXString, m.currentValueIsInch));
-        filledFromMode_ = true;
-    } else if (mode == 1 && current == 2 && main->mode2Controller) {
-        const modes::Mode2Controller& m = *main->mode2Controller;
-        SetField(inputField_Value1, m.currentValueString);
-        FillUnits(ValueUnit(m.currentValueString, m.currentValueIsInch));
-        filledFromMode_ = true;
-    } else if (mode == 1 && current == 3 && main->mode3Controller) {
-        const modes::Mode3Controller& m = *main->mode3Controller;
-        SetField(inputField_Value1, m.currentValueString);
-        FillUnits(ValueUnit(m.currentValueString, m.currentValueIsInch));
-        filledFromMode_ = true;
+    const modes::ModeSlot* slot = main ? main->Find(current) : nullptr;
+    const scale::ModeValues shown = slot && slot->controller ? slot->controller->ValuesToSave() : scale::ModeValues{};
+    if (shown.kind > 0 && shown.kind == mode) {
+        SetField(inputField_Value1, shown.first);
+        if (mode == 2) SetField(inputField_Value2, shown.second);
+        // An angle's unit label is set above; lengths keep the unit they were measured in.
+        if (mode != 3) {
+            FillUnits(ValueUnit(shown.first, shown.isInch));
+            filledFromMode_ = true;
+        }
     } else if (!filledFromMode_ && (mode == 1 || mode == 2)) {
         // No mode's value in the fields yet: the labels show the unit in use for whatever is
         // typed, on every opening until a mode fills them.
         FillUnits(RulerCanvas::isInch);
+    } else if (mode == 1 || mode == 2) {
+        // The labels may show an angle's unit from an earlier opening: back to the kept one.
+        FillUnits(isValueInch);
     }
 }
 
@@ -133,6 +140,17 @@ bool SaveWindowScript::Store() {
         }
         const auto& r = store->rulerResultMode2;
         ShowResultToast(mainController, Saved() + ": " + r.name + " (" + r.value + ", " + r.value2 + ")");
+        return true;
+    }
+    if (savemode == 3) {
+        if (label.empty()) NameMissing();
+        if (first.empty() || label.empty()) return false;
+        if (!store->SaveAngleResult(label, first)) {
+            SaveRefused(*store);
+            return false;
+        }
+        const auto& r = store->angleResult;
+        ShowResultToast(mainController, Saved() + ": " + r.name + " " + r.value + "\u00B0");
         return true;
     }
     if (savemode == 1) {

@@ -108,7 +108,7 @@ void SavedResultsPageScript::ReadEntries() {
     std::vector<SaveControllerScript::StoredResult> stored = SaveControllerScript::ReadStoredResults(count);
     entries_.reserve(stored.size());
     for (SaveControllerScript::StoredResult& r : stored) {
-        if (r.kind != SaveControllerScript::kKindSingle && r.kind != SaveControllerScript::kKindPair) {
+        if (!SaveControllerScript::IsKnownKind(r.kind)) {
             Log::Debug("[SavedResultsPageScript] result " + std::to_string(r.id) + " has the unknown kind " +
                        std::to_string(r.kind) + "; not shown");
         } else if (r.text.empty()) {
@@ -125,7 +125,14 @@ void SavedResultsPageScript::ReadEntries() {
 bool SavedResultsPageScript::Decode(Entry& entry) {
     if (entry.decoded) return true;
     bool read = false;
-    if (entry.kind == SaveControllerScript::kKindSingle) {
+    if (entry.kind == SaveControllerScript::kKindAngle) {
+        rulerResult = {};
+        read = SaveControllerScript::ReadRulerResult(entry.id, entry.text, rulerResult);
+        if (read) {
+            entry.name = std::move(rulerResult.name);
+            entry.value = rulerResult.value + "\u00B0";
+        }
+    } else if (entry.kind == SaveControllerScript::kKindSingle) {
         rulerResult = {};
         read = SaveControllerScript::ReadRulerResult(entry.id, entry.text, rulerResult);
         if (read) {

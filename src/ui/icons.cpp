@@ -67,6 +67,15 @@ std::vector<Part> Parts(IconKind kind) {
             p.push_back(Bar(0.85f, 0.35f, line, 0.3f));
             p.push_back(Ring({0.5f, 0.5f}, 0.09f, 0.09f));
             break;
+        case IconKind::Angle:  // two arms from a pivot with an arc between them
+            p.push_back(Bar(0.1f, 0.15f, 0.8f, line));
+            p.push_back(Stroke({0.13f, 0.185f}, {0.72f, 0.85f}, line));
+            for (int i = 0; i < 6; ++i) {
+                const float a0 = 48.0f * kPi / 180 * static_cast<float>(i) / 6, a1 = 48.0f * kPi / 180 * static_cast<float>(i + 1) / 6;
+                p.push_back(Stroke({0.13f + 0.42f * std::cos(a0), 0.185f + 0.42f * std::sin(a0)},
+                                   {0.13f + 0.42f * std::cos(a1), 0.185f + 0.42f * std::sin(a1)}, line * 0.8f));
+            }
+            break;
         case IconKind::Settings:  // a gear
             p.push_back(Ring({0.5f, 0.5f}, 0.3f, 0.1f));
             for (int i = 0; i < 8; ++i) {

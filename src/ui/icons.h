@@ -6,7 +6,7 @@
 
 namespace ruler::ui {
 
-enum class IconKind { Calibrate, Segment, TwoEdge, TwoAxis, Level, Settings, SavedResults, Close, Save, Reset, OnScreen };
+enum class IconKind { Calibrate, Segment, TwoEdge, TwoAxis, Level, Settings, SavedResults, Close, Save, Reset, OnScreen, Angle };
 
 std::shared_ptr<const platform::Sprite> MakeIcon(IconKind kind);
 

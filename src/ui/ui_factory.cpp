@@ -23,6 +23,7 @@ const char* IconMeaningKey(IconKind icon) {
         case IconKind::TwoEdge: return "ruler.button.twoEdges";
         case IconKind::TwoAxis: return "ruler.button.twoAxes";
         case IconKind::Level: return "ruler.button.level";
+        case IconKind::Angle: return "ruler.button.angle";
         case IconKind::Settings: return "ruler.button.settings";
         case IconKind::SavedResults: return "ruler.button.savedResults";
         case IconKind::Close: return "ruler.button.close";

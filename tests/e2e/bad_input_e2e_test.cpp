@@ -145,7 +145,7 @@ TEST_F(BadInputE2e, StoredRecordsThatAreNotRecordsAreSkippedAndLeftAsTheyWere) {
          true},
         {"the text as binary bytes", "UPDATE prefs SET svalue = X'00FF7B7D0A' WHERE key = '$t'", true},
         {"the kind stored as text", "UPDATE prefs SET type = 2, ivalue = NULL, svalue = '1' WHERE key = '$k'", false},
-        {"an unknown kind", "UPDATE prefs SET ivalue = 3 WHERE key = '$k'", true},
+        {"an unknown kind", "UPDATE prefs SET ivalue = 4 WHERE key = '$k'", true},
         {"the text missing", "DELETE FROM prefs WHERE key = '$t'", true},
         {"a pair kind over a one-value record", "UPDATE prefs SET ivalue = 2 WHERE key = '$k'", false},
     };

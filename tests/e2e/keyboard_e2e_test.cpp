@@ -138,7 +138,7 @@ TEST_F(KeyboardE2e, TabMovesTheFocusOverReachableControlsAndEnterPressesIt) {
     for (int i = 0; i < 12; ++i) seen.push_back(focused(Dump("tab" + std::to_string(i) + ".json")));
     const std::vector<std::string> home = {"buttonCm",      "buttonInch",  "buttonSegment",      "buttonTwoEdge",
                                            "buttonSavedResults", "buttonTwoAxis", "buttonLevel", "buttonSettings",
-                                           "buttonCalibration"};
+                                           "buttonAngle", "buttonCalibration"};
     ASSERT_GE(seen.size(), home.size() + 1);
     EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + static_cast<long>(home.size())), home);
     EXPECT_EQ(seen[home.size()], home[0]) << "wraps";

@@ -130,7 +130,7 @@ TEST_F(LayoutE2e, ControlsFitBetweenTheStripsOnEveryScreen) {
         {"1082x2402", "420", "2.625", "a 412x915 phone @2.625"},
         {"1536x2048", "320", "2", "a 768x1024 tablet @2"},
     };
-    const std::vector<std::string> home = {"buttonSegment", "buttonTwoEdge", "buttonTwoAxis",     "buttonLevel",
+    const std::vector<std::string> home = {"buttonSegment", "buttonTwoEdge", "buttonTwoAxis",     "buttonLevel", "buttonAngle",
                                            "buttonCalibration", "unitSwitch", "buttonSettings", "buttonSavedResults"};
     const std::vector<std::string> modeControls = {"buttonClose", "buttonSave"};
     for (const Screen& s : screens) {

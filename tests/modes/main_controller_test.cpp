@@ -46,7 +46,7 @@ TEST_F(ModeSwitchTest, StartOpensThePlainRulerWithTouchEmulationOff) {
     EXPECT_EQ(main->currentMode, 1);
     EXPECT_FALSE(platform::Input::SimulateMouseWithTouches());
     EXPECT_TRUE(main->mode1Panel->ActiveSelf());
-    EXPECT_FALSE(main->mode2Tr->ActiveSelf());
+    EXPECT_FALSE(main->Find(2)->tr->ActiveSelf());
 }
 
 TEST_F(ModeSwitchTest, VisibilityTableHoldsForEachMode) {
@@ -60,8 +60,10 @@ TEST_F(ModeSwitchTest, VisibilityTableHoldsForEachMode) {
         {3, {"mode3PanelMaskContain", "mode3PanelMaskContain", "mode1PanelMask", true, true, false, true, false}},
         {4, {"mode4PanelMaskContain", "mode1PanelMask", "mode4PanelMaskContain", true, false, true, false, true}},
         {5, {"mode1PanelMask", "mode1PanelMask", "mode1PanelMask", false, true, false, true, false}},
+        {6, {"mode1PanelMask", "mode1PanelMask", "mode1PanelMask", true, false, false, true, false}},
     };
-    platform::Node* trs[] = {main->mode0Tr, nullptr, main->mode2Tr, main->mode3Tr, main->mode4Tr, main->mode5Tr};
+    platform::Node* trs[] = {main->Find(0)->tr, nullptr,           main->Find(2)->tr, main->Find(3)->tr,
+                             main->Find(4)->tr, main->Find(5)->tr, main->Find(6)->tr};
     for (const auto& c : cases) {
         main->CloseMode();
         main->SetMode(c.mode);
@@ -74,7 +76,7 @@ TEST_F(ModeSwitchTest, VisibilityTableHoldsForEachMode) {
         EXPECT_EQ(s.leftDark, c.want.leftDark) << "mode " << c.mode;
         EXPECT_EQ(s.bottomWhite, c.want.bottomWhite) << "mode " << c.mode;
         EXPECT_EQ(s.leftWhite, c.want.leftWhite) << "mode " << c.mode;
-        for (int m = 0; m <= 5; ++m)
+        for (int m = 0; m <= 6; ++m)
             if (trs[m]) { EXPECT_EQ(trs[m]->ActiveSelf(), m == c.mode) << "mode " << c.mode << " view " << m; }
         EXPECT_EQ(main->mode1Panel->ActiveSelf(), c.mode == 1);
         // White copies keep their on-screen place whichever mask holds them (calibration

@@ -32,7 +32,7 @@ protected:
         Input::Reset();
         scene = test::BuildAppScene();
         MainController::inst->SetMode(5);
-        level = MainController::inst->mode5Controller;
+        level = MainController::inst->ControllerOf<ruler::modes::Mode5Controller>();
     }
     void TearDown() override { Input::Reset(); }
     void Restart() {

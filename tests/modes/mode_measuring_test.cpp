@@ -85,19 +85,19 @@ protected:
 float EdgeSum(MainController& m, int mode) {
     switch (mode) {
         case 2:
-            return m.mode2Controller->panelXTo;
+            return m.ControllerOf<ruler::modes::Mode2Controller>()->panelXTo;
         case 3:
-            return m.mode3Controller->panelXFrom + m.mode3Controller->panelXTo;
+            return m.ControllerOf<ruler::modes::Mode3Controller>()->panelXFrom + m.ControllerOf<ruler::modes::Mode3Controller>()->panelXTo;
         default: {
-            const Mode4Controller& c = *m.mode4Controller;
+            const Mode4Controller& c = *m.ControllerOf<ruler::modes::Mode4Controller>();
             return c.panelFrom.x + c.panelFrom.y + c.panelTo.x + c.panelTo.y;
         }
     }
 }
 int DragFinger(MainController& m, int mode) {
-    return mode == 2   ? m.mode2Controller->dragFingerId
-           : mode == 3 ? m.mode3Controller->dragFingerId
-                       : m.mode4Controller->dragFingerId;
+    return mode == 2   ? m.ControllerOf<ruler::modes::Mode2Controller>()->dragFingerId
+           : mode == 3 ? m.ControllerOf<ruler::modes::Mode3Controller>()->dragFingerId
+                       : m.ControllerOf<ruler::modes::Mode4Controller>()->dragFingerId;
 }
 
 TEST_F(MeasuringModeTest, TheFirstDragOfARunMovesByTheFingersMovementOnly) {
@@ -156,9 +156,9 @@ TEST_F(MeasuringModeTest, ThePointerHoldsTheDragAsFingerZero) {
     Frame({}, PointerState{{500, 900}, true, true, false});
     Frame({}, PointerState{{560, 900}, false, true, false});
     Frame({Touch{0, {900, 900}, TouchPhase::Began}}, PointerState{{600, 900}, false, true, false});
-    EXPECT_FLOAT_EQ(main->mode2Controller->panelXTo, 720 + 100) << "a touch cannot take a held drag";
+    EXPECT_FLOAT_EQ(main->ControllerOf<ruler::modes::Mode2Controller>()->panelXTo, 720 + 100) << "a touch cannot take a held drag";
     Frame({}, PointerState{{600, 900}, false, false, true});
-    EXPECT_EQ(main->mode2Controller->dragFingerId, -1);
+    EXPECT_EQ(main->ControllerOf<ruler::modes::Mode2Controller>()->dragFingerId, -1);
 }
 
 TEST_F(MeasuringModeTest, ALongFrameLandsTheOpeningAnimationOnItsTarget) {
@@ -167,24 +167,24 @@ TEST_F(MeasuringModeTest, ALongFrameLandsTheOpeningAnimationOnItsTarget) {
         Restart();
         main->SetMode(2);
         Frame({}, {}, dt);
-        EXPECT_FLOAT_EQ(main->mode2Controller->panelXTo, 720) << dt;
+        EXPECT_FLOAT_EQ(main->ControllerOf<ruler::modes::Mode2Controller>()->panelXTo, 720) << dt;
         main->CloseMode();
         main->SetMode(3);
         Frame({}, {}, dt);
-        EXPECT_FLOAT_EQ(main->mode3Controller->panelXFrom, 108) << dt;
-        EXPECT_FLOAT_EQ(main->mode3Controller->panelXTo, 720) << dt;
+        EXPECT_FLOAT_EQ(main->ControllerOf<ruler::modes::Mode3Controller>()->panelXFrom, 108) << dt;
+        EXPECT_FLOAT_EQ(main->ControllerOf<ruler::modes::Mode3Controller>()->panelXTo, 720) << dt;
         main->CloseMode();
         main->SetMode(4);
         Frame({}, {}, dt);
-        EXPECT_EQ(main->mode4Controller->panelFrom, (Vec2{108, 240})) << dt;
-        EXPECT_EQ(main->mode4Controller->panelTo, (Vec2{720, 1920})) << dt;
+        EXPECT_EQ(main->ControllerOf<ruler::modes::Mode4Controller>()->panelFrom, (Vec2{108, 240})) << dt;
+        EXPECT_EQ(main->ControllerOf<ruler::modes::Mode4Controller>()->panelTo, (Vec2{720, 1920})) << dt;
     }
 }
 
 // ---- Segment ----
 
 TEST_F(MeasuringModeTest, SegmentOpensFullWidthAndEasesToTwoThirdsShowingEachStep) {
-    Mode2Controller& seg = *main->mode2Controller;
+    Mode2Controller& seg = *main->ControllerOf<ruler::modes::Mode2Controller>();
     main->SetMode(2);
     EXPECT_EQ(seg.panelXTo, kW);
     float previous = kW;
@@ -208,7 +208,7 @@ TEST_F(MeasuringModeTest, SegmentOpensFullWidthAndEasesToTwoThirdsShowingEachSte
 }
 
 TEST_F(MeasuringModeTest, SegmentFreezesOnTouchAndThenFollowsTheFinger) {
-    Mode2Controller& seg = *main->mode2Controller;
+    Mode2Controller& seg = *main->ControllerOf<ruler::modes::Mode2Controller>();
     main->SetMode(2);
     for (int i = 0; i < 5; ++i) Frame();
     // The frame's animation step comes before its input.
@@ -224,7 +224,7 @@ TEST_F(MeasuringModeTest, SegmentFreezesOnTouchAndThenFollowsTheFinger) {
 }
 
 TEST_F(MeasuringModeTest, SegmentEdgeStopsAtTheScreenBorders) {
-    Mode2Controller& seg = *main->mode2Controller;
+    Mode2Controller& seg = *main->ControllerOf<ruler::modes::Mode2Controller>();
     OpenSettled(2);
     Drag({500, 1000}, {5000, 1000});
     EXPECT_EQ(seg.panelXTo, kW);
@@ -237,7 +237,7 @@ TEST_F(MeasuringModeTest, SegmentEdgeStopsAtTheScreenBorders) {
 }
 
 TEST_F(MeasuringModeTest, SegmentLabelKeepsBesideTheEdgeAndItsWhiteCopyOnIt) {
-    Mode2Controller& seg = *main->mode2Controller;
+    Mode2Controller& seg = *main->ControllerOf<ruler::modes::Mode2Controller>();
     OpenSettled(2);
     for (float to : {100.0f, 600.0f, 1000.0f}) {
         Drag({seg.panelXTo, 1000}, {to, 1000}, 2);
@@ -249,7 +249,7 @@ TEST_F(MeasuringModeTest, SegmentLabelKeepsBesideTheEdgeAndItsWhiteCopyOnIt) {
 }
 
 TEST_F(MeasuringModeTest, SegmentKeepsItsUnitLabelWhenTheUnitChangesWhileOpen) {
-    Mode2Controller& seg = *main->mode2Controller;
+    Mode2Controller& seg = *main->ControllerOf<ruler::modes::Mode2Controller>();
     OpenSettled(2);
     auto* unitSwitch = scene->Root()->FindDescendant("unitSwitch")->GetComponent<scale::ButtonInchCmScript>();
     unitSwitch->OnButtonInchClick();
@@ -276,14 +276,14 @@ TEST_F(MeasuringModeTest, TwoEdgeTakesTheEdgeOnTheTouchsSideOfTheMidpoint) {
         Restart();
         OpenSettled(3);
         Drag({c.x, 1500}, {c.x + 20, 1500}, 2);
-        const Mode3Controller& two = *main->mode3Controller;
+        const Mode3Controller& two = *main->ControllerOf<ruler::modes::Mode3Controller>();
         EXPECT_FLOAT_EQ(two.panelXFrom, c.movesRight ? 108 : 128) << c.x;
         EXPECT_FLOAT_EQ(two.panelXTo, c.movesRight ? 740 : 720) << c.x;
     }
 }
 
 TEST_F(MeasuringModeTest, TwoEdgeCrossingSwapsTheEdgesAndTheFingerKeepsItsOwn) {
-    Mode3Controller& two = *main->mode3Controller;
+    Mode3Controller& two = *main->ControllerOf<ruler::modes::Mode3Controller>();
     OpenSettled(3);
     Finger(0, 150, 1500, TouchPhase::Began);
     Finger(0, 850, 1500, TouchPhase::Moved);  // left edge 108 + 700 = 808 passes 720
@@ -303,7 +303,7 @@ TEST_F(MeasuringModeTest, TwoEdgeCrossingSwapsTheEdgesAndTheFingerKeepsItsOwn) {
 }
 
 TEST_F(MeasuringModeTest, TwoEdgeWhiteCopiesStayOnTheDarkOnesWhileTheSpanMoves) {
-    Mode3Controller& two = *main->mode3Controller;
+    Mode3Controller& two = *main->ControllerOf<ruler::modes::Mode3Controller>();
     const RulerCanvas& ruler = *RulerCanvas::inst;
     OpenSettled(3);
     for (float to : {300.0f, 60.0f}) {
@@ -338,7 +338,7 @@ TEST_F(MeasuringModeTest, TwoAxisTakesTheCornerOnTheTouchsSideOfTheCentre) {
         OpenSettled(4);
         const Vec2 at{c.topDown.x, kH - c.topDown.y};
         Drag(at, at + Vec2{10, -10}, 1);
-        const Mode4Controller& rect = *main->mode4Controller;
+        const Mode4Controller& rect = *main->ControllerOf<ruler::modes::Mode4Controller>();
         EXPECT_EQ(rect.panelFrom, (Vec2{c.right ? 108.0f : 118.0f, c.bottom ? 240.0f : 250.0f}))
             << c.topDown.x << "," << c.topDown.y;
         EXPECT_EQ(rect.panelTo, (Vec2{c.right ? 730.0f : 720.0f, c.bottom ? 1930.0f : 1920.0f}))
@@ -347,7 +347,7 @@ TEST_F(MeasuringModeTest, TwoAxisTakesTheCornerOnTheTouchsSideOfTheCentre) {
 }
 
 TEST_F(MeasuringModeTest, TwoAxisCrossingSwapsOnlyTheAxisCrossed) {
-    Mode4Controller& rect = *main->mode4Controller;
+    Mode4Controller& rect = *main->ControllerOf<ruler::modes::Mode4Controller>();
     OpenSettled(4);
     // Upper-left corner dragged 700 right: x crosses, the top edge stays held.
     Finger(0, 200, kH - 500, TouchPhase::Began);
@@ -363,7 +363,7 @@ TEST_F(MeasuringModeTest, TwoAxisCrossingSwapsOnlyTheAxisCrossed) {
 }
 
 TEST_F(MeasuringModeTest, TwoAxisShowsHeightRightOfTheRectangleAndWidthBelowIt) {
-    Mode4Controller& rect = *main->mode4Controller;
+    Mode4Controller& rect = *main->ControllerOf<ruler::modes::Mode4Controller>();
     OpenSettled(4);
     EXPECT_EQ(rect.currentValueXString, Shown(612));
     EXPECT_EQ(rect.currentValueYString, Shown(1680));
@@ -379,7 +379,7 @@ TEST_F(MeasuringModeTest, TwoAxisShowsHeightRightOfTheRectangleAndWidthBelowIt) 
 }
 
 TEST_F(MeasuringModeTest, TwoAxisLabelsStayOnScreenWhereverTheRectangleReaches) {
-    Mode4Controller& rect = *main->mode4Controller;
+    Mode4Controller& rect = *main->ControllerOf<ruler::modes::Mode4Controller>();
     OpenSettled(4);
     // Corner drags one after the other (screen positions), with the rectangle and both label
     // positions each leaves; h = H / 2 is the labels' zero line.
@@ -424,7 +424,7 @@ TEST_F(MeasuringModeTest, TwoAxisLabelsStayOnScreenWhereverTheRectangleReaches) 
 }
 
 TEST_F(MeasuringModeTest, TwoAxisFirstTouchFreezesBothCorners) {
-    Mode4Controller& rect = *main->mode4Controller;
+    Mode4Controller& rect = *main->ControllerOf<ruler::modes::Mode4Controller>();
     main->SetMode(4);
     for (int i = 0; i < 4; ++i) Frame();
     Finger(0, 540, 1200, TouchPhase::Began);

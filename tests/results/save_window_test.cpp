@@ -65,10 +65,10 @@ TEST_F(SaveWindowTest, SavesTheFieldsWithTheUnitAndConfirms) {
 
         std::string value, value2;
         if (c.mode == 4) {
-            value = main->mode4Controller->currentValueXString;
-            value2 = main->mode4Controller->currentValueYString;
+            value = main->ControllerOf<ruler::modes::Mode4Controller>()->currentValueXString;
+            value2 = main->ControllerOf<ruler::modes::Mode4Controller>()->currentValueYString;
         } else {
-            value = c.mode == 2 ? main->mode2Controller->currentValueString : main->mode3Controller->currentValueString;
+            value = c.mode == 2 ? main->ControllerOf<ruler::modes::Mode2Controller>()->currentValueString : main->ControllerOf<ruler::modes::Mode3Controller>()->currentValueString;
         }
         ASSERT_FALSE(value.empty());
         EXPECT_EQ(Field("inputField_Value1").GetText(), value);
@@ -152,7 +152,7 @@ TEST_F(SaveWindowTest, FillsOnlyFromTheModeItWasOpenedFor) {
     EXPECT_EQ(Field("inputField_Value2").GetText(), "typed 2");
     EXPECT_TRUE(window->value2Row->ActiveSelf());
     window->WindowOpened(1);
-    EXPECT_EQ(Field("inputField_Value1").GetText(), main->mode2Controller->currentValueString);
+    EXPECT_EQ(Field("inputField_Value1").GetText(), main->ControllerOf<ruler::modes::Mode2Controller>()->currentValueString);
     EXPECT_FALSE(window->value2Row->ActiveSelf());
     EXPECT_EQ(Field("inputField_Name").GetText(), "kept") << "the name is never filled or cleared";
 }
@@ -205,10 +205,10 @@ TEST_F(SaveWindowTest, OpeningSelectsTheNameSoTypingReplacesIt) {
 // between must not relabel that value.
 TEST_F(SaveWindowTest, TheUnitIsTheOneTheValueWasMeasuredIn) {
     OpenMode(2);
-    const std::string centimetres = main->mode2Controller->currentValueString;
+    const std::string centimetres = main->ControllerOf<ruler::modes::Mode2Controller>()->currentValueString;
     SetUnit(true);
     Frames(2);
-    ASSERT_EQ(main->mode2Controller->currentValueString, centimetres) << "the mode followed the switch at once";
+    ASSERT_EQ(main->ControllerOf<ruler::modes::Mode2Controller>()->currentValueString, centimetres) << "the mode followed the switch at once";
     OpenWindowFromMode(2);
     EXPECT_EQ(Field("inputField_Value1").GetText(), centimetres);
     EXPECT_EQ(Unit1(), "cm.");
@@ -219,7 +219,7 @@ TEST_F(SaveWindowTest, TheUnitIsTheOneTheValueWasMeasuredIn) {
 
     Frames(60);
     Drag({500, 1200}, {300, 1200});
-    const std::string inches = main->mode2Controller->currentValueString;
+    const std::string inches = main->ControllerOf<ruler::modes::Mode2Controller>()->currentValueString;
     ASSERT_NE(inches, centimetres);
     OpenWindowFromMode(2);
     EXPECT_EQ(Unit1(), "in.");
@@ -276,9 +276,9 @@ TEST_F(SaveWindowTest, ASaveTheStoreDoesNotKeepIsNotConfirmed) {
 TEST_F(SaveWindowTest, TheWindowIsModalOverTheMode) {
     OpenMode(2);
     OpenWindowFromMode(2);
-    const float edge = main->mode2Controller->panelXTo;
+    const float edge = main->ControllerOf<ruler::modes::Mode2Controller>()->panelXTo;
     Drag({300, 300}, {900, 300});
-    EXPECT_EQ(main->mode2Controller->panelXTo, edge) << "the mode moved under the window";
+    EXPECT_EQ(main->ControllerOf<ruler::modes::Mode2Controller>()->panelXTo, edge) << "the mode moved under the window";
     Press("mode2TrAdapt/buttonClose");
     EXPECT_EQ(main->currentMode, 2) << "a control behind the window was pressed";
 
@@ -287,7 +287,7 @@ TEST_F(SaveWindowTest, TheWindowIsModalOverTheMode) {
     Frames(60);
     EXPECT_FALSE(window->GetNode()->ActiveSelf());
     Drag({300, 300}, {900, 300});
-    EXPECT_NE(main->mode2Controller->panelXTo, edge);
+    EXPECT_NE(main->ControllerOf<ruler::modes::Mode2Controller>()->panelXTo, edge);
 }
 
 }  // namespace

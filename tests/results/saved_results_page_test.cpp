@@ -148,7 +148,7 @@ TEST_F(SavedResultsPageTest, UnreadableRecordsAreSkippedAndShowNothingStale) {
         {"a name of the wrong type", 1, R"({"name":5,"value":"1","isCm":true})", std::nullopt},
         {"isCm of the wrong type", 2, R"({"name":"n","value":"1","isCm":"yes","value2":"2"})", std::nullopt},
         {"invalid UTF-8", 1, "{\"name\":\"\xFF\",\"value\":\"1\",\"isCm\":true}", std::nullopt},
-        {"an unknown kind", 3, R"({"name":"n","value":"1","isCm":true})", std::nullopt},
+        {"an unknown kind", 4, R"({"name":"n","value":"1","isCm":true})", std::nullopt},
         {"members missing", 1, R"({"name":"Only"})", Row{1, "Only", " in."}},
         {"no members", 2, "{}", Row{1, "", " in. " " in. "}},
     };

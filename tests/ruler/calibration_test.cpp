@@ -54,7 +54,7 @@ protected:
         scene.reset();
         scene = test::BuildAppScene();
         main = MainController::inst;
-        calibration = main->mode0Controller;
+        calibration = main->ControllerOf<ruler::scale::Mode0Controller>();
         main->SetMode(0);
     }
     void Frame(std::vector<Touch> touches, PointerState pointer = {}) {
@@ -223,7 +223,7 @@ TEST_F(CalibrationTest, LeavingDiscardsWhatWasNotSaved) {
         Start();
         Drag({300, 1200}, 900, 3);
         // The close control: discard, then back to the plain ruler.
-        main->mode0TrAdapt->FindDescendant("buttonClose")->GetComponent<platform::Button>()->Click();
+        main->Find(0)->adapt->FindDescendant("buttonClose")->GetComponent<platform::Button>()->Click();
         EXPECT_FLOAT_EQ(RulerCanvas::correction, c.restored) << c.stored;
         EXPECT_EQ(main->currentMode, 1);
         EXPECT_FLOAT_EQ(RulerCanvas::inst->numbersBottomDark[1].rectTransform->AnchoredPosition().x,
