@@ -22,7 +22,7 @@
 #include "platform/harness/tour.h"
 #include "ui/clickable_text_link_listener.h"
 #include "ui/page_fit.h"
-#include "ui/palette.h"
+#include "platform/drawing/palette.h"
 #include "ui/ui_factory.h"
 
 namespace ruler::app {
@@ -31,7 +31,7 @@ namespace {
 using platform::Node;
 using platform::Ref;
 using platform::Vec2;
-using ui::Palette;
+using platform::Tone;
 
 Ref<SettingsPageScript>& SettingsPage() {
     static Ref<SettingsPageScript> page;
@@ -64,7 +64,7 @@ void MakeLegalLink(Node& page, const char* name, float y, const char* linkId, co
     Node* n = ui::MakeNode(page, name, {{0, 0}, {1, 0}, {0.5f, 0}}, {0, y}, {-32, 34});
     auto* label = n->AddComponent<platform::RichLabel>();
     label->SetFontSize(16);
-    label->SetColor(Palette::accent);
+    label->SetColor(Tone::Accent);
     auto* link = n->AddComponent<LocaleLinkComponent>();
     link->prefix = std::string("<link=\"") + linkId + "\">";
     link->key = key;
@@ -86,13 +86,13 @@ RateCustom* BuildRatePrompt(Node& host, Node& canvasUI) {
 }
 
 SettingsPageScript* BuildSettingsPage(Node& canvasUI, RateCustom* rateCustom) {
-    platform::Image* background = ui::MakeImage(canvasUI, "SettingsPage", ui::kStretch, {0, 0}, {0, 0}, Palette::face);
+    platform::Image* background = ui::MakeImage(canvasUI, "SettingsPage", ui::kStretch, {0, 0}, {0, 0}, Tone::Face);
     Node& page = *background->GetNode();  // opaque and catching presses: nothing behind it reacts
     page.AddComponent<ui::PageFit>();
     auto* script = page.AddComponent<SettingsPageScript>();
     const Ref<SettingsPageScript> target(script);
 
-    Localized(ui::MakeLabel(page, "title", {{0, 1}, {1, 1}, {0.5f, 1}}, {0, -26}, {-130, 44}, "", 26, Palette::ink),
+    Localized(ui::MakeLabel(page, "title", {{0, 1}, {1, 1}, {0.5f, 1}}, {0, -26}, {-130, 44}, "", 26, Tone::Ink),
               "settings.title")
         ->SetBold(true);
     ui::MakeRoundButton(page, "buttonCloseSettings", ui::kTopRight, {-14, -14}, 48, ui::IconKind::Close, [target] {
@@ -101,22 +101,22 @@ SettingsPageScript* BuildSettingsPage(Node& canvasUI, RateCustom* rateCustom) {
 
     // The language card: the whole card steps to the next language.
     platform::Image* border = ui::MakeImage(page, "buttonNextLanguage", {{0, 1}, {1, 1}, {0.5f, 1}}, {0, -96}, {-32, 96},
-                                            Palette::cardBorder, 14);
+                                            Tone::CardBorder, 14);
     Node& card = *border->GetNode();
-    ui::MakeImage(card, "fill", ui::kStretch, {0, 0}, {-3, -3}, Palette::card, 13)->SetRaycastTarget(false);
-    Localized(ui::MakeLabel(card, "caption", {{0, 1}, {1, 1}, {0, 1}}, {18, -12}, {-80, 26}, "", 15, Palette::inkSoft,
+    ui::MakeImage(card, "fill", ui::kStretch, {0, 0}, {-3, -3}, Tone::Card, 13)->SetRaycastTarget(false);
+    Localized(ui::MakeLabel(card, "caption", {{0, 1}, {1, 1}, {0, 1}}, {18, -12}, {-80, 26}, "", 15, Tone::InkSoft,
                             platform::TextAlign::Left),
               "settings.language");
     script->currentLocaleValue = ui::MakeLabel(card, "currentLocaleValue", {{0, 0}, {1, 0}, {0, 0}}, {18, 12},
-                                               {-140, 40}, "", 22, Palette::ink, platform::TextAlign::Left);
-    ui::MakeLabel(card, "next", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}}, {-18, 0}, {40, 60}, "\u203A", 40, Palette::accent);
+                                               {-140, 40}, "", 22, Tone::Ink, platform::TextAlign::Left);
+    ui::MakeLabel(card, "next", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}}, {-18, 0}, {40, 60}, "\u203A", 40, Tone::Accent);
     card.AddComponent<platform::Button>()->Bind([target] {
         if (SettingsPageScript* s = target.get()) s->SettingButtonPress(SettingsPageScript::kNextLanguage);
     });
     // The way back is one tap too: its own control on the card, in front of the card's.
     platform::Image* back = ui::MakeImage(card, "buttonPreviousLanguage", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}}, {-66, 0},
                                           {48, 64}, {0, 0, 0, 0});
-    ui::MakeLabel(*back->GetNode(), "previous", ui::kStretch, {0, 0}, {0, 0}, "\u2039", 40, Palette::accent);
+    ui::MakeLabel(*back->GetNode(), "previous", ui::kStretch, {0, 0}, {0, 0}, "\u2039", 40, Tone::Accent);
     back->GetNode()->AddComponent<platform::Button>()->Bind([target] {
         if (SettingsPageScript* s = target.get()) s->PreviousLanguage();
     });

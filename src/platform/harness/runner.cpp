@@ -42,6 +42,8 @@
 #include "platform/world/whole_file.h"
 #include "platform/drawing/text_field.h"
 #include "platform/drawing/text_input.h"
+#include "platform/drawing/theme.h"
+#include "platform/world/system_look.h"
 #include "platform/runtime/time.h"
 #include "platform/harness/tour.h"
 #include "platform/runtime/ui_events.h"
@@ -634,6 +636,7 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
     bool idle = false;
     std::optional<Clock::time_point> due;
     unsigned long long presented = Node::ChangeCount() + 1;
+    bool askedSystemLook = false;
     for (;;) {
         WaitForFrame(last, period, idle ? due : std::optional<Clock::time_point>(next));
         period = FramePeriod();
@@ -695,14 +698,31 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
                 ReportFirstFrame();
                 break;
             }
+            // The desktop's preferred look is asked once the first frame is up: start-up
+            // waits for nothing, and a dark desktop's answer recolours the next frame.
+            if (!askedSystemLook) {
+                askedSystemLook = true;
+                SystemLook::StartReading();
+            }
         }
         if (Bridge::QuitRequested()) break;
     }
+    SystemLook::StopReading();
     FrameWake::SetNotifier(nullptr);
     Prefs::Save();
     std::string error;
     if (!options.exitDumpPath.empty() && !WriteDump(scene, options.exitDumpPath, error)) return Fail(error);
     return 0;
+}
+
+// The look of this run: --theme if given, else the stored choice (the system's look follows
+// once a window has asked the desktop; until then, and in headless runs, light).
+void ApplyTheme(const Options& options, bool window) {
+    Theme::Reset();
+    if (window)
+        if (const std::optional<Look> look = SystemLook::Immediate()) Theme::SetSystemLook(*look);
+    Theme::ApplyStoredChoice();
+    if (!options.theme.empty()) Theme::Set(options.theme);
 }
 
 bool OpenPrefs(const Options& options, bool inMemoryByDefault, std::string& error) {
@@ -814,6 +834,7 @@ int Run(int argc, char** argv, const AppDefinition& app) {
     WallClock::Start(options.clock ? *options.clock : WallClock::SystemNow(), mode != Mode::Window);
     if (!OpenPrefs(options, mode == Mode::Tour, error)) return Fail(error);
     StartupMark("store");
+    ApplyTheme(options, mode == Mode::Window);
     if (!StartAdNetwork(options, mode != Mode::Window, error)) return Fail(error);
     // The services platform: its remote side from --remote-config, pumped at every frame start.
     if (error = services::ServicesPlatform::Start(options.remoteConfigPath); !error.empty()) return Fail(error);
