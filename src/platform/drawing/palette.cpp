@@ -27,6 +27,9 @@ const Palette& Palette::Light() {
         {0.12f, 0.14f, 0.16f, 0.92f},     // toast
         {1, 1, 1, 1},                     // onToast
         {0.85f, 0.84f, 0.80f, 1},         // unchosen
+        {0.98f, 0.93f, 0.70f, 1},         // stripFace
+        {0.12f, 0.12f, 0.12f, 1},         // stripInk
+        {0.88f, 0.80f, 0.52f, 1},         // stripControl
     }}};
     return kLight;
 }
@@ -48,6 +51,9 @@ const Palette& Palette::Dark() {
         Hex(0xE8EAED, 0.95f),  // toast: light over the dark face
         Hex(0x14171B),         // onToast
         Hex(0x4A525C),         // unchosen
+        Hex(0x2B2718),         // stripFace: the wood at dusk
+        Hex(0xF2E6BD),         // stripInk
+        Hex(0x4A4328),         // stripControl
     }}};
     return kDark;
 }
@@ -69,6 +75,9 @@ const Palette& Palette::Contrast() {
         Hex(0xFFFFFF),         // toast
         Hex(0x000000),         // onToast
         Hex(0x6E6E6E),         // unchosen
+        Hex(0x000000),         // stripFace
+        Hex(0xFFFFFF),         // stripInk
+        Hex(0x333333),         // stripControl
     }}};
     return kContrast;
 }
@@ -79,6 +88,7 @@ std::span<const TonePair> TextPairs() {
         {Tone::InkSoft, Tone::Face}, {Tone::InkSoft, Tone::Card},  {Tone::InkSoft, Tone::Field},
         {Tone::Accent, Tone::Face},  {Tone::Accent, Tone::Card},   {Tone::OnAccent, Tone::Accent},
         {Tone::OnToast, Tone::Toast},
+        {Tone::StripInk, Tone::StripFace}, {Tone::StripInk, Tone::StripControl}, {Tone::StripInk, Tone::Field},
     };
     return kPairs;
 }

@@ -25,8 +25,11 @@ enum class Tone : std::uint8_t {
     Toast,       // the pill of a short message
     OnToast,     // its text
     Unchosen,    // marks not chosen: the empty stars, the other pages' dots
+    StripFace,   // the on-screen strip over other windows, like a wooden ruler's face
+    StripInk,    // its ticks, numbers and reading
+    StripControl,  // its controls' faces
 };
-inline constexpr std::size_t kToneCount = 13;
+inline constexpr std::size_t kToneCount = 16;
 
 struct Palette {
     std::array<Color, kToneCount> colors;
