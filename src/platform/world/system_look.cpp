@@ -16,7 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 
 std::thread reader;
+std::atomic<bool> readerDone{false};
 std::atomic<bool> stopping{false};
+bool listening = false;
 
 std::string Env(const char* name) {
     const char* v = std::getenv(name);
@@ -92,12 +94,18 @@ std::string_view Trim(std::string_view s) {
 std::optional<Look> SystemLook::Immediate() { return std::nullopt; }
 
 void SystemLook::StartReading() {
-    if (reader.joinable()) return;
-    Listen();
+    if (reader.joinable()) {
+        if (!readerDone) return;  // still asking
+        reader.join();
+    }
+    if (!listening) Listen();
+    listening = true;
     stopping = false;
+    readerDone = false;
     reader = std::thread([] {
         const Look look = AskDesktop();
         if (!stopping) Report(look);
+        readerDone = true;
     });
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // What the desktop or the browser prefers for the app's look: dark, high contrast or neither.
-// A window run asks once its first frame is on screen, so start-up waits for nothing (the
-// desktop asks its settings portal over the session bus through `gdbus` or `busctl`, else the
-// GTK theme from `gsettings` or settings.ini; the browser its colour-scheme and contrast media
-// queries, which it then follows). Headless runs never ask. Answers reach the theme on the
-// main thread at the next frame's start.
+// A window run asks once its first frame is on screen, so start-up waits for nothing, and
+// again whenever the window takes the focus back. The desktop asks its settings portal over
+// the session bus through `gdbus` or `busctl`, else the GTK theme from `gsettings` or
+// settings.ini; the browser its colour-scheme and contrast media queries, which it then
+// follows. Headless runs never ask. Answers reach the theme on the main thread at the next
+// frame's start.
 #include <optional>
 #include <string_view>
 
@@ -14,7 +15,8 @@ namespace ruler::platform {
 
 class SystemLook {
 public:
-    // Main thread, window runs only; once. StopReading waits for a question under way.
+    // Main thread, window runs only; a question still under way is not asked again.
+    // StopReading waits for it.
     static void StartReading();
     static void StopReading();
     // From any thread: what the system prefers now.

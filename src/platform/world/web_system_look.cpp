@@ -60,6 +60,9 @@ void FollowOnPage() {
 std::optional<Look> SystemLook::Immediate() { return LookOf(ruler_web_look_now()); }
 
 void SystemLook::StartReading() {
+    static bool watching = false;  // the media queries report every change themselves
+    if (watching) return;
+    watching = true;
     Listen();
     ruler_web_watch_look();
 }
