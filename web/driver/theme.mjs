@@ -47,7 +47,9 @@ try {
   await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
   if (await waitForFace(page, 'light')) await page.screenshot({ path: `${outDir}/theme-light.png` });
 
-  await page.emulateMediaFeatures([{ name: 'prefers-contrast', value: 'more' }]);
+  // Puppeteer's own call knows no contrast preference; the browser's protocol does.
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'prefers-contrast', value: 'more' }] });
   if (await waitForFace(page, 'contrast')) await page.screenshot({ path: `${outDir}/theme-contrast.png` });
   const contrastPage = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
   check(contrastPage === 'rgb(0, 0, 0)', `the page around the canvas is ${contrastPage} in high contrast`);
