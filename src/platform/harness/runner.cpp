@@ -660,10 +660,10 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
             renderer->Resize(window.Width(), window.Height());
             presented = Node::ChangeCount() + 1;
         }
-        // A window system that keeps no copy of a covered window (no compositing) asks for
-        // its pixels again: the whole window is drawn and shown.
         // Back in the app: the desktop's look may have changed meanwhile.
         if (window.WasFocused() && askedSystemLook) SystemLook::StartReading();
+        // A window system that keeps no copy of a covered window (no compositing) asks for
+        // its pixels again: the whole window is drawn and shown.
         if (window.WasExposed()) {
             renderer->Invalidate();
             presented = Node::ChangeCount() + 1;
