@@ -14,7 +14,8 @@
 #                                  the CJK texts, then a11y.mjs: the controls' mirrors for screen
 #                                  readers and keyboards, then store.mjs: tabs, full and cleared
 #                                  storage, then layout.mjs: the first run's pages at 360x640 and
-#                                  844x390, then cache.mjs: what each start downloads);
+#                                  844x390, then theme.mjs: the look follows the colour scheme
+#                                  and contrast, then cache.mjs: what each start downloads);
 #                                  screenshots in build/web-test
 set -euo pipefail
 
@@ -97,6 +98,9 @@ if [ "$test" = 1 ]; then
   # Fresh profiles at a small upright phone and a phone on its side: the first run's pages fit.
   node "$DRIVER/layout.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"
   echo "web: the first run's pages fit 360x640 and 844x390; screenshots in build/web-test"
+  # A fresh profile under a dark colour scheme, then light, then more contrast: the look follows.
+  node "$DRIVER/theme.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"
+  echo "web: the look follows the browser's colour scheme and contrast; screenshots in build/web-test"
   # What a first visit, a returning start and an update download (the server's log).
   node "$DRIVER/cache.mjs" "$OUT" "$ROOT/web/serve.py"
   echo "web: a first visit downloads the app once, a returning start only the version probe"

@@ -11,7 +11,7 @@
 #include "ruler/card_calibration_view.h"
 #include "ruler/ruler_canvas.h"
 #include "ruler/screen_density.h"
-#include "ui/palette.h"
+#include "platform/drawing/palette.h"
 #include "ui/ui_factory.h"
 
 namespace ruler::app {
@@ -23,7 +23,7 @@ using platform::Ref;
 using platform::Text;
 using scale::RulerCanvas;
 using scale::ScreenDensity;
-using ui::Palette;
+using platform::Tone;
 
 // The rows of the card, in units: each line is a row, or two where its text wraps.
 namespace density_rows {
@@ -102,10 +102,10 @@ void DensityCardScript::LayOut() {
 Node* BuildDensityCard(Node& page) {
     constexpr ui::Anchor kTopStretch{{0, 1}, {1, 1}, {0.5f, 1}};
     constexpr ui::Anchor kRowAnchor{{0, 1}, {1, 1}, {0, 1}};
-    auto* border = ui::MakeImage(page, "densityCard", kTopStretch, {0, 0}, {-32, 150}, Palette::cardBorder, 14);
+    auto* border = ui::MakeImage(page, "densityCard", kTopStretch, {0, 0}, {-32, 150}, platform::Tone::CardBorder, 14);
     Node& card = *border->GetNode();
-    ui::MakeImage(card, "fill", ui::kStretch, {0, 0}, {-3, -3}, Palette::card, 13)->SetRaycastTarget(false);
-    auto* caption = ui::MakeLabel(card, "caption", kRowAnchor, {18, -12}, {-36, 24}, "", 15, Palette::inkSoft,
+    ui::MakeImage(card, "fill", ui::kStretch, {0, 0}, {-3, -3}, Tone::Card, 13)->SetRaycastTarget(false);
+    auto* caption = ui::MakeLabel(card, "caption", kRowAnchor, {18, -12}, {-36, 24}, "", 15, Tone::InkSoft,
                                   platform::TextAlign::Left);
     caption->GetNode()->AddComponent<locale::LocaleComponent>()->key = "settings.density";
     auto* script = card.AddComponent<DensityCardScript>();
@@ -115,7 +115,7 @@ Node* BuildDensityCard(Node& page) {
     for (int i = 0; i < 4; ++i) {
         *fields[i] = Ref<Label>(ui::MakeLabel(card, names[i], kRowAnchor,
                                               {kInset, kFirstRow - kRow * static_cast<float>(i)}, {-2 * kInset, kRow - 2},
-                                              "", 16, Palette::ink, platform::TextAlign::Left));
+                                              "", 16, Tone::Ink, platform::TextAlign::Left));
         fields[i]->get()->SetWrap(true);
     }
     script->card = Ref<Node>(&card);

@@ -17,7 +17,7 @@
 #include "platform/world/display.h"
 #include "platform/world/focus_navigation.h"
 #include "results/save_window_script.h"
-#include "ui/palette.h"
+#include "platform/drawing/palette.h"
 #include "ui/ui_factory.h"
 
 namespace ruler::app {
@@ -187,7 +187,7 @@ void KeyboardFocus::PlaceRing(const Rect& r) {
         ring = root->CreateChild("keyboardFocusRing");
         ring->MakeCanvas(1);
         for (const char* side : {"top", "bottom", "left", "right"})
-            ui::MakeImage(*ring, side, ui::kBottomLeft, {0, 0}, {0, 0}, ui::Palette::accent)->SetRaycastTarget(false);
+            ui::MakeImage(*ring, side, ui::kBottomLeft, {0, 0}, {0, 0}, platform::Tone::Accent)->SetRaycastTarget(false);
         ring_ = platform::Ref<Node>(ring);
     }
     const float t = std::max(2.0f, std::round(2 * platform::Display::UiScale()));

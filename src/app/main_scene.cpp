@@ -37,7 +37,7 @@
 #include "ruler/screen_density.h"
 #include "ruler/tick_artwork.h"
 #include "ui/android_toast_controller_script.h"
-#include "ui/palette.h"
+#include "platform/drawing/palette.h"
 #include "ui/quit_button_script.h"
 #include "ui/screen_log.h"
 #include "ui/set60fps.h"
@@ -53,7 +53,7 @@ using platform::Node;
 using platform::Vec2;
 using scale::RulerCanvas;
 using ui::Anchor;
-using ui::Palette;
+using platform::Tone;
 
 namespace {
 
@@ -77,7 +77,7 @@ Anchor StripAnchor(StripSide side) { return side == StripSide::Bottom ? ui::kBot
 // Dark copies are anchored to their screen corner; white copies travel between mask nodes
 // and are put on the same spot by RulerCanvas::AlignWhiteStrips.
 Node* MakeStrip(Node& parent, const std::string& name, StripSide side, std::vector<Node*>& segments,
-                const std::string& segmentPrefix, platform::Color ink,
+                const std::string& segmentPrefix, platform::Paint ink,
                 const std::shared_ptr<const platform::Sprite>& artwork) {
     Node* strip = ui::MakeNode(parent, name, StripAnchor(side), {0, 0}, {0, 0});
     for (int k = 0; k < 5; ++k) {
@@ -97,7 +97,7 @@ Node* MakeStrip(Node& parent, const std::string& name, StripSide side, std::vect
     return strip;
 }
 
-platform::Template NumberTemplate(platform::Color color, StripSide side) {
+platform::Template NumberTemplate(platform::Paint color, StripSide side) {
     return [color, side](Node& parent) {
         (void)side;
         Node* n = ui::MakeNode(parent, "Number", {{0, 0}, {0, 0}, {0.5f, 0.5f}}, {0, 0}, {240, 160});
@@ -115,17 +115,17 @@ RulerCanvas* BuildRulerStrips(Node& rulerView, Node& whiteHome) {
     rc->numbersDarkTemplate = nullptr;  // set per strip below through the parent's side
     // Dark copies stay in the ruler view; white copies start in the plain ruler's mask.
     rc->numbersTopDarkParent =
-        MakeStrip(rulerView, "numbersTopDarkParent", StripSide::Top, rc->linesTopDark, "linesTopDark", Palette::ink, rc->linesCm);
+        MakeStrip(rulerView, "numbersTopDarkParent", StripSide::Top, rc->linesTopDark, "linesTopDark", Tone::Ink, rc->linesCm);
     rc->numbersBottomDarkParent = MakeStrip(rulerView, "numbersBottomDarkParent", StripSide::Bottom,
-                                            rc->linesBottomDark, "linesBottomDark", Palette::ink, rc->linesCm);
+                                            rc->linesBottomDark, "linesBottomDark", Tone::Ink, rc->linesCm);
     rc->numbersLeftDarkParent = MakeStrip(rulerView, "numbersLeftDarkParent", StripSide::Left, rc->linesLeftDark,
-                                          "linesLeftDark", Palette::ink, rc->linesCm);
+                                          "linesLeftDark", Tone::Ink, rc->linesCm);
     rc->numbersTopWhiteParent = MakeStrip(whiteHome, "numbersTopWhiteParent", StripSide::Top, rc->linesTopWhite,
-                                          "linesTopWhite", Palette::white, rc->linesCm);
+                                          "linesTopWhite", Tone::OnAccent, rc->linesCm);
     rc->numbersBottomWhiteParent = MakeStrip(whiteHome, "numbersBottomWhiteParent", StripSide::Bottom,
-                                             rc->linesBottomWhite, "linesBottomWhite", Palette::white, rc->linesCm);
+                                             rc->linesBottomWhite, "linesBottomWhite", Tone::OnAccent, rc->linesCm);
     rc->numbersLeftWhiteParent = MakeStrip(whiteHome, "numbersLeftWhiteParent", StripSide::Left, rc->linesLeftWhite,
-                                           "linesLeftWhite", Palette::white, rc->linesCm);
+                                           "linesLeftWhite", Tone::OnAccent, rc->linesCm);
     return rc;
 }
 
@@ -185,18 +185,18 @@ void BuildRulerView(Node& rulerView, MainController& main) {
     rc->numbersTopDarkParent->SetSiblingIndex(0);
     rc->numbersWhiteTemplate = [](Node& parent) {
         const bool bottom = parent.Name().find("Bottom") != std::string::npos;
-        return NumberTemplate(Palette::white, bottom ? StripSide::Bottom : StripSide::Top)(parent);
+        return NumberTemplate(Tone::OnAccent, bottom ? StripSide::Bottom : StripSide::Top)(parent);
     };
     rc->numbersDarkTemplate = [](Node& parent) {
         const bool bottom = parent.Name().find("Bottom") != std::string::npos;
-        return NumberTemplate(Palette::ink, bottom ? StripSide::Bottom : StripSide::Top)(parent);
+        return NumberTemplate(Tone::Ink, bottom ? StripSide::Bottom : StripSide::Top)(parent);
     };
 }
 
 // The unit switch above the mode buttons; it starts in the centimetre state.
 void BuildUnitSwitch(Node& grid, HomeLayout& layout) {
     auto* image = ui::MakeImage(grid, "unitSwitch", {{0.5f, 1}, {0.5f, 1}, {0.5f, 0}}, {0, 14}, {160, 44},
-                                Palette::accent);
+                                Tone::Accent);
     Node* sw = image->GetNode();
     layout.unitSwitch = sw;
     auto* unit = sw->AddComponent<scale::ButtonInchCmScript>();
@@ -204,7 +204,7 @@ void BuildUnitSwitch(Node& grid, HomeLayout& layout) {
     unit->buttonSprite = scale::ButtonInchCmScript::MakeSwitchArtwork(false);
     unit->buttonSpriteFlip = scale::ButtonInchCmScript::MakeSwitchArtwork(true);
     image->SetSprite(unit->buttonSprite);
-    auto half = [&](const char* name, float pivotX, const char* text, platform::Color color) {
+    auto half = [&](const char* name, float pivotX, const char* text, platform::Paint color) {
         Node* n = ui::MakeNode(*sw, name, {{pivotX, 0}, {pivotX + 0.5f, 1}, {0.5f, 0.5f}}, {0, 0}, {0, 0});
         n->AddComponent<platform::Image>()->SetColor({0, 0, 0, 0});
         // To a screen reader the halves are the two choices of one "Unit" group.
@@ -216,8 +216,8 @@ void BuildUnitSwitch(Node& grid, HomeLayout& layout) {
         label->SetBold(true);
         return std::pair{n->AddComponent<platform::Button>(), label};
     };
-    auto [cmButton, cmLabel] = half("buttonCm", 0, "cm", Palette::white);
-    auto [inchButton, inchLabel] = half("buttonInch", 0.5f, "in", Palette::ink);
+    auto [cmButton, cmLabel] = half("buttonCm", 0, "cm", Tone::OnAccent);
+    auto [inchButton, inchLabel] = half("buttonInch", 0.5f, "in", Tone::Ink);
     unit->textCm = cmLabel;
     unit->textInch = inchLabel;
     Localize(cmLabel, "ruler.cm");
@@ -287,7 +287,7 @@ void BuildScreenLog(Node& canvasUI) {
     panel->SetRaycastTarget(false);
     log->logView = panel->GetNode();
     log->text = ui::MakeLabel(*panel->GetNode(), "logText", ui::kStretch, {0, 0}, {-16, -12}, "", 11,
-                              Palette::white, platform::TextAlign::BottomLeft);
+                              platform::Color{1, 1, 1, 1}, platform::TextAlign::BottomLeft);
     log->text->SetWrap(true);
     log->logView->SetActive(false);
 }
@@ -298,10 +298,10 @@ void BuildToastLayer(Node& canvasUI) {
     auto* view = toastLayer->AddComponent<ui::ToastView>();
     // Across the screen, two lines high: a long result name wraps inside the pill.
     view->background = ui::MakeImage(*toastLayer, "toast", {{0, 0}, {1, 0}, {0.5f, 0}}, {0, 110}, {-48, 64},
-                                     {0.12f, 0.14f, 0.16f, 0.92f}, 22);
+                                     Tone::Toast, 22);
     view->background->SetRaycastTarget(false);
     view->text = ui::MakeLabel(*view->background->GetNode(), "toastText", ui::kStretch, {0, 0}, {-32, -8}, "", 16,
-                               Palette::white);
+                               Tone::OnToast);
     view->text->SetWrap(true);
     view->text->SetKeepsEnd(true);  // a long name gives way before the value after it
     view->background->GetNode()->SetActive(false);

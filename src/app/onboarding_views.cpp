@@ -13,7 +13,7 @@
 #include "ruler/tick_artwork.h"
 #include "ui/icons.h"
 #include "ui/page_fit.h"
-#include "ui/palette.h"
+#include "platform/drawing/palette.h"
 #include "ui/ui_factory.h"
 #include "config/settings_table.h"
 
@@ -26,22 +26,23 @@ using platform::Color;
 using platform::Easing;
 using platform::Node;
 using platform::Vec2;
-using ui::Palette;
+using platform::Tone;
 
 namespace {
 
 // A dot whose colour is part of the picture, so the blue and the gray dot are two sprites.
 class DotSprite : public platform::Sprite {
 public:
-    DotSprite(std::string name, Color color) : Sprite(std::move(name)), ellipse_("dot"), color_(color) {}
+    DotSprite(std::string name, platform::Paint color) : Sprite(std::move(name)), ellipse_("dot"), color_(color) {}
     void Draw(platform::Painter& painter, const platform::Affine& toScreen, platform::Rect local,
               Color tint) const override {
-        ellipse_.Draw(painter, toScreen, local, {tint.r * color_.r, tint.g * color_.g, tint.b * color_.b, tint.a * color_.a});
+        const Color c = color_.Resolve();
+        ellipse_.Draw(painter, toScreen, local, {tint.r * c.r, tint.g * c.g, tint.b * c.b, tint.a * c.a});
     }
 
 private:
     platform::EllipseSprite ellipse_;
-    Color color_;
+    platform::Paint color_;
 };
 
 // How far an element travels as it comes in from the right or leaves to the left.
@@ -66,14 +67,14 @@ void Localize(platform::Label* label, const char* key) {
 
 // The picture's frame: a card with a border, and its inner area.
 Node* Card(Node& parent, const char* name, ui::Anchor anchor, Vec2 pos, Vec2 size) {
-    platform::Image* border = ui::MakeImage(parent, name, anchor, pos, size, Palette::cardBorder, 18);
+    platform::Image* border = ui::MakeImage(parent, name, anchor, pos, size, Tone::CardBorder, 18);
     border->SetRaycastTarget(false);
-    platform::Image* face = ui::MakeImage(*border->GetNode(), "face", ui::kStretch, {0, 0}, {-4, -4}, Palette::card, 16);
+    platform::Image* face = ui::MakeImage(*border->GetNode(), "face", ui::kStretch, {0, 0}, {-4, -4}, Tone::Card, 16);
     face->SetRaycastTarget(false);
     return border->GetNode();
 }
 
-platform::Image* Strip(Node& parent, const char* name, Vec2 pos, Vec2 size, Color ink, bool flipped) {
+platform::Image* Strip(Node& parent, const char* name, Vec2 pos, Vec2 size, platform::Paint ink, bool flipped) {
     static const auto ticks = std::make_shared<scale::TickArtwork>(scale::TickArtwork::Unit::Centimetre);
     platform::Image* strip = ui::MakeImage(parent, name, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}}, pos, size, ink);
     strip->SetSprite(ticks);
@@ -83,7 +84,7 @@ platform::Image* Strip(Node& parent, const char* name, Vec2 pos, Vec2 size, Colo
 }
 
 void Icon(Node& parent, const char* name, ui::IconKind kind, Vec2 pos, float size) {
-    platform::Image* icon = ui::MakeImage(parent, name, ui::kCenter, pos, {size, size}, Palette::accent);
+    platform::Image* icon = ui::MakeImage(parent, name, ui::kCenter, pos, {size, size}, Tone::Accent);
     icon->SetSprite(ui::MakeIcon(kind));
     icon->SetRaycastTarget(false);
 }
@@ -93,12 +94,12 @@ void Picture(Node& card, int page) {
     Node& face = *card.FindDescendant("face");
     switch (page) {
         case 0:  // the true-scale ruler
-            Strip(face, "ruler", {0, 30}, {260, 70}, Palette::ink, false);
+            Strip(face, "ruler", {0, 30}, {260, 70}, Tone::Ink, false);
             Icon(face, "segment", ui::IconKind::Segment, {0, -50}, 64);
             break;
         case 1:  // the screen's scale against a real ruler's
-            Strip(face, "screenScale", {0, 52}, {250, 56}, Palette::accent, false);
-            Strip(face, "realRuler", {8, -2}, {250, 56}, Palette::ink, true);
+            Strip(face, "screenScale", {0, 52}, {250, 56}, Tone::Accent, false);
+            Strip(face, "realRuler", {8, -2}, {250, 56}, Tone::Ink, true);
             Icon(face, "calibrate", ui::IconKind::Calibrate, {0, -66}, 56);
             break;
         default: {  // the measuring modes
@@ -142,7 +143,7 @@ platform::Button* ForwardButton(Node& parent, const char* name, OnboardingContro
 }  // namespace
 
 Loading* BuildSplash(Node& canvas) {
-    platform::Image* page = ui::MakeImage(canvas, "Loading", ui::kStretch, {0, 0}, {0, 0}, Palette::face);
+    platform::Image* page = ui::MakeImage(canvas, "Loading", ui::kStretch, {0, 0}, {0, 0}, Tone::Face);
     Node* root = page->GetNode();
     root->SetOpacity(1);
     // The logo and the name on a node of their own: the fade-out animates the page's scale.
@@ -150,9 +151,9 @@ Loading* BuildSplash(Node& canvas) {
     content->AddComponent<ui::PageFit>();
     // Around the name, which sits in its lower half, at any height.
     Node* card = Card(*content, "logo", ui::kCenter, {0, 95}, {300, 170});
-    Strip(*card->FindDescendant("face"), "ruler", {0, 0}, {250, 70}, Palette::ink, false);
+    Strip(*card->FindDescendant("face"), "ruler", {0, 0}, {250, 70}, platform::Tone::Ink, false);
     ui::MakeLabel(*content, "title", ui::kCenter, {0, 60}, {360, 60}, config::shipped::displayName.Get(),
-                  34, Palette::ink)
+                  34, platform::Tone::Ink)
         ->SetBold(true);
     auto* animator = root->AddComponent<Animator>();
     animator->AddState({"hide",
@@ -165,7 +166,7 @@ Loading* BuildSplash(Node& canvas) {
 
 platform::Template OnboardingTemplate() {
     return [](Node& parent) {
-        platform::Image* background = ui::MakeImage(parent, "Onboarding", ui::kStretch, {0, 0}, {0, 0}, Palette::face);
+        platform::Image* background = ui::MakeImage(parent, "Onboarding", ui::kStretch, {0, 0}, {0, 0}, Tone::Face);
         Node* root = background->GetNode();
         root->AddComponent<ui::PageFit>();
         auto* control = root->AddComponent<OnboardingControlScript>();
@@ -180,12 +181,12 @@ platform::Template OnboardingTemplate() {
             // The picture above the middle, the texts below it.
             Node* card = Card(*frame, "picture", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0}}, {0, 64}, {300, 220});
             Picture(*card, page);
-            platform::Label* title = ui::MakeLabel(*frame, "title", ui::kCenter, {0, 4}, {360, 80}, "", 26, Palette::ink);
+            platform::Label* title = ui::MakeLabel(*frame, "title", ui::kCenter, {0, 4}, {360, 80}, "", 26, Tone::Ink);
             title->SetBold(true);
             title->SetWrap(true);
             Localize(title, titles[page]);
             platform::Label* text = ui::MakeLabel(*frame, "text", ui::kCenter, {0, -118}, {340, 150}, "", 17,
-                                                  Palette::inkSoft, platform::TextAlign::Top);
+                                                  Tone::InkSoft, platform::TextAlign::Top);
             text->SetWrap(true);
             Localize(text, texts[page]);
             for (Node* element : {card, title->GetNode(), text->GetNode()})
@@ -194,12 +195,12 @@ platform::Template OnboardingTemplate() {
             if (page > 0) frame->SetActive(false);
         }
 
-        control->frameDotBlueSprite = std::make_shared<DotSprite>("dotBlue", Palette::accent);
-        control->frameDotGraySprite = std::make_shared<DotSprite>("dotGray", Palette::cardBorder);
+        control->frameDotBlueSprite = std::make_shared<DotSprite>("dotBlue", Tone::Accent);
+        control->frameDotGraySprite = std::make_shared<DotSprite>("dotGray", Tone::Unchosen);
         Node* dots = ui::MakeNode(*root, "dots", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}}, {0, 134}, {84, 14});
         for (int i = 0; i < 3; ++i) {
             platform::Image* dot = ui::MakeImage(*dots, "dot" + std::to_string(i), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}},
-                                                 {30.0f * static_cast<float>(i), 0}, {14, 14}, Palette::white);
+                                                 {30.0f * static_cast<float>(i), 0}, {14, 14}, Color{1, 1, 1, 1});
             dot->SetSprite(i == 0 ? control->frameDotBlueSprite : control->frameDotGraySprite);
             dot->SetRaycastTarget(false);
             control->frameDots.push_back(dot);

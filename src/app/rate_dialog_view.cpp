@@ -11,7 +11,7 @@
 #include "platform/runtime/node.h"
 #include "platform/drawing/text_field.h"
 #include "ui/page_fit.h"
-#include "ui/palette.h"
+#include "platform/drawing/palette.h"
 #include "ui/transition.h"
 #include "ui/ui_factory.h"
 
@@ -21,7 +21,7 @@ namespace {
 using platform::Node;
 using platform::Ref;
 using platform::Vec2;
-using ui::Palette;
+using platform::Tone;
 
 constexpr platform::Color kGold{0.98f, 0.73f, 0.13f, 1};
 
@@ -33,7 +33,7 @@ std::function<void()> Press(RateDialogCustom* custom, void (RateDialogCustom::*p
 }
 
 platform::Label* LocalizedLabel(Node& parent, std::string name, ui::Anchor a, Vec2 pos, Vec2 size, const char* key,
-                                int fontSize, platform::Color color) {
+                                int fontSize, platform::Paint color) {
     platform::Label* label = ui::MakeLabel(parent, std::move(name), a, pos, size, "", fontSize, color);
     label->SetWrap(true);
     label->GetNode()->AddComponent<locale::LocaleComponent>()->key = key;
@@ -66,10 +66,10 @@ void BuildQuestionPage(Node& card, RateDialogCustom* custom) {
     auto* first = MakePage(card, "pageFirst", true);
     custom->pageFirst = first;
     Node& page = *first->GetNode();
-    platform::Image* face = ui::MakeImage(page, "face", ui::kCenter, {0, 120}, {96, 96}, Palette::accent);
+    platform::Image* face = ui::MakeImage(page, "face", ui::kCenter, {0, 120}, {96, 96}, Tone::Accent);
     face->SetSprite(MakeFaceSprite(5));
     face->SetRaycastTarget(false);
-    LocalizedLabel(page, "question", ui::kCenter, {0, 30}, {300, 60}, "rate.question", 24, Palette::ink)->SetBold(true);
+    LocalizedLabel(page, "question", ui::kCenter, {0, 30}, {300, 60}, "rate.question", 24, Tone::Ink)->SetBold(true);
     LocalizeCaption(ui::MakeTextButton(page, "buttonYes", ui::kCenter, {0, -60}, {240, 48}, "",
                                        Press(custom, &RateDialogCustom::PressYes)),
                     "rate.yes");
@@ -85,19 +85,19 @@ void BuildStarsPage(Node& card, RateDialogCustom* custom) {
     Node& page = *stars->GetNode();
     for (int mood = 0; mood <= 5; ++mood) {
         platform::Image* face = ui::MakeImage(page, "smile" + std::to_string(mood), ui::kCenter, {0, 130}, {88, 88},
-                                              Palette::accent);
+                                              Tone::Accent);
         face->SetSprite(MakeFaceSprite(mood));
         face->SetRaycastTarget(false);
         face->GetNode()->SetActive(mood == 1);  // one star until the user picks
         custom->smiles.emplace_back(face->GetNode());
     }
-    LocalizedLabel(page, "starsPrompt", ui::kCenter, {0, 50}, {300, 56}, "rate.starsPrompt", 20, Palette::ink);
+    LocalizedLabel(page, "starsPrompt", ui::kCenter, {0, 50}, {300, 56}, "rate.starsPrompt", 20, Tone::Ink);
     const auto star = MakeStarSprite();
     for (int i = 0; i < 5; ++i) {
         const int number = i + 1;
         platform::Image* outline = ui::MakeImage(page, "buttonStar" + std::to_string(number), ui::kCenter,
                                                  {-116.0f + 58.0f * static_cast<float>(i), -16}, {52, 52},
-                                                 Palette::cardBorder);
+                                                 Tone::Unchosen);
         outline->SetSprite(star);
         outline->GetNode()->AddComponent<platform::Button>()->Bind([target = Ref<RateDialogCustom>(custom), number] {
             if (RateDialogCustom* c = target.get()) c->PressStar(number);
@@ -112,9 +112,9 @@ void BuildStarsPage(Node& card, RateDialogCustom* custom) {
         ui::MakeTextButton(page, "buttonRate", ui::kCenter, {0, -110}, {260, 48}, "", Press(custom, &RateDialogCustom::PressRate));
     Node& button = *rate->GetNode();
     auto* fewer = LocalizedLabel(button, "rateButtonText1", ui::kStretch, {0, 0}, {-16, 0}, "rate.rate", 17,
-                                 Palette::white);
+                                 Tone::OnAccent);
     auto* five = LocalizedLabel(button, "rateButtonText2", ui::kStretch, {0, 0}, {-16, 0}, "rate.rateInStore", 17,
-                                Palette::white);
+                                Tone::OnAccent);
     five->GetNode()->SetActive(false);
     custom->rateButtonText1 = fewer->GetNode();
     custom->rateButtonText2 = five->GetNode();
@@ -123,7 +123,7 @@ void BuildStarsPage(Node& card, RateDialogCustom* custom) {
 // Below the feedback field, once a send is not handed over at once: what is happening, and a
 // copy button (hidden until the hand-over failed) for the place beside the send button.
 void BuildMailProblem(Node& page, RateDialogCustom* custom) {
-    platform::Label* status = ui::MakeLabel(page, "mailStatus", ui::kCenter, {0, -100}, {300, 60}, "", 13, Palette::ink);
+    platform::Label* status = ui::MakeLabel(page, "mailStatus", ui::kCenter, {0, -100}, {300, 60}, "", 13, Tone::Ink);
     status->SetWrap(true);
     custom->mailStatus = status;
     platform::Button* copy = ui::MakeTextButton(page, "buttonCopyFeedback", ui::kCenter, {74, -170}, {136, 48}, "",
@@ -138,23 +138,23 @@ void BuildFeedbackPage(Node& card, RateDialogCustom* custom) {
     auto* help = MakePage(card, "pageHelpUs", false);
     custom->pageHelpUs = help;
     Node& page = *help->GetNode();
-    LocalizedLabel(page, "feedbackPrompt", ui::kCenter, {0, 150}, {300, 56}, "rate.feedbackPrompt", 20, Palette::ink);
+    LocalizedLabel(page, "feedbackPrompt", ui::kCenter, {0, 150}, {300, 56}, "rate.feedbackPrompt", 20, Tone::Ink);
     platform::Image* box = ui::MakeImage(page, "helpUsInputField", ui::kCenter, {0, 20}, {290, 170},
-                                         Palette::cardBorder, 10);
+                                         Tone::CardBorder, 10);
     Node& fieldNode = *box->GetNode();
-    ui::MakeImage(fieldNode, "fill", ui::kStretch, {0, 0}, {-3, -3}, Palette::white, 9)->SetRaycastTarget(false);
+    ui::MakeImage(fieldNode, "fill", ui::kStretch, {0, 0}, {-3, -3}, Tone::Field, 9)->SetRaycastTarget(false);
     fieldNode.SetMask(true);  // a long text is cut at the box
     fieldNode.AddComponent<platform::Button>();  // a press focuses the field
     auto* field = fieldNode.AddComponent<platform::TextField>();
     field->multiLine = true;
     field->frame = Ref<platform::Image>(box);
-    field->frameColor = Palette::cardBorder;
-    field->frameFocusedColor = Palette::accent;
-    platform::Label* text = ui::MakeLabel(fieldNode, "text", ui::kStretch, {0, 0}, {-20, -16}, "", 16, Palette::ink,
+    field->frameColor = Tone::CardBorder;
+    field->frameFocusedColor = Tone::Accent;
+    platform::Label* text = ui::MakeLabel(fieldNode, "text", ui::kStretch, {0, 0}, {-20, -16}, "", 16, Tone::Ink,
                                           platform::TextAlign::TopLeft);
     text->SetWrap(true);
     platform::Label* hint = LocalizedLabel(fieldNode, "placeholder", ui::kStretch, {0, 0}, {-20, -16},
-                                           "rate.feedbackPlaceholder", 16, Palette::inkSoft);
+                                           "rate.feedbackPlaceholder", 16, Tone::InkSoft);
     hint->SetAlign(platform::TextAlign::TopLeft);
     field->textComponent = text;
     field->placeholder = hint;
@@ -172,16 +172,16 @@ void BuildFeedbackPage(Node& card, RateDialogCustom* custom) {
 
 Node* BuildDialog(Node& parent) {
     Node* root = ui::MakeNode(parent, "RateDialog", ui::kStretch, {0, 0}, {0, 0});
-    root->AddComponent<platform::Image>()->SetColor(Palette::shade);  // modal: catches presses behind the card
+    root->AddComponent<platform::Image>()->SetColor(Tone::Shade);  // modal: catches presses behind the card
     root->SetOpacity(1);
     root->AddComponent<ui::PageFit>();
     auto* dialog = root->AddComponent<RateDialog>();
     auto* custom = root->AddComponent<RateDialogCustom>();
     custom->rateDialog = dialog;
 
-    platform::Image* cardBorder = ui::MakeImage(*root, "card", ui::kCenter, {0, 0}, {340, 440}, Palette::cardBorder, 18);
+    platform::Image* cardBorder = ui::MakeImage(*root, "card", ui::kCenter, {0, 0}, {340, 440}, Tone::CardBorder, 18);
     Node* card = cardBorder->GetNode();
-    ui::MakeImage(*card, "fill", ui::kStretch, {0, 0}, {-3, -3}, Palette::card, 17)->SetRaycastTarget(false);
+    ui::MakeImage(*card, "fill", ui::kStretch, {0, 0}, {-3, -3}, Tone::Card, 17)->SetRaycastTarget(false);
 
     auto* whole = root->AddComponent<ui::TranslitionControllerSimple>();
     whole->tr = Ref<Node>(card);

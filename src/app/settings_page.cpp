@@ -10,12 +10,13 @@
 #include "app/settings_page_script.h"
 #include "config/settings_table.h"
 #include "locale/locale_component.h"
+#include "platform/drawing/theme.h"
 #include "platform/drawing/rich_text.h"
 #include "platform/runtime/node.h"
 #include "ui/choice_row.h"
 #include "ui/clickable_text_link_listener.h"
 #include "ui/page_fit.h"
-#include "ui/palette.h"
+#include "platform/drawing/palette.h"
 #include "ui/row_stack.h"
 #include "ui/ui_factory.h"
 
@@ -24,7 +25,6 @@ namespace {
 
 using platform::Node;
 using platform::Ref;
-using ui::Palette;
 
 // Under the title, where the rows start; under the last row, the legal links' band.
 constexpr float kRowsTop = 70;
@@ -70,7 +70,7 @@ void MakeLegalLink(Node& page, const char* name, float y, const char* linkId, co
     Node* n = ui::MakeNode(page, name, {{0, 0}, {1, 0}, {0.5f, 0}}, {0, y}, {-32, 34});
     auto* label = n->AddComponent<platform::RichLabel>();
     label->SetFontSize(16);
-    label->SetColor(Palette::accent);
+    label->SetColor(platform::Tone::Accent);
     auto* link = n->AddComponent<LocaleLinkComponent>();
     link->prefix = std::string("<link=\"") + linkId + "\">";
     link->key = key;
@@ -83,22 +83,22 @@ void MakeLegalLink(Node& page, const char* name, float y, const char* linkId, co
 Node* BuildLanguageRow(const RowContext& at) {
     const Ref<SettingsPageScript> target(&at.script);
     platform::Image* border = ui::MakeImage(at.page, "buttonNextLanguage", {{0, 1}, {1, 1}, {0.5f, 1}}, {0, 0},
-                                            {-32, 96}, Palette::cardBorder, 14);
+                                            {-32, 96}, platform::Tone::CardBorder, 14);
     Node& card = *border->GetNode();
-    ui::MakeImage(card, "fill", ui::kStretch, {0, 0}, {-3, -3}, Palette::card, 13)->SetRaycastTarget(false);
-    Localized(ui::MakeLabel(card, "caption", {{0, 1}, {1, 1}, {0, 1}}, {18, -12}, {-80, 26}, "", 15, Palette::inkSoft,
+    ui::MakeImage(card, "fill", ui::kStretch, {0, 0}, {-3, -3}, platform::Tone::Card, 13)->SetRaycastTarget(false);
+    Localized(ui::MakeLabel(card, "caption", {{0, 1}, {1, 1}, {0, 1}}, {18, -12}, {-80, 26}, "", 15, platform::Tone::InkSoft,
                             platform::TextAlign::Left),
               "settings.language");
     at.script.currentLocaleValue = ui::MakeLabel(card, "currentLocaleValue", {{0, 0}, {1, 0}, {0, 0}}, {18, 12},
-                                                 {-140, 40}, "", 22, Palette::ink, platform::TextAlign::Left);
-    ui::MakeLabel(card, "next", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}}, {-18, 0}, {40, 60}, "\u203A", 40, Palette::accent);
+                                                 {-140, 40}, "", 22, platform::Tone::Ink, platform::TextAlign::Left);
+    ui::MakeLabel(card, "next", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}}, {-18, 0}, {40, 60}, "\u203A", 40, platform::Tone::Accent);
     card.AddComponent<platform::Button>()->Bind([target] {
         if (SettingsPageScript* s = target.get()) s->SettingButtonPress(SettingsPageScript::kNextLanguage);
     });
     // The way back is one tap too: its own control on the card, in front of the card's.
     platform::Image* back = ui::MakeImage(card, "buttonPreviousLanguage", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}}, {-66, 0},
                                           {48, 64}, {0, 0, 0, 0});
-    ui::MakeLabel(*back->GetNode(), "previous", ui::kStretch, {0, 0}, {0, 0}, "\u2039", 40, Palette::accent);
+    ui::MakeLabel(*back->GetNode(), "previous", ui::kStretch, {0, 0}, {0, 0}, "\u2039", 40, platform::Tone::Accent);
     back->GetNode()->AddComponent<platform::Button>()->Bind([target] {
         if (SettingsPageScript* s = target.get()) s->PreviousLanguage();
     });
@@ -134,7 +134,10 @@ Node* BuildThemeRow(const RowContext& at) {
                                         {"themeContrast", "settings.themeContrast"},
                                         {"themeSystem", "settings.themeSystem"}},
                                        [] { return stored::theme.Index(); },
-                                       [](std::size_t i) { stored::theme.Set(stored::kThemes.at(i)); }});
+                                       [](std::size_t i) {
+                                           stored::theme.Set(stored::kThemes.at(i));
+                                           platform::Theme::Set(stored::kThemes.at(i));
+                                       }});
 }
 
 Node* BuildEdgeLoupeRow(const RowContext& at) {
@@ -155,13 +158,13 @@ constexpr SettingsRow kRows[] = {
 }  // namespace
 
 SettingsPageScript* BuildSettingsPage(Node& canvasUI, RateCustom* rateCustom) {
-    platform::Image* background = ui::MakeImage(canvasUI, "SettingsPage", ui::kStretch, {0, 0}, {0, 0}, Palette::face);
+    platform::Image* background = ui::MakeImage(canvasUI, "SettingsPage", ui::kStretch, {0, 0}, {0, 0}, platform::Tone::Face);
     Node& page = *background->GetNode();  // opaque and catching presses: nothing behind it reacts
     auto* fit = page.AddComponent<ui::PageFit>();
     auto* script = page.AddComponent<SettingsPageScript>();
     const Ref<SettingsPageScript> target(script);
 
-    Localized(ui::MakeLabel(page, "title", {{0, 1}, {1, 1}, {0.5f, 1}}, {0, -26}, {-130, 44}, "", 26, Palette::ink),
+    Localized(ui::MakeLabel(page, "title", {{0, 1}, {1, 1}, {0.5f, 1}}, {0, -26}, {-130, 44}, "", 26, platform::Tone::Ink),
               "settings.title")
         ->SetBold(true);
     ui::MakeRoundButton(page, "buttonCloseSettings", ui::kTopRight, {-14, -14}, 48, ui::IconKind::Close, [target] {

@@ -12,7 +12,7 @@
 #include "platform/drawing/widgets.h"
 #include "results/save_controller_script.h"
 #include "ui/page_fit.h"
-#include "ui/palette.h"
+#include "platform/drawing/palette.h"
 #include "ui/ui_factory.h"
 
 namespace ruler::app {
@@ -104,18 +104,18 @@ void StoreNoticeScript::Dismiss() {
 }
 
 void BuildStoreNotice(platform::Node& canvasUI) {
-    using ui::Palette;
+    using platform::Tone;
     // A shade over the whole screen takes the touches meant for what lies below.
     // The script sits on a node of its own that stays active, so it starts with the scene.
     platform::Node* holder = ui::MakeNode(canvasUI, "StoreNotice", ui::kStretch, {0, 0}, {0, 0});
     holder->AddComponent<ui::PageFit>();
     auto* notice = holder->AddComponent<StoreNoticeScript>();
-    platform::Image* shade = ui::MakeImage(*holder, "storeNoticePanel", ui::kStretch, {0, 0}, {0, 0}, Palette::shade);
+    platform::Image* shade = ui::MakeImage(*holder, "storeNoticePanel", ui::kStretch, {0, 0}, {0, 0}, Tone::Shade);
     platform::Node* panel = shade->GetNode();
     notice->panel = panel;
-    platform::Image* card = ui::MakeImage(*panel, "storeNoticeCard", ui::kCenter, {0, 0}, {320, 330}, Palette::card, 16);
+    platform::Image* card = ui::MakeImage(*panel, "storeNoticeCard", ui::kCenter, {0, 0}, {320, 330}, Tone::Card, 16);
     notice->text = ui::MakeLabel(*card->GetNode(), "storeNoticeText", {{0, 0}, {1, 1}, {0.5f, 1}}, {0, -18},
-                                 {-36, -96}, "", 15, Palette::ink, platform::TextAlign::TopLeft);
+                                 {-36, -96}, "", 15, Tone::Ink, platform::TextAlign::TopLeft);
     notice->text->SetWrap(true);
     platform::Button* ok = ui::MakeTextButton(*card->GetNode(), "buttonStoreNoticeOk", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}},
                                               {0, 18}, {140, 48}, "OK", [notice] { notice->Dismiss(); });

@@ -96,8 +96,8 @@ inline constexpr std::array<StoredInt, 3> reminderIds{{{"notif0", -1}, {"notif1"
 inline constexpr StoredText remindersScheduledAt{"notifResheduleLastTime", ""};
 
 // The settings page's choices.
-inline constexpr std::array<std::string_view, 4> kThemes{"light", "dark", "contrast", "system"};
-inline constexpr StoredChoice theme{"theme", kThemes, "system"};
+inline constexpr const auto& kThemes = platform::kThemeChoices;
+inline constexpr const StoredChoice& theme = platform::kThemeChoice;
 inline constexpr StoredBool edgeLoupe{"edgeLoupe", true};
 }  // namespace stored
 

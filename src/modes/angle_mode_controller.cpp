@@ -12,7 +12,7 @@
 #include "platform/runtime/node.h"
 #include "platform/world/display.h"
 #include "ruler/ruler_canvas.h"
-#include "ui/palette.h"
+#include "platform/drawing/palette.h"
 
 namespace ruler::modes {
 
@@ -138,7 +138,7 @@ void AngleModeController::Place() {
         for (int arm = 0; arm < 2; ++arm)
             for (platform::Node* n : {arms[arm], armEnds[arm]})
                 if (auto* image = n ? n->GetComponent<platform::Image>() : nullptr)
-                    image->SetColor(arm == activeArm ? ui::Palette::accent : ui::Palette::inkSoft);
+                    image->SetColor(arm == activeArm ? platform::Tone::Accent : platform::Tone::InkSoft);
     }
     const bool moved = pivot != shownPivot_ || radius != shownRadius_ ||
                        armDegrees[0] != shownDegrees_[0] || armDegrees[1] != shownDegrees_[1] ||

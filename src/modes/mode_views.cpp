@@ -15,7 +15,7 @@
 #include "ruler/card_calibration_view.h"
 #include "ruler/mode0_controller.h"
 #include "ruler/ruler_canvas.h"
-#include "ui/palette.h"
+#include "platform/drawing/palette.h"
 #include "ui/ui_factory.h"
 
 namespace ruler::modes {
@@ -26,7 +26,7 @@ using platform::Node;
 using platform::TextAlign;
 using platform::Vec2;
 using ui::Anchor;
-using ui::Palette;
+using platform::Tone;
 
 namespace {
 
@@ -75,7 +75,7 @@ protected:
 };
 
 ValueLabel MakeValueLabel(Node& parent, const std::string& trName, const std::string& valueName,
-                          const std::string& unitName, Color color) {
+                          const std::string& unitName, platform::Paint color) {
     ValueLabel v;
     v.tr = ui::MakeNode(parent, trName, kValueAnchor, {0, 0}, {0, 0});
     v.value = ui::MakeLabel(*v.tr, valueName, ui::kStretch, {0, 0}, {0, 0}, "", PixelFont(30), color, TextAlign::Right);
@@ -97,7 +97,7 @@ struct Panel {
     Node* contain = nullptr;
 };
 Panel MakeSpanPanel(Node& modeTr, const std::string& containName, Vec2 screen) {
-    auto* span = ui::MakeImage(modeTr, "panelMask", {{0, 0}, {0, 1}, {0, 0}}, {0, 0}, {0, 0}, Palette::accent);
+    auto* span = ui::MakeImage(modeTr, "panelMask", {{0, 0}, {0, 1}, {0, 0}}, {0, 0}, {0, 0}, Tone::Accent);
     span->SetRaycastTarget(false);
     span->GetNode()->SetMask(true);
     return {span->GetNode(), ui::MakeNode(*span->GetNode(), containName, ui::kBottomLeft, {0, 0}, screen)};
@@ -105,7 +105,7 @@ Panel MakeSpanPanel(Node& modeTr, const std::string& containName, Vec2 screen) {
 
 // A rectangle placed by its top-left corner: anchored position (x, -y) and size (w, h).
 Panel MakeRectPanel(Node& modeTr, const std::string& containName, Vec2 screen) {
-    auto* rect = ui::MakeImage(modeTr, "panelMask", ui::kTopLeft, {0, 0}, {0, 0}, Palette::accent);
+    auto* rect = ui::MakeImage(modeTr, "panelMask", ui::kTopLeft, {0, 0}, {0, 0}, Tone::Accent);
     rect->SetRaycastTarget(false);
     rect->GetNode()->SetMask(true);
     return {rect->GetNode(), ui::MakeNode(*rect->GetNode(), containName, ui::kTopLeft, {0, 0}, screen)};
@@ -127,10 +127,10 @@ C* BuildSpanMode(const ModePageContext& c, const std::string& containName) {
     Node& modeTr = *c.slot.tr;
     C& mode = *modeTr.AddComponent<C>();
     const Vec2 screen = c.screen;
-    const ValueLabel dark = MakeValueLabel(modeTr, "meterTextTr", "meterText", "meterCmInch", Palette::ink);
+    const ValueLabel dark = MakeValueLabel(modeTr, "meterTextTr", "meterText", "meterCmInch", platform::Tone::Ink);
     const Panel panel = MakeSpanPanel(modeTr, containName, screen);
     const ValueLabel white =
-        MakeValueLabel(*panel.contain, "meterTextMaskTr", "meterTextMask", "meterCmInchMask", Palette::white);
+        MakeValueLabel(*panel.contain, "meterTextMaskTr", "meterTextMask", "meterCmInchMask", platform::Tone::OnAccent);
     c.slot.maskContain = panel.contain;
     mode.mainController = &main;
     mode.panelMask = panel.mask;
@@ -150,13 +150,13 @@ Mode4Controller* BuildTwoAxisMode(const ModePageContext& c) {
     Node& modeTr = *c.slot.tr;
     Mode4Controller& mode = *modeTr.AddComponent<Mode4Controller>();
     const Vec2 screen = c.screen;
-    const ValueLabel height = MakeValueLabel(modeTr, "meterTextTr", "meterText", "meterCmInch", Palette::ink);
-    const ValueLabel width = MakeValueLabel(modeTr, "meterTextYTr", "meterTexty", "meterCmInchy", Palette::ink);
+    const ValueLabel height = MakeValueLabel(modeTr, "meterTextTr", "meterText", "meterCmInch", platform::Tone::Ink);
+    const ValueLabel width = MakeValueLabel(modeTr, "meterTextYTr", "meterTexty", "meterCmInchy", platform::Tone::Ink);
     const Panel panel = MakeRectPanel(modeTr, "mode4PanelMaskContain", screen);
     const ValueLabel heightWhite =
-        MakeValueLabel(*panel.contain, "meterTextMaskTr", "meterTextMask", "meterCmInchMask", Palette::white);
+        MakeValueLabel(*panel.contain, "meterTextMaskTr", "meterTextMask", "meterCmInchMask", Tone::OnAccent);
     const ValueLabel widthWhite =
-        MakeValueLabel(*panel.contain, "meterTextMaskYTr", "meterTextMasky", "meterCmInchMasky", Palette::white);
+        MakeValueLabel(*panel.contain, "meterTextMaskYTr", "meterTextMasky", "meterCmInchMasky", platform::Tone::OnAccent);
     c.slot.maskContain = panel.contain;
     mode.mainController = &main;
     mode.panelMask = panel.mask;
@@ -181,10 +181,10 @@ Mode4Controller* BuildTwoAxisMode(const ModePageContext& c) {
 scale::Mode0Controller* BuildCalibration(const ModePageContext& c) {
     Node& adapt = *c.slot.adapt;
     scale::Mode0Controller& mode = *c.slot.tr->AddComponent<scale::Mode0Controller>();
-    auto* factor = ui::MakeLabel(adapt, "meterCorrection", ui::kCenter, {0, 60}, {300, 64}, "", 44, Palette::ink);
+    auto* factor = ui::MakeLabel(adapt, "meterCorrection", ui::kCenter, {0, 60}, {300, 64}, "", 44, platform::Tone::Ink);
     factor->SetBold(true);
     mode.meterCorrection = factor;
-    auto* hint = ui::MakeLabel(adapt, "calibrationHint", ui::kCenter, {0, 4}, {280, 48}, "", 16, Palette::inkSoft);
+    auto* hint = ui::MakeLabel(adapt, "calibrationHint", ui::kCenter, {0, 4}, {280, 48}, "", 16, Tone::InkSoft);
     hint->SetWrap(true);
     Localize(hint, "calibration.hint");
     scale::Mode0Controller* m = &mode;
@@ -204,12 +204,12 @@ scale::Mode0Controller* BuildCalibration(const ModePageContext& c) {
     return m;
 }
 
-Node* Disc(Node& parent, const std::string& name, Vec2 pos, float radius, Color color) {
+Node* Disc(Node& parent, const std::string& name, Vec2 pos, float radius, platform::Paint color) {
     auto* img = ui::MakeImage(parent, name, ui::kCenter, pos, {radius * 2, radius * 2}, color, radius);
     img->SetRaycastTarget(false);
     return img->GetNode();
 }
-Node* Bar(Node& parent, const std::string& name, Anchor a, Vec2 pos, Vec2 size, Color color) {
+Node* Bar(Node& parent, const std::string& name, Anchor a, Vec2 pos, Vec2 size, platform::Paint color) {
     auto* img = ui::MakeImage(parent, name, a, pos, size, color);
     img->SetRaycastTarget(false);
     return img->GetNode();
@@ -220,16 +220,16 @@ Node* Tube(Node& parent, const std::string& name, Vec2 pos, float rotation, floa
            const std::string& bubbleName) {
     const float length = 2 * (travel + bubbleRadius) + 8;
     const float thickness = 2 * bubbleRadius + 8;
-    auto* tube = ui::MakeImage(parent, name, ui::kCenter, pos, {length + 4, thickness + 4}, Palette::cardBorder,
+    auto* tube = ui::MakeImage(parent, name, ui::kCenter, pos, {length + 4, thickness + 4}, Tone::CardBorder,
                                thickness * 0.5f + 2);
     tube->SetRaycastTarget(false);
     Node* t = tube->GetNode();
     t->SetRotation(rotation);
-    ui::MakeImage(*t, "fill", ui::kStretch, {0, 0}, {-4, -4}, Palette::card, thickness * 0.5f)->SetRaycastTarget(false);
+    ui::MakeImage(*t, "fill", ui::kStretch, {0, 0}, {-4, -4}, Tone::Card, thickness * 0.5f)->SetRaycastTarget(false);
     for (float side : {-1.0f, 1.0f})
         Bar(*t, side < 0 ? "markLeft" : "markRight", ui::kCenter, {side * (bubbleRadius + 4), 0}, {2, thickness},
-            Palette::inkSoft);
-    return Disc(*t, bubbleName, {0, 0}, bubbleRadius, Palette::accent);
+            Tone::InkSoft);
+    return Disc(*t, bubbleName, {0, 0}, bubbleRadius, Tone::Accent);
 }
 
 // The level: x tube above the dial, y tube beside it (its x axis pointing up, so a
@@ -249,17 +249,17 @@ Mode5Controller* BuildLevel(const ModePageContext& c) {
     layout->level = level;
     layout->readouts.yTube = mode.ybubbleTr->Parent();
 
-    Node* dial = Disc(*level, "dial", {0, 0}, kDial + 2, Palette::cardBorder);
-    Disc(*dial, "dialFill", {0, 0}, kDial, Palette::card);
+    Node* dial = Disc(*level, "dial", {0, 0}, kDial + 2, Tone::CardBorder);
+    Disc(*dial, "dialFill", {0, 0}, kDial, Tone::Card);
     Node* lines = ui::MakeNode(*dial, "linesTr", ui::kCenter, {0, 0}, {0, 0});
-    Bar(*lines, "lineAlong", ui::kCenter, {0, 0}, {3, kDial * 2 - 8}, Palette::accentSoft);
-    Bar(*lines, "lineToBubble", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0}}, {0, 0}, {3, kDial - 4}, Palette::accent);
-    Bar(*lines, "lineAcross", ui::kCenter, {0, 0}, {kDial * 2 - 8, 2}, Palette::inkSoft);
+    Bar(*lines, "lineAlong", ui::kCenter, {0, 0}, {3, kDial * 2 - 8}, Tone::AccentSoft);
+    Bar(*lines, "lineToBubble", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0}}, {0, 0}, {3, kDial - 4}, Tone::Accent);
+    Bar(*lines, "lineAcross", ui::kCenter, {0, 0}, {kDial * 2 - 8, 2}, Tone::InkSoft);
     lines->SetActive(false);
     mode.linesTr = lines;
-    Disc(*dial, "centreRing", {0, 0}, kBubble + 6, Palette::inkSoft);
-    Disc(*dial, "centreRingFill", {0, 0}, kBubble + 4, Palette::card);
-    mode.cbubbleTr = Disc(*dial, "cbubbleTr", {0, 0}, kBubble, Palette::accent);
+    Disc(*dial, "centreRing", {0, 0}, kBubble + 6, Tone::InkSoft);
+    Disc(*dial, "centreRingFill", {0, 0}, kBubble + 4, Tone::Card);
+    mode.cbubbleTr = Disc(*dial, "cbubbleTr", {0, 0}, kBubble, Tone::Accent);
 
     const int captionFont = PixelFont(14);
     const int numberFont = PixelFont(24);
@@ -282,10 +282,10 @@ Mode5Controller* BuildLevel(const ModePageContext& c) {
     for (int i = 0; i < 2; ++i) {
         const Axis& a = axes[i];
         Label* caption = ui::MakeLabel(*level, a.caption, ui::kCenter, {a.x, captionY}, captionSize, "", captionFont,
-                                       Palette::inkSoft);
+                                       Tone::InkSoft);
         Localize(caption, a.key);
         Label* number =
-            ui::MakeLabel(*level, a.number, ui::kCenter, {a.x, numberY}, numberSize, "0.00", numberFont, Palette::ink);
+            ui::MakeLabel(*level, a.number, ui::kCenter, {a.x, numberY}, numberSize, "0.00", numberFont, Tone::Ink);
         number->SetBold(true);
         *a.field = number;
         layout->readouts.captions[i] = caption;
@@ -293,7 +293,7 @@ Mode5Controller* BuildLevel(const ModePageContext& c) {
     }
 
     auto* hint = ui::MakeLabel(adapt, "levelHint", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}}, {0, 96}, {300, 48}, "", 16,
-                               Palette::inkSoft);
+                               Tone::InkSoft);
     hint->SetWrap(true);
     Localize(hint, "level.hint");
     mode.hint = hint->GetNode()->GetComponent<locale::LocaleComponent>();

@@ -15,7 +15,7 @@
 #include "results/saved_results_page_script.h"
 #include "results/scroll_list.h"
 #include "ui/page_fit.h"
-#include "ui/palette.h"
+#include "platform/drawing/palette.h"
 #include "ui/transition.h"
 #include "ui/ui_factory.h"
 
@@ -27,7 +27,7 @@ using platform::Ref;
 using platform::TextAlign;
 using platform::Vec2;
 using ui::Anchor;
-using ui::Palette;
+using platform::Tone;
 
 namespace {
 
@@ -52,7 +52,7 @@ struct Modal {
     Node* card = nullptr;
     ui::TranslitionControllerSimple* transition = nullptr;
 };
-Modal MakeModal(Node& canvasUI, const std::string& name, platform::Color background) {
+Modal MakeModal(Node& canvasUI, const std::string& name, platform::Paint background) {
     Modal m;
     m.root = ui::MakeImage(canvasUI, name, ui::kStretch, {0, 0}, {0, 0}, background)->GetNode();
     m.root->AddComponent<ui::PageFit>();
@@ -73,12 +73,12 @@ void AttachTransition(Modal& m, platform::Vec3 slide) {
 // placeholder. Tapping it focuses it.
 platform::TextField* MakeTextField(Node& parent, const std::string& name, Anchor a, Vec2 pos, Vec2 size,
                                    const char* placeholderKey) {
-    auto* frame = ui::MakeImage(parent, name, a, pos, size, Palette::cardBorder, 10);
+    auto* frame = ui::MakeImage(parent, name, a, pos, size, Tone::CardBorder, 10);
     Node* n = frame->GetNode();
     n->SetMask(true);  // typed text longer than the field is cut at its frame
-    ui::MakeImage(*n, "fill", ui::kStretch, {0, 0}, {-4, -4}, Palette::white, 8)->SetRaycastTarget(false);
-    auto* text = ui::MakeLabel(*n, "text", ui::kStretch, {0, 0}, {-24, 0}, "", 18, Palette::ink, TextAlign::Left);
-    auto* hint = ui::MakeLabel(*n, "placeholder", ui::kStretch, {0, 0}, {-24, 0}, "", 18, Palette::inkSoft,
+    ui::MakeImage(*n, "fill", ui::kStretch, {0, 0}, {-4, -4}, Tone::Field, 8)->SetRaycastTarget(false);
+    auto* text = ui::MakeLabel(*n, "text", ui::kStretch, {0, 0}, {-24, 0}, "", 18, Tone::Ink, TextAlign::Left);
+    auto* hint = ui::MakeLabel(*n, "placeholder", ui::kStretch, {0, 0}, {-24, 0}, "", 18, Tone::InkSoft,
                                TextAlign::Left);
     if (placeholderKey) Localize(hint, placeholderKey);
     n->AddComponent<platform::Button>();
@@ -86,8 +86,8 @@ platform::TextField* MakeTextField(Node& parent, const std::string& name, Anchor
     field->textComponent = Ref<Label>(text);
     field->placeholder = Ref<Label>(hint);
     field->frame = Ref<platform::Image>(frame);
-    field->frameColor = Palette::cardBorder;
-    field->frameFocusedColor = Palette::accent;
+    field->frameColor = Tone::CardBorder;
+    field->frameFocusedColor = Tone::Accent;
     return field;
 }
 
@@ -100,23 +100,23 @@ struct ValueRow {
 ValueRow MakeValueRow(Node& parent, const std::string& fieldName, const std::string& unitName, const char* captionKey) {
     ValueRow r;
     auto* caption = ui::MakeLabel(parent, fieldName + "Caption", {{0, 1}, {0, 1}, {0, 1}}, {20, 0}, {300, 20}, "", 14,
-                                  Palette::inkSoft, TextAlign::Left);
+                                  Tone::InkSoft, TextAlign::Left);
     r.caption = Localize(caption, captionKey);
     r.field = MakeTextField(parent, fieldName, {{0, 1}, {0, 1}, {0, 1}}, {20, -22}, {200, 44}, nullptr);
     r.field->kind = platform::TextField::Kind::Decimal;
-    r.unit = ui::MakeLabel(parent, unitName, {{0, 1}, {0, 1}, {0, 1}}, {230, -22}, {90, 44}, "", 18, Palette::ink,
+    r.unit = ui::MakeLabel(parent, unitName, {{0, 1}, {0, 1}, {0, 1}}, {230, -22}, {90, 44}, "", 18, Tone::Ink,
                            TextAlign::Left);
     return r;
 }
 
 void BuildSaveWindow(modes::MainController& main, Node& canvasUI, SaveControllerScript& store) {
-    Modal m = MakeModal(canvasUI, "SaveWindow", Palette::shade);
+    Modal m = MakeModal(canvasUI, "SaveWindow", Tone::Shade);
     // Pinned at its top: the one-value window is shorter, with the controls moved up.
     auto* cardImage = ui::MakeImage(*m.root, "saveWindowCard", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}}, {0, 210},
-                                    {340, 336}, Palette::card, 18);
+                                    {340, 336}, Tone::Card, 18);
     m.card = cardImage->GetNode();
     Node& card = *m.card;
-    auto* title = ui::MakeLabel(card, "title", kTop, {0, -14}, {300, 34}, "", 21, Palette::ink);
+    auto* title = ui::MakeLabel(card, "title", kTop, {0, -14}, {300, 34}, "", 21, Tone::Ink);
     title->SetBold(true);
     Localize(title, "saveWindow.title");
 
@@ -159,17 +159,17 @@ platform::Template RowTemplate() {
     return [](Node& parent) {
         Node* slot = ui::MakeNode(parent, "resultRow", kTopStretch, {0, 0}, {0, kRowHeight});
         slot->SetMask(true);
-        auto* cardImage = ui::MakeImage(*slot, "resultId", ui::kStretch, {0, 0}, {-12, -10}, Palette::card, 14);
+        auto* cardImage = ui::MakeImage(*slot, "resultId", ui::kStretch, {0, 0}, {-12, -10}, Tone::Card, 14);
         Node* card = cardImage->GetNode();
         auto* row = card->AddComponent<ResultLayoutScript>();
         // The texts are cut at the delete control: a long name never runs under it.
         Node* texts = ui::MakeNode(*card, "texts", {{0, 0}, {1, 1}, {0, 0.5f}}, {14, 0}, {-130, 0});
         texts->SetMask(true);
         auto* name = ui::MakeLabel(*texts, "uitextName", {{0, 0.5f}, {1, 1}, {0, 0.5f}}, {0, 0}, {0, 0}, "", 18,
-                                   Palette::ink, TextAlign::Left);
+                                   Tone::Ink, TextAlign::Left);
         name->SetBold(true);
         auto* value = ui::MakeLabel(*texts, "uitextValue", {{0, 0}, {1, 0.5f}, {0, 0.5f}}, {0, 0}, {0, 0}, "", 15,
-                                    Palette::inkSoft, TextAlign::Left);
+                                    Tone::InkSoft, TextAlign::Left);
         row->uitextName = Ref<Label>(name);
         row->uitextValue = Ref<Label>(value);
         auto* del = ui::MakeTextButton(*card, "buttonDelete", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}}, {-12, 0}, {100, 38},
@@ -180,7 +180,7 @@ platform::Template RowTemplate() {
 }
 
 void BuildSavedResultsPage(modes::MainController& main, Node& canvasUI, SaveControllerScript& store) {
-    Modal m = MakeModal(canvasUI, "SavedResultsPage", Palette::face);
+    Modal m = MakeModal(canvasUI, "SavedResultsPage", Tone::Face);
     m.card = ui::MakeNode(*m.root, "savedResultsContent", ui::kStretch, {0, 0}, {0, 0});
     Node& content = *m.card;
     auto* page = m.root->AddComponent<SavedResultsPageScript>();
@@ -190,7 +190,7 @@ void BuildSavedResultsPage(modes::MainController& main, Node& canvasUI, SaveCont
     page->resultLayoutTemplate = RowTemplate();
 
     // Left-aligned between the margin and the close control, so long titles stay clear of it.
-    auto* title = ui::MakeLabel(content, "title", kTopStretch, {-86, -24}, {-212, 40}, "", 22, Palette::ink,
+    auto* title = ui::MakeLabel(content, "title", kTopStretch, {-86, -24}, {-212, 40}, "", 22, Tone::Ink,
                                 TextAlign::Left);
     title->SetBold(true);
     Localize(title, "results.title");
@@ -212,7 +212,7 @@ void BuildSavedResultsPage(modes::MainController& main, Node& canvasUI, SaveCont
     page->scrollContentTr = list;
     page->scrollList = Ref<ScrollList>(scroll);
 
-    auto* empty = ui::MakeLabel(content, "emptyNotice", ui::kCenter, {0, 0}, {320, 60}, "", 18, Palette::inkSoft);
+    auto* empty = ui::MakeLabel(content, "emptyNotice", ui::kCenter, {0, 0}, {320, 60}, "", 18, Tone::InkSoft);
     empty->SetWrap(true);
     Localize(empty, "results.empty");
     page->emptyNotice = Ref<Node>(empty->GetNode());
@@ -222,9 +222,9 @@ void BuildSavedResultsPage(modes::MainController& main, Node& canvasUI, SaveCont
 }
 
 void BuildDeletePanel(modes::MainController& main, Node& canvasUI) {
-    Modal m = MakeModal(canvasUI, "DeleteResultPanel", Palette::shade);
-    m.card = ui::MakeImage(*m.root, "deleteResultCard", ui::kCenter, {0, 0}, {320, 176}, Palette::card, 18)->GetNode();
-    auto* question = ui::MakeLabel(*m.card, "question", kTopStretch, {0, -18}, {-40, 64}, "", 19, Palette::ink);
+    Modal m = MakeModal(canvasUI, "DeleteResultPanel", Tone::Shade);
+    m.card = ui::MakeImage(*m.root, "deleteResultCard", ui::kCenter, {0, 0}, {320, 176}, Tone::Card, 18)->GetNode();
+    auto* question = ui::MakeLabel(*m.card, "question", kTopStretch, {0, -18}, {-40, 64}, "", 19, Tone::Ink);
     question->SetWrap(true);
     Localize(question, "results.confirmDelete");
     auto* panel = m.root->AddComponent<DeleteResultPanelScript>();

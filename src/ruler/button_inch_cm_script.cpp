@@ -5,7 +5,7 @@
 #include "platform/drawing/painter.h"
 #include "platform/runtime/state_writer.h"
 #include "ruler/ruler_canvas.h"
-#include "ui/palette.h"
+#include "platform/drawing/theme.h"
 #include "platform/harness/script_surface.h"
 #include "config/settings_table.h"
 
@@ -18,8 +18,8 @@ public:
     void Draw(platform::Painter& p, const platform::Affine& t, platform::Rect r, platform::Color tint) const override {
         const float rad = r.h * 0.5f;
         platform::SolidSprite border("border", rad), face("face", rad - 2), knob("knob", rad - 4);
-        border.Draw(p, t, r, ui::Palette::accent);
-        face.Draw(p, t, {r.x + 2, r.y + 2, r.w - 4, r.h - 4}, ui::Palette::white);
+        border.Draw(p, t, r, platform::Theme::Colors().Of(platform::Tone::Accent));
+        face.Draw(p, t, {r.x + 2, r.y + 2, r.w - 4, r.h - 4}, platform::Theme::Colors().Of(platform::Tone::Field));
         const float half = r.w * 0.5f;
         knob.Draw(p, t, {r.x + (inch_ ? half : 0) + 4, r.y + 4, half - 8, r.h - 8}, tint);
     }

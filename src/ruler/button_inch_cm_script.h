@@ -22,8 +22,8 @@ public:
     platform::Label* textCm = nullptr;
     std::shared_ptr<const platform::Sprite> buttonSprite;      // centimetre state
     std::shared_ptr<const platform::Sprite> buttonSpriteFlip;  // inch state
-    platform::Color c1{};  // unselected unit's colour, captured at start
-    platform::Color c2{};  // selected unit's colour, captured at start
+    platform::Paint c1{};  // unselected unit's paint, captured at start
+    platform::Paint c2{};  // selected unit's paint, captured at start
 
     void DumpState(platform::StateWriter& w) const override;
 

@@ -6,7 +6,7 @@
 #include "platform/drawing/widgets.h"
 #include "ruler/card_calibration_page.h"
 #include "ui/page_fit.h"
-#include "ui/palette.h"
+#include "platform/drawing/palette.h"
 #include "ui/ui_factory.h"
 
 namespace ruler::scale {
@@ -17,7 +17,7 @@ using platform::Ref;
 using platform::TextAlign;
 using platform::Vec2;
 using ui::Anchor;
-using ui::Palette;
+using platform::Tone;
 
 namespace {
 constexpr Anchor kTopStretch{{0, 1}, {1, 1}, {0.5f, 1}};
@@ -31,7 +31,7 @@ void LocalizeCaption(platform::Button* button, const char* key) {
     if (Node* n = button->GetNode()->FindDescendant("label")) Localized(n->GetComponent<Label>(), key);
 }
 
-Node* Bar(Node& parent, const char* name, Anchor a, Vec2 size, platform::Color color) {
+Node* Bar(Node& parent, const char* name, Anchor a, Vec2 size, platform::Paint color) {
     auto* img = ui::MakeImage(parent, name, a, {0, 0}, size, color);
     img->SetRaycastTarget(false);
     return img->GetNode();
@@ -40,19 +40,19 @@ Node* Bar(Node& parent, const char* name, Anchor a, Vec2 size, platform::Color c
 // The card's outline: a faint fill with a line on each side, and the drag handle on the far
 // short edge (the page lays it out for the card's orientation).
 void BuildOutline(Node& page, CardCalibrationPage& script) {
-    auto* fill = ui::MakeImage(page, "cardOutline", ui::kBottomLeft, {0, 0}, {0, 0}, Palette::accentSoft);
+    auto* fill = ui::MakeImage(page, "cardOutline", ui::kBottomLeft, {0, 0}, {0, 0}, Tone::AccentSoft);
     fill->SetRaycastTarget(false);
     Node& outline = *fill->GetNode();
     const float line = 1;  // the page sets two pixels when it lays the card out
-    Bar(outline, "lineTop", {{0, 1}, {1, 1}, {0.5f, 1}}, {0, line}, Palette::accent);
-    Bar(outline, "lineBottom", {{0, 0}, {1, 0}, {0.5f, 0}}, {0, line}, Palette::accent);
-    Bar(outline, "lineLeft", {{0, 0}, {0, 1}, {0, 0.5f}}, {line, 0}, Palette::accent);
-    Bar(outline, "lineRight", {{1, 0}, {1, 1}, {1, 0.5f}}, {line, 0}, Palette::accent);
+    Bar(outline, "lineTop", {{0, 1}, {1, 1}, {0.5f, 1}}, {0, line}, Tone::Accent);
+    Bar(outline, "lineBottom", {{0, 0}, {1, 0}, {0.5f, 0}}, {0, line}, Tone::Accent);
+    Bar(outline, "lineLeft", {{0, 0}, {0, 1}, {0, 0.5f}}, {line, 0}, Tone::Accent);
+    Bar(outline, "lineRight", {{1, 0}, {1, 1}, {1, 0.5f}}, {line, 0}, Tone::Accent);
     auto* band = ui::MakeImage(outline, "cardEdge", ui::kCenter, {0, 0}, {0, 0}, {0, 0, 0, 0});
     band->SetRaycastTarget(false);
     Node& edge = *band->GetNode();
-    Bar(edge, "edgeLine", ui::kCenter, {0, 0}, Palette::accent);
-    ui::MakeImage(edge, "grip", ui::kCenter, {0, 0}, {64, 14}, Palette::accent, 7)->SetRaycastTarget(false);
+    Bar(edge, "edgeLine", ui::kCenter, {0, 0}, Tone::Accent);
+    ui::MakeImage(edge, "grip", ui::kCenter, {0, 0}, {64, 14}, Tone::Accent, 7)->SetRaycastTarget(false);
     script.cardOutline = Ref<Node>(&outline);
     script.cardEdge = Ref<Node>(&edge);
 }
@@ -61,22 +61,22 @@ void BuildOutline(Node& page, CardCalibrationPage& script) {
 void BuildKnownLength(Node& page, CardCalibrationPage& script) {
     Node& block = *ui::MakeNode(page, "cardBottom", {{0, 0}, {1, 0}, {0.5f, 0}}, {0, 0}, {0, 112});
     block.AddComponent<ui::PageFit>()->widthOnly = true;
-    Node* line = Bar(block, "knownLengthLine", kBottom, {200, 1.2f}, Palette::ink);
+    Node* line = Bar(block, "knownLengthLine", kBottom, {200, 1.2f}, Tone::Ink);
     line->SetAnchoredPosition({0, 104});
-    Bar(*line, "tickStart", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {1.2f, 16}, Palette::ink);
-    Bar(*line, "tickEnd", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}}, {1.2f, 16}, Palette::ink);
+    Bar(*line, "tickStart", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {1.2f, 16}, Tone::Ink);
+    Bar(*line, "tickEnd", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}}, {1.2f, 16}, Tone::Ink);
     script.knownLengthLine = Ref<Node>(line);
     script.bottomBlock = Ref<Node>(&block);
-    auto* caption = ui::MakeLabel(block, "knownLengthCaption", kBottom, {0, 52}, {320, 40}, "", 14, Palette::inkSoft);
+    auto* caption = ui::MakeLabel(block, "knownLengthCaption", kBottom, {0, 52}, {320, 40}, "", 14, Tone::InkSoft);
     caption->SetWrap(true);
     Localized(caption, "card.knownLength");
 
-    auto* frame = ui::MakeImage(block, "inputField_KnownLength", kBottom, {-24, 4}, {150, 44}, Palette::cardBorder, 10);
+    auto* frame = ui::MakeImage(block, "inputField_KnownLength", kBottom, {-24, 4}, {150, 44}, Tone::CardBorder, 10);
     Node& n = *frame->GetNode();
     n.SetMask(true);
-    ui::MakeImage(n, "fill", ui::kStretch, {0, 0}, {-4, -4}, Palette::white, 8)->SetRaycastTarget(false);
-    auto* text = ui::MakeLabel(n, "text", ui::kStretch, {0, 0}, {-24, 0}, "", 18, Palette::ink, TextAlign::Left);
-    auto* hint = ui::MakeLabel(n, "placeholder", ui::kStretch, {0, 0}, {-24, 0}, "", 18, Palette::inkSoft,
+    ui::MakeImage(n, "fill", ui::kStretch, {0, 0}, {-4, -4}, Tone::Field, 8)->SetRaycastTarget(false);
+    auto* text = ui::MakeLabel(n, "text", ui::kStretch, {0, 0}, {-24, 0}, "", 18, Tone::Ink, TextAlign::Left);
+    auto* hint = ui::MakeLabel(n, "placeholder", ui::kStretch, {0, 0}, {-24, 0}, "", 18, Tone::InkSoft,
                                TextAlign::Left);
     Localized(hint, "card.lengthPlaceholder");
     n.AddComponent<platform::Button>();
@@ -85,11 +85,11 @@ void BuildKnownLength(Node& page, CardCalibrationPage& script) {
     field->textComponent = Ref<Label>(text);
     field->placeholder = Ref<Label>(hint);
     field->frame = Ref<platform::Image>(frame);
-    field->frameColor = Palette::cardBorder;
-    field->frameFocusedColor = Palette::accent;
+    field->frameColor = Tone::CardBorder;
+    field->frameFocusedColor = Tone::Accent;
     script.inputField_KnownLength = Ref<platform::TextField>(field);
     script.knownLengthUnit = Ref<Label>(
-        ui::MakeLabel(block, "knownLengthUnit", kBottom, {80, 4}, {50, 44}, "", 18, Palette::ink, TextAlign::Left));
+        ui::MakeLabel(block, "knownLengthUnit", kBottom, {80, 4}, {50, 44}, "", 18, Tone::Ink, TextAlign::Left));
 }
 }  // namespace
 
@@ -104,7 +104,7 @@ CardCalibrationPage* BuildCardCalibrationPage(Node& canvasUI) {
     // Above the card, clear of the top strip's numbers: the title and the two controls.
     Node& top = *ui::MakeNode(page, "cardTop", kTopStretch, {0, 0}, {0, 84});
     top.AddComponent<ui::PageFit>()->widthOnly = true;
-    auto* title = ui::MakeLabel(top, "title", kTopStretch, {0, 0}, {-40, 30}, "", 21, Palette::ink);
+    auto* title = ui::MakeLabel(top, "title", kTopStretch, {0, 0}, {-40, 30}, "", 21, Tone::Ink);
     title->SetBold(true);
     Localized(title, "card.title");
     s.topBlock = Ref<Node>(&top);
@@ -118,11 +118,11 @@ CardCalibrationPage* BuildCardCalibrationPage(Node& canvasUI) {
                     "card.save");
     // Inside the outline, where the card will lie: how to use it and the factor it gives.
     Node& outline = *s.cardOutline.get();
-    auto* factor = ui::MakeLabel(outline, "cardFactor", ui::kCenter, {0, 40}, {240, 40}, "", 28, Palette::ink);
+    auto* factor = ui::MakeLabel(outline, "cardFactor", ui::kCenter, {0, 40}, {240, 40}, "", 28, Tone::Ink);
     factor->SetBold(true);
     s.cardFactor = Ref<Label>(factor);
     auto* hint = ui::MakeLabel(outline, "cardHint", {{0, 0.5f}, {1, 0.5f}, {0.5f, 1}}, {0, 10},
-                               {-24, CardCalibrationPage::kHintHeight}, "", 15, Palette::inkSoft, TextAlign::Top);
+                               {-24, CardCalibrationPage::kHintHeight}, "", 15, Tone::InkSoft, TextAlign::Top);
     hint->SetWrap(true);
     Localized(hint, "card.hint");
     page.SetActive(false);

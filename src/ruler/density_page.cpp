@@ -13,14 +13,14 @@
 #include "ruler/card_calibration_view.h"
 #include "ruler/screen_density.h"
 #include "ui/page_fit.h"
-#include "ui/palette.h"
+#include "platform/drawing/palette.h"
 #include "ui/ui_factory.h"
 #include "platform/runtime/std_gaps.h"
 
 namespace ruler::scale {
 namespace {
 using platform::Node;
-using ui::Palette;
+using platform::Tone;
 
 platform::Label* Localized(platform::Label* label, const char* key) {
     label->GetNode()->AddComponent<locale::LocaleComponent>()->key = key;
@@ -68,23 +68,23 @@ void BuildDensityPage(Node& canvasUI) {
     Node* holder = ui::MakeNode(canvasUI, "DensityPage", ui::kStretch, {0, 0}, {0, 0});
     holder->AddComponent<ui::PageFit>();
     auto* script = holder->AddComponent<DensityPageScript>();
-    Node& page = *ui::MakeImage(*holder, "densityPage", ui::kStretch, {0, 0}, {0, 0}, Palette::face)->GetNode();
+    Node& page = *ui::MakeImage(*holder, "densityPage", ui::kStretch, {0, 0}, {0, 0}, Tone::Face)->GetNode();
     Node& card = *ui::MakeNode(page, "densityCard", ui::kCenter, {0, 0}, {320, 360});
-    Localized(ui::MakeLabel(card, "title", {{0, 1}, {1, 1}, {0.5f, 1}}, {0, 0}, {0, 40}, "", 24, Palette::ink),
+    Localized(ui::MakeLabel(card, "title", {{0, 1}, {1, 1}, {0.5f, 1}}, {0, 0}, {0, 40}, "", 24, Tone::Ink),
               "density.title")
         ->SetBold(true);
     auto* text = Localized(ui::MakeLabel(card, "text", {{0, 1}, {1, 1}, {0.5f, 1}}, {0, -48}, {0, 150}, "", 16,
-                                         Palette::inkSoft, platform::TextAlign::Top),
+                                         Tone::InkSoft, platform::TextAlign::Top),
                            "density.text");
     text->SetWrap(true);
 
     auto* frame = ui::MakeImage(card, "densityField", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}}, {0, 104}, {220, 44},
-                                Palette::cardBorder, 10);
+                                Tone::CardBorder, 10);
     Node& f = *frame->GetNode();
     f.SetMask(true);
-    ui::MakeImage(f, "fill", ui::kStretch, {0, 0}, {-4, -4}, Palette::white, 8)->SetRaycastTarget(false);
-    auto* value = ui::MakeLabel(f, "text", ui::kStretch, {0, 0}, {-24, 0}, "", 18, Palette::ink, platform::TextAlign::Left);
-    auto* hint = Localized(ui::MakeLabel(f, "placeholder", ui::kStretch, {0, 0}, {-24, 0}, "", 16, Palette::inkSoft,
+    ui::MakeImage(f, "fill", ui::kStretch, {0, 0}, {-4, -4}, Tone::Field, 8)->SetRaycastTarget(false);
+    auto* value = ui::MakeLabel(f, "text", ui::kStretch, {0, 0}, {-24, 0}, "", 18, Tone::Ink, platform::TextAlign::Left);
+    auto* hint = Localized(ui::MakeLabel(f, "placeholder", ui::kStretch, {0, 0}, {-24, 0}, "", 16, Tone::InkSoft,
                                          platform::TextAlign::Left),
                            "density.placeholder");
     f.AddComponent<platform::Button>();
@@ -93,8 +93,8 @@ void BuildDensityPage(Node& canvasUI) {
     field->textComponent = value;
     field->placeholder = hint;
     field->frame = frame;
-    field->frameColor = Palette::cardBorder;
-    field->frameFocusedColor = Palette::accent;
+    field->frameColor = Tone::CardBorder;
+    field->frameFocusedColor = Tone::Accent;
     script->densityField = field;
 
     const platform::Ref<DensityPageScript> target(script);
@@ -105,7 +105,7 @@ void BuildDensityPage(Node& canvasUI) {
     if (Node* label = apply->GetNode()->FindDescendant("label"))
         Localized(label->GetComponent<platform::Label>(), "density.apply");
     auto* refused = Localized(ui::MakeLabel(card, "densityRefused", {{0, 0}, {1, 0}, {0.5f, 0}}, {0, 0}, {0, 32}, "", 15,
-                                            Palette::ink),
+                                            Tone::Ink),
                               "density.invalid");
     refused->SetBold(true);
     script->message = refused;

@@ -32,7 +32,7 @@ constexpr platform::Color kFace{0.98f, 0.93f, 0.70f, 1};
 constexpr platform::Color kInk{0.12f, 0.12f, 0.12f, 1};
 constexpr platform::Color kPointer{0.85f, 0.10f, 0.10f, 1};
 constexpr platform::Color kMarker{0.10f, 0.35f, 0.85f, 1};
-constexpr platform::Color kControl{0.88f, 0.80f, 0.52f, 1};
+constexpr platform::Tone kControl = platform::Tone::StripControl;
 constexpr int kMaxNumbers = 400;
 // The pointer is read this often while the strip is open, so its line follows it over
 // other programs' windows, which send this process no events; a pointer that has not moved
@@ -117,7 +117,7 @@ void OverlayStripView::Build() {
     turnButton_ = button("overlayTurnButton", "\u21BB", &OverlayStripView::Turn).first;
     loupeButton_ = button("overlayLoupeButton", "4\u00D7", &OverlayStripView::ToggleLoupe).first;
     loupeNode_ = Child(*stripNode_, "overlayLoupe");
-    loupeNode_->AddComponent<platform::Image>()->SetColor({1, 1, 1, 1});
+    loupeNode_->AddComponent<platform::Image>()->SetColor(platform::Tone::Field);
     loupe_ = std::make_shared<OverlayLoupe>();
     Node* pixels = loupeNode_->CreateChild("overlayLoupePixels");
     pixels->Stretch();

@@ -198,7 +198,7 @@ void EnsureSegments(std::vector<Node*>& segments, std::vector<platform::Image*>&
         seg->SetRotation(first->Rotation());
         auto* img = seg->AddComponent<platform::Image>();
         img->SetSprite(artwork);
-        if (art) img->SetColor(art->GetColor());
+        if (art) img->SetColor(art->GetPaint());
         img->SetRaycastTarget(false);
         segments.push_back(seg);
         if (!images.empty()) images.push_back(img);

@@ -3,7 +3,7 @@
 #include "locale/locale_component.h"
 #include "platform/drawing/accessibility.h"
 #include "platform/runtime/node.h"
-#include "ui/palette.h"
+#include "platform/drawing/palette.h"
 #include "ui/ui_factory.h"
 
 namespace ruler::ui {
@@ -23,18 +23,18 @@ void ChoiceRowScript::Show() {
     shown_ = chosen ? chosen() : 0;
     for (std::size_t i = 0; i < choices.size(); ++i) {
         const bool on = i == shown_;
-        if (platform::Image* fill = choices[i].fill.get()) fill->SetColor(on ? Palette::accent : Palette::accentSoft);
-        if (platform::Label* label = choices[i].label.get()) label->SetColor(on ? Palette::white : Palette::accent);
+        if (platform::Image* fill = choices[i].fill.get()) fill->SetColor(on ? platform::Tone::Accent : platform::Tone::AccentSoft);
+        if (platform::Label* label = choices[i].label.get()) label->SetColor(on ? platform::Tone::OnAccent : platform::Tone::Accent);
     }
 }
 
 platform::Node* MakeChoiceRow(platform::Node& parent, const ChoiceRowSpec& spec) {
     platform::Image* border = MakeImage(parent, spec.name, {{0, 1}, {1, 1}, {0.5f, 1}}, {0, 0},
-                                        {-32, kChoiceRowHeight}, Palette::cardBorder, 14);
+                                        {-32, kChoiceRowHeight}, platform::Tone::CardBorder, 14);
     platform::Node& card = *border->GetNode();
-    MakeImage(card, "fill", kStretch, {0, 0}, {-3, -3}, Palette::card, 13)->SetRaycastTarget(false);
+    MakeImage(card, "fill", kStretch, {0, 0}, {-3, -3}, platform::Tone::Card, 13)->SetRaycastTarget(false);
     platform::Label* caption = MakeLabel(card, "caption", {{0, 1}, {1, 1}, {0, 1}}, {kInset, -8}, {-2 * kInset, 22}, "",
-                                         15, Palette::inkSoft, platform::TextAlign::Left);
+                                         15, platform::Tone::InkSoft, platform::TextAlign::Left);
     caption->GetNode()->AddComponent<locale::LocaleComponent>()->key = spec.captionKey;
 
     platform::Node* row = MakeNode(card, "choices", {{0, 0}, {1, 0}, {0.5f, 0}}, {0, kChoicesInset},
@@ -47,9 +47,9 @@ platform::Node* MakeChoiceRow(platform::Node& parent, const ChoiceRowSpec& spec)
     for (std::size_t i = 0; i < spec.choices.size(); ++i) {
         const float from = static_cast<float>(i) / n, to = static_cast<float>(i + 1) / n;
         platform::Image* fill = MakeImage(*row, spec.choices[i].name, {{from, 0}, {to, 1}, {0.5f, 0.5f}},
-                                          {0, 0}, {-kChoiceGap, 0}, Palette::accentSoft, 10);
+                                          {0, 0}, {-kChoiceGap, 0}, platform::Tone::AccentSoft, 10);
         platform::Node& choice = *fill->GetNode();
-        platform::Label* label = MakeLabel(choice, "label", kStretch, {0, 0}, {-8, 0}, "", 15, Palette::accent);
+        platform::Label* label = MakeLabel(choice, "label", kStretch, {0, 0}, {-8, 0}, "", 15, platform::Tone::Accent);
         label->GetNode()->AddComponent<locale::LocaleComponent>()->key = spec.choices[i].textKey;
         auto* accessible = choice.AddComponent<platform::AccessibleControl>();
         accessible->groupKey = spec.captionKey;

@@ -1,16 +1,17 @@
 #include "ui/ui_factory.h"
 
 #include "platform/drawing/accessibility.h"
-#include "ui/palette.h"
+#include "platform/drawing/palette.h"
 
 namespace ruler::ui {
 
 using platform::Button;
-using platform::Color;
+using platform::Paint;
 using platform::Image;
 using platform::Label;
 using platform::Node;
 using platform::SolidSprite;
+using platform::Tone;
 using platform::Vec2;
 
 namespace {
@@ -41,7 +42,7 @@ Node* MakeNode(Node& parent, std::string name, Anchor a, Vec2 pos, Vec2 size) {
     return n;
 }
 
-Image* MakeImage(Node& parent, std::string name, Anchor a, Vec2 pos, Vec2 size, Color color, float radius) {
+Image* MakeImage(Node& parent, std::string name, Anchor a, Vec2 pos, Vec2 size, Paint color, float radius) {
     Node* n = MakeNode(parent, std::move(name), a, pos, size);
     Image* img = n->AddComponent<Image>();
     img->SetColor(color);
@@ -50,7 +51,7 @@ Image* MakeImage(Node& parent, std::string name, Anchor a, Vec2 pos, Vec2 size, 
 }
 
 Label* MakeLabel(Node& parent, std::string name, Anchor a, Vec2 pos, Vec2 size, std::string text, int fontSize,
-                 Color color, platform::TextAlign align) {
+                 Paint color, platform::TextAlign align) {
     Node* n = MakeNode(parent, std::move(name), a, pos, size);
     Label* l = n->AddComponent<Label>();
     l->SetText(std::move(text));
@@ -64,14 +65,14 @@ Button* MakeIconButton(Node& parent, std::string name, Anchor a, Vec2 pos, Vec2 
                        std::string text, std::function<void()> onClick) {
     // The card's own image is its border; the face is drawn inset over it (both opaque, so
     // the software renderer fills them without blending).
-    Image* card = MakeImage(parent, std::move(name), a, pos, size, Palette::cardBorder, 14);
+    Image* card = MakeImage(parent, std::move(name), a, pos, size, Tone::CardBorder, 14);
     Node* n = card->GetNode();
-    MakeImage(*n, "fill", kStretch, {0, 0}, {-3, -3}, Palette::card, 13)->SetRaycastTarget(false);
+    MakeImage(*n, "fill", kStretch, {0, 0}, {-3, -3}, Tone::Card, 13)->SetRaycastTarget(false);
     Image* iconImage = MakeImage(*n, "icon", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}}, {0, -12}, {size.y * 0.45f, size.y * 0.45f},
-                                 Palette::accent);
+                                 Tone::Accent);
     iconImage->SetSprite(MakeIcon(icon));
     iconImage->SetRaycastTarget(false);
-    MakeLabel(*n, "label", {{0, 0}, {1, 0}, {0.5f, 0}}, {0, 8}, {-8, 30}, std::move(text), 15, Palette::ink);
+    MakeLabel(*n, "label", {{0, 0}, {1, 0}, {0.5f, 0}}, {0, 8}, {-8, 30}, std::move(text), 15, Tone::Ink);
     Button* b = n->AddComponent<Button>();
     if (onClick) b->Bind(std::move(onClick));
     return b;
@@ -80,11 +81,11 @@ Button* MakeIconButton(Node& parent, std::string name, Anchor a, Vec2 pos, Vec2 
 Button* MakeRoundButton(Node& parent, std::string name, Anchor a, Vec2 pos, float diameter, IconKind icon,
                         std::function<void()> onClick, bool filled) {
     Image* disc = MakeImage(parent, std::move(name), a, pos, {diameter, diameter},
-                            filled ? Palette::accent : Palette::cardBorder, diameter * 0.5f);
+                            filled ? Tone::Accent : Tone::CardBorder, diameter * 0.5f);
     Node* n = disc->GetNode();
-    if (!filled) MakeImage(*n, "fill", kStretch, {0, 0}, {-3, -3}, Palette::card, diameter * 0.5f - 1.5f)->SetRaycastTarget(false);
+    if (!filled) MakeImage(*n, "fill", kStretch, {0, 0}, {-3, -3}, Tone::Card, diameter * 0.5f - 1.5f)->SetRaycastTarget(false);
     Image* iconImage = MakeImage(*n, "icon", kCenter, {0, 0}, {diameter * 0.55f, diameter * 0.55f},
-                                 filled ? Palette::white : Palette::accent);
+                                 filled ? Tone::OnAccent : Tone::Accent);
     iconImage->SetSprite(MakeIcon(icon));
     iconImage->SetRaycastTarget(false);
     n->AddComponent<platform::AccessibleControl>()->nameKey = IconMeaningKey(icon);
@@ -95,10 +96,10 @@ Button* MakeRoundButton(Node& parent, std::string name, Anchor a, Vec2 pos, floa
 
 Button* MakeTextButton(Node& parent, std::string name, Anchor a, Vec2 pos, Vec2 size, std::string text,
                        std::function<void()> onClick, bool filled) {
-    Image* pill = MakeImage(parent, std::move(name), a, pos, size, Palette::accent, size.y * 0.5f);
+    Image* pill = MakeImage(parent, std::move(name), a, pos, size, Tone::Accent, size.y * 0.5f);
     Node* n = pill->GetNode();
-    if (!filled) MakeImage(*n, "fill", kStretch, {0, 0}, {-4, -4}, Palette::card, size.y * 0.5f - 2)->SetRaycastTarget(false);
-    MakeLabel(*n, "label", kStretch, {0, 0}, {-16, 0}, std::move(text), 17, filled ? Palette::white : Palette::accent);
+    if (!filled) MakeImage(*n, "fill", kStretch, {0, 0}, {-4, -4}, Tone::Card, size.y * 0.5f - 2)->SetRaycastTarget(false);
+    MakeLabel(*n, "label", kStretch, {0, 0}, {-16, 0}, std::move(text), 17, filled ? Tone::OnAccent : Tone::Accent);
     Button* b = n->AddComponent<Button>();
     if (onClick) b->Bind(std::move(onClick));
     return b;

@@ -23,9 +23,9 @@ inline constexpr Anchor kStretch{{0, 0}, {1, 1}, {0.5f, 0.5f}};
 platform::Node* MakeNode(platform::Node& parent, std::string name, Anchor a, platform::Vec2 pos, platform::Vec2 size);
 // A rectangle (rounded when radius > 0) in one colour.
 platform::Image* MakeImage(platform::Node& parent, std::string name, Anchor a, platform::Vec2 pos,
-                           platform::Vec2 size, platform::Color color, float radius = 0);
+                           platform::Vec2 size, platform::Paint color, float radius = 0);
 platform::Label* MakeLabel(platform::Node& parent, std::string name, Anchor a, platform::Vec2 pos,
-                           platform::Vec2 size, std::string text, int fontSize, platform::Color color,
+                           platform::Vec2 size, std::string text, int fontSize, platform::Paint color,
                            platform::TextAlign align = platform::TextAlign::Center);
 // A card button with an icon above a short label; returns the button (its node is named `name`).
 platform::Button* MakeIconButton(platform::Node& parent, std::string name, Anchor a, platform::Vec2 pos,

@@ -29,7 +29,8 @@
 #include "platform/world/settings.h"
 #include "platform/runtime/time.h"
 #include "ui/clickable_text_link_listener.h"
-#include "ui/palette.h"
+#include "platform/drawing/palette.h"
+#include "platform/drawing/theme.h"
 #include "config/settings_table.h"
 
 using namespace ruler;
@@ -250,7 +251,8 @@ namespace {
 // stored shows the default) and keep what is pressed.
 TEST_F(SettingsPageTest, TheThemeAndEdgeLoupeRowsShowTheStoredChoiceAndKeepAPressedOne) {
     const auto chosen = [&](const char* name) {
-        return scene->FindNode(name)->GetComponent<platform::Image>()->GetColor() == ui::Palette::accent;
+        const platform::Paint paint = scene->FindNode(name)->GetComponent<platform::Image>()->GetPaint();
+        return paint.tone == platform::Tone::Accent && paint.alpha == 1;  // in whichever look is shown
     };
     struct Case {
         const char* what;
@@ -280,6 +282,7 @@ TEST_F(SettingsPageTest, TheThemeAndEdgeLoupeRowsShowTheStoredChoiceAndKeepAPres
     Click("edgeLoupeOff");
     Frame();
     EXPECT_EQ(platform::Prefs::GetString("theme"), "contrast");
+    EXPECT_EQ(platform::Theme::Current(), platform::Look::Contrast);  // shown at once, not at the next start
     EXPECT_EQ(platform::Prefs::GetInt("edgeLoupe", -1), 0);
     EXPECT_TRUE(chosen("themeContrast"));
     EXPECT_FALSE(chosen("themeSystem"));

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "e2e/store_support.h"
 
 namespace {
 using Json = nlohmann::json;
@@ -95,11 +97,12 @@ protected:
     }
     // Opens the window, runs `input` (shell lines with $W the window id), which must end it,
     // and returns the state it wrote on closing.
-    Json InWindow(const std::string& input, int w = 400, int h = 720, const std::string& extraArgs = "") {
+    Json InWindow(const std::string& input, int w = 400, int h = 720, const std::string& extraArgs = "",
+                  const std::string& env = "") {
         const std::string screen = std::to_string(w) + "x" + std::to_string(h);
         std::ofstream(dir / "window.sh")
             << "set -e\ncd " << Quote(dir.string()) << "\nexport PATH=" << Quote((dir / "bin").string())
-            << ":$PATH LANG=C LC_ALL= LANGUAGE= TZ=UTC\n"
+            << ":$PATH LANG=C LC_ALL= LANGUAGE= TZ=UTC " << env << "\n"
             << Quote(binary) << " --screen " << screen
             << " --dpi 96 --data-dir wdata --settings settings.json --exit-dump exit.json " << extraArgs
             << " 2>window.err &\n"
@@ -376,3 +379,36 @@ TEST_F(WindowE2e, WindowOnDisplayRepaintsWhenUncoveredAndResized) {
 }
 
 }  // namespace
+
+// Once the first frame is up the window asks the desktop's settings portal for its preferred
+// look (here a stand-in `gdbus` answering as the portal does) and draws in it: dark for a dark
+// colour scheme, high contrast when more contrast is asked for; a stored choice wins.
+TEST_F(WindowE2e, WindowOnDisplayTakesTheDesktopsPreferredLook) {
+    struct Case {
+        int scheme, contrast;
+        const char* stored;  // the stored `theme` choice, or nullptr
+        std::array<float, 3> ink;
+    } cases[] = {
+        {1, 0, nullptr, {0xE8 / 255.0f, 0xEA / 255.0f, 0xED / 255.0f}},  // dark
+        {1, 1, nullptr, {1, 1, 1}},                                        // high contrast
+        {1, 0, "light", {0.118f, 0.137f, 0.157f}},                         // the user chose light
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir / "bin" / "gdbus") << "#!/bin/sh\ncase \"$*\" in\n  *color-scheme*) echo '(<<uint32 "
+                                               << c.scheme << ">>,)' ;;\n  *contrast*) echo '(<<uint32 " << c.contrast
+                                               << ">>,)' ;;\nesac\n";
+        chmod((dir / "bin" / "gdbus").c_str(), 0755);
+        fs::remove_all(dir / "wdata");
+        if (c.stored) {
+            fs::create_directories(dir / "wdata");
+            ASSERT_EQ(Run(e2e::Step({{"frames", 1}}), {"--data-dir", "wdata"}).status, 0);
+            e2e::Sql(dir / "wdata" / "prefs.sqlite3",
+                     std::string("INSERT OR REPLACE INTO prefs VALUES ('theme', 2, NULL, NULL, '") + c.stored + "')");
+        }
+        const Json d = InWindow("sleep 1.5\nkey ctrl+q", 400, 720, "",
+                                "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent GTK_THEME=");
+        const Json label = Node(d, "CanvasUI/mode1AdaptPanel/modeButtons/buttonSegment/label");
+        ASSERT_TRUE(label.is_object()) << c.scheme << c.contrast;
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(label["color"][i].get<float>(), c.ink[i], 0.002) << c.scheme << c.contrast;
+    }
+}

@@ -12,6 +12,8 @@
 #include "platform/runtime/scene.h"
 #include "platform/world/prefs.h"
 #include "platform/drawing/text_field.h"
+#include "platform/drawing/theme.h"
+#include "platform/drawing/widgets.h"
 #include "platform/runtime/time.h"
 #include "ruler/density_page.h"
 #include "ruler/ruler_canvas.h"
@@ -192,4 +194,22 @@ TEST_F(RulerFixture, AResizedScreenIsRelaidOnTheNextFrame) {
     // The white copies follow their dark ones to the new top edge.
     EXPECT_EQ(rc->numbersTopWhite[0].rectTransform->WorldRect(), rc->numbersTopDark[0].rectTransform->WorldRect());
     EXPECT_FLOAT_EQ(rc->numbersTopDarkParent->WorldPivot().y, 1200);
+}
+
+// In a window the strips grow tick segments to span the screen; the grown ones are painted as
+// the first one is, so they follow a later change of look with the rest.
+TEST_F(RulerFixture, GrownTickSegmentsFollowTheLook) {
+    platform::Display::SetWindow(true);
+    platform::Display::SetDensity(platform::Density{20, 20});  // 14 segments of ten centimetres across
+    Start();
+    RulerCanvas::UpdateRulerView();
+    platform::Theme::Set("dark");
+    const platform::Palette& dark = platform::Palette::Dark();
+    for (auto [segments, tone] : {std::pair{&RulerCanvas::inst->linesTopDark, platform::Tone::Ink},
+                                  std::pair{&RulerCanvas::inst->linesTopWhite, platform::Tone::OnAccent}}) {
+        ASSERT_GT(segments->size(), 5u);
+        for (platform::Node* s : *segments)
+            EXPECT_EQ(s->GetComponent<platform::Image>()->GetColor(), dark.Of(tone)) << s->Name();
+    }
+    platform::Display::SetWindow(false);
 }

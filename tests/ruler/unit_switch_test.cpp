@@ -9,7 +9,7 @@
 #include "platform/runtime/scene.h"
 #include "ruler/button_inch_cm_script.h"
 #include "ruler/ruler_canvas.h"
-#include "ui/palette.h"
+#include "platform/drawing/palette.h"
 
 using namespace ruler;
 using scale::ButtonInchCmScript;
@@ -48,13 +48,13 @@ TEST_F(UnitSwitchTest, StoredUnitIsAppliedAndRewrittenAtStart) {
 
 TEST_F(UnitSwitchTest, PressesFlipTheRulerAndRepeatHarmlessly) {
     ButtonInchCmScript* sw = Start();
-    EXPECT_EQ(sw->textCm->GetColor(), ui::Palette::white);  // the selected colour, captured from the scene
+    EXPECT_EQ(sw->textCm->GetColor(), platform::Palette::Light().Of(platform::Tone::OnAccent));  // the selected colour, captured from the scene
     sw->OnButtonInchClick();
     sw->OnButtonInchClick();
     EXPECT_TRUE(RulerCanvas::isInch);
     EXPECT_FLOAT_EQ(RulerCanvas::interval, 401.0f);
-    EXPECT_EQ(sw->textInch->GetColor(), ui::Palette::white);
-    EXPECT_EQ(sw->textCm->GetColor(), ui::Palette::ink);
+    EXPECT_EQ(sw->textInch->GetColor(), platform::Palette::Light().Of(platform::Tone::OnAccent));
+    EXPECT_EQ(sw->textCm->GetColor(), platform::Palette::Light().Of(platform::Tone::Ink));
     EXPECT_EQ(platform::Prefs::GetInt("isInch", 0), 1);
     EXPECT_FLOAT_EQ(RulerCanvas::inst->numbersTopDark[1].rectTransform->AnchoredPosition().x, 2 * 401.0f);
     sw->OnButtonCmClick();

@@ -12,6 +12,7 @@
 #include "app/rate_custom.h"
 #include "app/services_api.h"
 #include "locale/locales_api.h"
+#include "platform/drawing/theme.h"
 #include "platform/runtime/input.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/time.h"
@@ -52,6 +53,7 @@ class ProcessStateReset : public ::testing::EmptyTestEventListener {
         platform::UiEvents::Reset();
         platform::Time::Reset();
         platform::Log::Clear();
+        platform::Theme::Reset();
     }
 };
 

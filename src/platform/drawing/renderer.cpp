@@ -19,6 +19,7 @@
 #include "platform/drawing/sprite.h"
 #include "platform/drawing/text_fit.h"
 #include "platform/drawing/text_layout.h"
+#include "platform/drawing/theme.h"
 #include "platform/drawing/widgets.h"
 
 namespace ruler::platform {
@@ -31,7 +32,6 @@ std::array<std::uint8_t, 4> Renderer::Pixels::At(int x, int y) const {
 }
 
 namespace {
-constexpr Color kDefaultBackground{0xF7 / 255.0f, 0xF5 / 255.0f, 0xEF / 255.0f, 1};
 constexpr int kMaxTextPixels = 2000;
 // The offscreen target has no alpha channel: every pixel is opaque whatever blending does,
 // and PNGs come out opaque RGB.
@@ -137,6 +137,7 @@ public:
     // reaches into them, clipped to them), so the pixels are those of a whole redraw.
     void Render(const Scene& scene) override {
         ReadOutputSize();
+        FollowThemeFace();
         cache_.BeginFrame();
         list_.Reset(width_, height_);
         clip_.reset();
@@ -229,6 +230,7 @@ public:
 
     void SetBackgroundColor(Color color) override {
         background_ = color;
+        backgroundSet_ = true;
         redrawAll_ = true;
     }
 
@@ -263,6 +265,15 @@ private:
         // Offscreen surfaces and the window's own surface keep their pixels between frames;
         // other window renderers flip buffers, so they draw every frame whole.
         keepsPixels_ = surface_ || softwareWindow_;
+    }
+
+    // Unless told a background of its own, the screen behind everything is the theme's face.
+    void FollowThemeFace() {
+        if (backgroundSet_) return;
+        const Color face = Theme::Colors().Of(Tone::Face);
+        if (face == background_) return;
+        background_ = face;
+        redrawAll_ = true;
     }
 
     void ClearArea(const SDL_Rect& area) {
@@ -547,7 +558,8 @@ private:
     std::unique_ptr<TextLayout> layout_;
     std::unique_ptr<TextFitter> fitter_;
     TextCache cache_;
-    Color background_ = kDefaultBackground;
+    Color background_ = Palette::Light().Of(Tone::Face);
+    bool backgroundSet_ = false;
     int width_ = 0, height_ = 0;  // output size in pixels, read at the start of each rendering
     std::optional<SDL_Rect> clip_;          // while recording
     std::optional<SDL_Rect> appliedClip_;   // the renderer's clip while drawing

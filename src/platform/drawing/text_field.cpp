@@ -309,7 +309,7 @@ void TextField::PlaceCaret() {
     const float height = static_cast<float>(label->FontSize()) * 1.2f;
     Node* n = bar->GetNode();
     n->SetActive(true);
-    Color c = label->GetColor();
+    Paint c = label->GetPaint();
     if (multiLine) {
         // Top-left text in lines: the caret's line and its place in it.
         const int wrap = label->Wrap() ? std::max(1, static_cast<int>(std::lround(local.w * scale))) : 0;
@@ -319,7 +319,7 @@ void TextField::PlaceCaret() {
         const float line = static_cast<float>(spot.line);
         if (IsAllSelected()) {
             // A band over every line down to the last.
-            c = {frameFocusedColor.r, frameFocusedColor.g, frameFocusedColor.b, 0.3f};
+            c = SelectionBand();
             n->SetLayout({0, 1}, {0, 1}, {0, 1}, {0, 0}, {local.w, lineH * (line + 1)});
         } else {
             const float width = std::max(1.0f, std::round(scale * 1.5f)) / scale;
@@ -337,7 +337,7 @@ void TextField::PlaceCaret() {
     const float start = align == 0 ? 0 : align == 1 ? (local.w - whole) / 2 : local.w - whole;
     if (selFrom != selTo) {
         // A light band over the selected characters.
-        c = {frameFocusedColor.r, frameFocusedColor.g, frameFocusedColor.b, 0.3f};
+        c = SelectionBand();
         const float left = widthOf(selFrom), right = widthOf(selTo);
         n->SetLayout({0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {start + left, 0}, {std::max(right - left, 1 / scale), height});
     } else {

@@ -34,8 +34,8 @@ public:
     Ref<Label> textComponent;
     Ref<Label> placeholder;
     Ref<Image> frame;
-    Color frameColor{0.85f, 0.84f, 0.80f, 1};
-    Color frameFocusedColor{0.086f, 0.467f, 0.839f, 1};
+    Paint frameColor{Tone::CardBorder};
+    Paint frameFocusedColor{Tone::Accent};
     // A box of several lines (a message): Enter starts a new line instead of ending the edit,
     // and pasted line breaks stay. Its label should wrap and be aligned top-left.
     bool multiLine = false;
@@ -105,6 +105,12 @@ private:
     void Changed();
     void Refresh();
     void PlaceCaret();
+    // The light band over selected text: the focused frame's colour, faint.
+    Paint SelectionBand() const {
+        Paint band = frameFocusedColor;
+        band.alpha = 0.3f;
+        return band;
+    }
     // One character (or with `byWord` to the next word's start or the last one's end) that
     // way; `extend` grows the selection instead of dropping it.
     void MoveCaret(int direction, bool extend, bool byWord);

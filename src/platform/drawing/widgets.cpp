@@ -19,9 +19,9 @@ void Label::SetFontSize(int size) {
     fontSize_ = size;
     Node::MarkChanged();
 }
-void Label::SetColor(Color c) {
-    if (color_ == c) return;
-    color_ = c;
+void Label::SetColor(Paint p) {
+    if (paint_ == p) return;
+    paint_ = p;
     Node::MarkChanged();
 }
 void Label::SetFitsBox(bool on) {
@@ -52,9 +52,9 @@ void Image::SetSprite(std::shared_ptr<const Sprite> sprite) {
     sprite_ = std::move(sprite);
     Node::MarkChanged();
 }
-void Image::SetColor(Color c) {
-    if (color_ == c) return;
-    color_ = c;
+void Image::SetColor(Paint p) {
+    if (paint_ == p) return;
+    paint_ = p;
     Node::MarkChanged();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/runtime/callback_list.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/geometry.h"
+#include "platform/drawing/paint.h"
 #include "platform/drawing/sprite.h"
 
 namespace ruler::platform {
@@ -30,8 +31,10 @@ public:
     void SetText(const char* text) { SetText(std::string_view(text)); }
     int FontSize() const { return fontSize_; }
     void SetFontSize(int size);
-    Color GetColor() const { return color_; }
-    void SetColor(Color c);
+    // The colour drawn now (a tone resolved in the current theme) and what it is painted with.
+    Color GetColor() const { return paint_.Resolve(); }
+    const Paint& GetPaint() const { return paint_; }
+    void SetColor(Paint p);
     TextAlign Align() const { return align_; }
     void SetAlign(TextAlign a);
     bool Wrap() const { return wrap_; }
@@ -50,7 +53,7 @@ public:
 private:
     std::string text_;
     int fontSize_ = 14;
-    Color color_{0.1f, 0.1f, 0.1f, 1};
+    Paint paint_{Color{0.1f, 0.1f, 0.1f, 1}};
     TextAlign align_ = TextAlign::Center;
     bool wrap_ = false;
     bool bold_ = false;
@@ -67,15 +70,17 @@ public:
     const Sprite* GetSprite() const { return sprite_.get(); }
     const std::shared_ptr<const Sprite>& SpritePtr() const { return sprite_; }
     void SetSprite(std::shared_ptr<const Sprite> sprite);
-    Color GetColor() const { return color_; }
-    void SetColor(Color c);
+    // The colour drawn now (a tone resolved in the current theme) and what it is painted with.
+    Color GetColor() const { return paint_.Resolve(); }
+    const Paint& GetPaint() const { return paint_; }
+    void SetColor(Paint p);
     // Whether the image catches presses (and so blocks what lies behind it).
     bool RaycastTarget() const { return raycastTarget_; }
     void SetRaycastTarget(bool on) { raycastTarget_ = on; }
 
 private:
     std::shared_ptr<const Sprite> sprite_;
-    Color color_{1, 1, 1, 1};
+    Paint paint_{Color{1, 1, 1, 1}};
     bool raycastTarget_ = true;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/runtime/clock.h"
 #include "platform/world/input_file.h"
 #include "platform/world/system_language.h"
+#include "platform/drawing/theme.h"
 #include "platform/harness/script.h"
 #include "platform/runtime/std_gaps.h"
 
@@ -35,6 +36,8 @@ constexpr OptionInfo kOptions[] = {
     {"--data-dir", "DIR", "where prefs, analytics and notifications live (created if missing)"},
     {"--lang", "CODE", "the system language a first run chooses from: a number 0..42 or a language\n"
                        "                        code (de, pt-BR, zh-Hant); the table is at the end"},
+    {"--theme", "NAME", "light, dark or contrast for this run (default: the stored choice, else the\n"
+                        "                        system's; headless runs take the system's as light)"},
     {"--clock", "ISO8601", "local wall-clock time at start, e.g. 2027-03-10T21:00:00 (zone from TZ)"},
     {"--settings", "FILE", "build flags and settings overriding assets/settings.json"},
     {"--ads", "FILE", "simulated ad network behaviour"},
@@ -121,6 +124,14 @@ bool ApplyValue(std::string_view name, std::string_view v, Options& o, std::stri
             return false;
         }
         o.lang = *code;
+        return true;
+    }
+    if (name == "--theme") {
+        if (!Theme::LookNamed(v)) {
+            error = "--theme expects light, dark or contrast, got \"" + std::string(v) + "\"";
+            return false;
+        }
+        o.theme = std::string(v);
         return true;
     }
     if (name == "--clock") {

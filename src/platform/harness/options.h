@@ -23,6 +23,7 @@ struct Options {
     std::optional<float> uiScale;
     std::string dataDir;            // empty: the default data directory
     std::optional<int> lang;        // system language code 0..42
+    std::string theme;              // --theme: light, dark or contrast; empty: the stored choice
     std::optional<double> clock;    // wall-clock start, seconds since the epoch
     std::string clockText;          // as given
     std::string settingsPath;

@@ -42,6 +42,9 @@
 #include "platform/world/whole_file.h"
 #include "platform/drawing/text_field.h"
 #include "platform/drawing/text_input.h"
+#include "platform/drawing/theme.h"
+#include "platform/harness/stored_theme.h"
+#include "platform/world/system_look.h"
 #include "platform/runtime/time.h"
 #include "platform/harness/tour.h"
 #include "platform/drawing/ui_events.h"
@@ -646,6 +649,7 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
     bool idle = false;
     std::optional<Clock::time_point> due;
     unsigned long long presented = Node::ChangeCount() + 1;
+    bool askedSystemLook = false;
     for (;;) {
         WaitForFrame(last, period, idle ? due : std::optional<Clock::time_point>(next));
         period = FramePeriod();
@@ -670,6 +674,8 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
             renderer->Resize(window.Width(), window.Height());
             presented = Node::ChangeCount() + 1;
         }
+        // Back in the app: the desktop's look may have changed meanwhile.
+        if (window.WasFocused() && askedSystemLook) SystemLook::StartReading();
         // A window system that keeps no copy of a covered window (no compositing) asks for
         // its pixels again: the whole window is drawn and shown.
         if (window.WasExposed()) {
@@ -708,14 +714,31 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
                 ReportFirstFrame();
                 break;
             }
+            // The desktop's preferred look is asked once the first frame is up: start-up
+            // waits for nothing, and a dark desktop's answer recolours the next frame.
+            if (!askedSystemLook) {
+                askedSystemLook = true;
+                SystemLook::StartReading();
+            }
         }
         if (Bridge::QuitRequested()) break;
     }
+    SystemLook::StopReading();
     FrameWake::SetNotifier(nullptr);
     Prefs::Save();
     std::string error;
     if (!options.exitDumpPath.empty() && !WriteDump(scene, options.exitDumpPath, error)) return Fail(error);
     return 0;
+}
+
+// The look of this run: --theme if given, else the stored choice (the system's look follows
+// once a window has asked the desktop; until then, and in headless runs, light).
+void ApplyTheme(const Options& options, bool window) {
+    Theme::Reset();
+    if (window)
+        if (const std::optional<Look> look = SystemLook::Immediate()) Theme::SetSystemLook(*look);
+    ApplyStoredTheme();
+    if (!options.theme.empty()) Theme::Set(options.theme);
 }
 
 bool OpenPrefs(const Options& options, bool inMemoryByDefault, std::string& error) {
@@ -827,6 +850,7 @@ int Run(int argc, char** argv, const AppDefinition& app) {
     WallClock::Start(options.clock ? *options.clock : WallClock::SystemNow(), mode != Mode::Window);
     if (!OpenPrefs(options, mode == Mode::Tour, error)) return Fail(error);
     StartupMark("store");
+    ApplyTheme(options, mode == Mode::Window);
     if (!StartAdNetwork(options, mode != Mode::Window, error)) return Fail(error);
     // The services platform: its remote side from --remote-config, pumped at every frame start.
     if (error = services::ServicesPlatform::Start(options.remoteConfigPath); !error.empty()) return Fail(error);

@@ -6,6 +6,7 @@
 // A shipped setting is read from assets/settings.json overlaid by --settings FILE
 // (platform::Settings); a stored preference lives in the preferences store
 // (platform::Prefs). A missing value, or one of another type, reads as the default.
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -75,7 +76,10 @@ struct StoredChoice {
 }  // namespace ruler::platform
 
 namespace ruler::platform {
-// The one setting the platform reads itself: the app's name as the desktop's notifications
-// give it. The app's table lists it with the rest.
+// The settings the platform reads itself; the app's table lists them with the rest.
+// The app's name, as the desktop's notifications give it.
 inline constexpr ShippedText kDisplayName{"displayName", "Ruler"};
+// The look the user chose on the settings page ("system": the desktop's or the browser's).
+inline constexpr std::array<std::string_view, 4> kThemeChoices{"light", "dark", "contrast", "system"};
+inline constexpr StoredChoice kThemeChoice{"theme", kThemeChoices, "system"};
 }  // namespace ruler::platform

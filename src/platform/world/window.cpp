@@ -311,6 +311,7 @@ void Window::ApplyEvent(const SDL_Event& e) {
 
 void Window::ApplyWindowEvent(const SDL_WindowEvent& w) {
     if (w.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
+    if (w.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
     if (w.event != SDL_WINDOWEVENT_SIZE_CHANGED && w.event != SDL_WINDOWEVENT_RESIZED) return;
     if (window_) {
         ReadSizes();

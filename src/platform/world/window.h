@@ -56,6 +56,8 @@ public:
     bool WasResized() { return std::exchange(resized_, false); }
     // Whether the window system lost the window's pixels (uncovered, restored) since asked.
     bool WasExposed() { return std::exchange(exposed_, false); }
+    // Whether the window took the keyboard focus (the user came back to it) since asked.
+    bool WasFocused() { return std::exchange(focused_, false); }
     SDL_Window* Handle() const { return window_; }
 
     // The density that the window system reports for the window's display, if any (a value
@@ -101,6 +103,7 @@ private:
     SDL_Window* window_ = nullptr;
     bool resized_ = false;
     bool exposed_ = false;
+    bool focused_ = false;
     bool quit_ = false;
     // Drawable size in pixels and window size in SDL's window units (points on high-DPI).
     int pixelWidth_ = 0, pixelHeight_ = 0;
