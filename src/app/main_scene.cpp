@@ -16,6 +16,7 @@
 #include "app/store_notice.h"
 #include "locale/locale_component.h"
 #include "locale/locales_custom.h"
+#include "modes/edge_loupe.h"
 #include "modes/main_controller.h"
 #include "modes/all_mode_controllers.h"
 #include "modes/mode_views.h"
@@ -345,6 +346,8 @@ void BuildMainScene(platform::Scene& scene) {
     BuildStoreNotice(*canvasUI);
     BuildScreenLog(*canvasUI);
     BuildToastLayer(*canvasUI);
+    // Added last, so it reads what the modes and the card page dragged this frame.
+    main.GetNode()->AddComponent<modes::EdgeLoupe>();
 }
 
 void RegisterHarness() {
