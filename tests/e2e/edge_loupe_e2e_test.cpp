@@ -109,6 +109,8 @@ std::vector<double> TickCentres(SDL_Surface* s, int row, int from, int to, bool 
 }
 
 bool IsInk(const Uint8* p) { return p[0] < 80 && p[1] < 80 && p[2] < 80; }
+// Ticks over the shaded span are white.
+bool IsInkOrWhite(const Uint8* p) { return IsInk(p) || (p[0] > 252 && p[1] > 252 && p[2] > 252); }
 
 double MeanGap(const std::vector<double>& c) { return (c.back() - c.front()) / static_cast<double>(c.size() - 1); }
 
@@ -136,14 +138,16 @@ TEST_F(EdgeLoupeE2e, ItsTicksAreFourTimesTheStripsApart) {
     const double halfChord = std::sqrt(std::max(0.0, side * side / 4 - (lensY - centreY) * (lensY - centreY))) - 6;
     const std::vector<double> inLens = TickCentres(shot, static_cast<int>(kH - lensY), static_cast<int>(lensEdge) + 8,
                                                    static_cast<int>(centreX + halfChord), IsInk);
+    const std::vector<double> around = TickCentres(shot, stripRow, static_cast<int>(edgeX) - 80, static_cast<int>(edgeX) + 80, IsInkOrWhite);
     SDL_FreeSurface(shot);
     ASSERT_GE(strip.size(), 10u);
     ASSERT_GE(inLens.size(), 2u) << "no ticks in the lens";
     EXPECT_NEAR(MeanGap(inLens) / MeanGap(strip), 4.0, 0.1);
     // And each tick in the lens stands where its strip tick stands, magnified about the source.
     const double first = srcX + (inLens.front() - centreX) / 4;
-    const double off = std::fmod(std::fabs(first - strip.front()), MeanGap(strip));
-    EXPECT_LT(std::min(off, MeanGap(strip) - off), 1.0);
+    double nearest = 1e9;
+    for (double c : around) nearest = std::min(nearest, std::fabs(c - first));
+    EXPECT_LT(nearest, 1.0);
 }
 
 TEST_F(EdgeLoupeE2e, TheSettingTurnsItOffAndOnAgain) {
