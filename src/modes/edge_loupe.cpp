@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "modes/main_controller.h"
@@ -62,7 +63,7 @@ std::optional<Vec2> FingerOf(int fingerId) {
 
 bool Running(const platform::Component* c) { return c && c->IsAlive() && c->IsActiveAndEnabled(); }
 
-// A measuring mode's drag: its finger, the edge it moves and the span's rectangle.
+// A measuring mode's drag: its finger and the edge it moves.
 std::optional<EdgeLoupe::Drag> MeasuringDrag(const MainController& main) {
     const MeasuringMode* mode = main.currentMode == 2   ? static_cast<const MeasuringMode*>(main.mode2Controller)
                                 : main.currentMode == 3 ? static_cast<const MeasuringMode*>(main.mode3Controller)
@@ -73,20 +74,15 @@ std::optional<EdgeLoupe::Drag> MeasuringDrag(const MainController& main) {
     const std::optional<Vec2> finger = FingerOf(mode->dragFingerId);
     if (!finger) return std::nullopt;
     drag.finger = *finger;
-    const Node* panel = nullptr;
     if (const auto* m2 = dynamic_cast<const Mode2Controller*>(mode)) {
         drag.subject.edgeX = m2->panelXTo;
-        panel = m2->panelMask;
     } else if (const auto* m3 = dynamic_cast<const Mode3Controller*>(mode)) {
         drag.subject.edgeX = m3->dragSide == 1 ? m3->panelXTo : m3->panelXFrom;
-        panel = m3->panelMask;
     } else if (const auto* m4 = dynamic_cast<const Mode4Controller*>(mode)) {
         drag.subject.edgeX = m4->dragSideX == 0 ? m4->panelFrom.x : m4->panelTo.x;
         // The two-axis mode keeps its corners top-down.
         drag.subject.edgeY = drag.subject.screen.y - (m4->dragSideY == 0 ? m4->panelFrom.y : m4->panelTo.y);
-        panel = m4->panelMask;
     }
-    if (panel && panel->ActiveInHierarchy()) drag.subject.panel = panel->WorldRect();
     return drag;
 }
 
@@ -168,32 +164,77 @@ void EdgeLoupe::LateUpdate() {
 void EdgeLoupe::Show(const Drag& drag) {
     const float diameter = Diameter();
     const float radius = diameter / 2;
-    LoupeSubject subject = drag.subject;
-    subject.source = ChooseSource(subject, drag.finger, radius / scale::EdgeLoupeArtwork::kZoom);
+    const float sourceRadius = (radius - scale::EdgeLoupeArtwork::kRim) / scale::EdgeLoupeArtwork::kZoom;
+    scale::LoupeSubject subject = drag.subject;
+    // The source stays while the edge stays well inside the lens (the lens then keeps still
+    // and only the edge's line moves over it), and follows the edge once it nears the rim.
+    const Vec2 wanted = ChooseSource(subject, drag.finger, sourceRadius);
+    const bool keep = source_ && std::hypot(source_->x - wanted.x, source_->y - wanted.y) <= 0.6f * sourceRadius;
+    subject.source = keep ? *source_ : wanted;
+    source_ = subject.source;
     const float fingerRadius = 0.8f * (RulerCanvas::dpc > 0 ? RulerCanvas::dpc : 160 / 2.54f);
-    const Vec2 centre = scale::PlaceLoupe({drag.finger, fingerRadius, subject.source, radius, subject.screen});
+    const scale::LoupePlacement placement{drag.finger, fingerRadius, subject.source, radius, subject.screen};
+    const Vec2 centre = centre_ && scale::LoupeFits(placement, *centre_) ? *centre_ : scale::PlaceLoupe(placement);
+    centre_ = centre;
 
-    if (!lens_) {
-        platform::Scene* scene = GetNode()->GetScene();
-        if (!scene || !scene->Root()) return;
-        Node* layer = scene->Root()->CreateChild("edgeLoupe");
-        layer->MakeCanvas(1);
-        Node* lens = layer->CreateChild("lens");
-        auto* image = lens->AddComponent<platform::Image>();
-        image->SetSprite(artwork_);
-        image->SetRaycastTarget(false);
-        layer_ = layer;
-        lens_ = lens;
-    }
-    artwork_->Set(subject);
+    if (!lens_) Build();
+    if (!lens_) return;
+    // The edges are the lines' to draw; the lens itself shows the ruler alone.
+    scale::LoupeSubject still = subject;
+    still.edgeX.reset();
+    still.edgeY.reset();
+    if (!(artwork_->Subject() == still)) artwork_->Set(still);
     lens_->SetLayout({0, 0}, {0, 0}, {0.5f, 0.5f}, centre, {diameter, diameter});
+    PlaceLine(edgeX_.get(), *lineX_, subject.edgeX, true, subject, radius);
+    PlaceLine(edgeY_.get(), *lineY_, subject.edgeY, false, subject, radius);
+    shownSubject_ = subject;
     Node::MarkChanged();
+}
+
+void EdgeLoupe::PlaceLine(Node* node, scale::LensLine& line, std::optional<float> edge, bool vertical,
+                          const scale::LoupeSubject& s, float radius) {
+    if (!node) return;
+    if (node->ActiveSelf() != edge.has_value()) node->SetActive(edge.has_value());
+    if (!edge) return;
+    constexpr float zoom = scale::EdgeLoupeArtwork::kZoom;
+    // Across the line from the lens's centre, and its on-screen extent along it.
+    const float at = (*edge - (vertical ? s.source.x : s.source.y)) * zoom;
+    const float from = -(vertical ? s.source.y : s.source.x) * zoom;
+    const float to = ((vertical ? s.screen.y : s.screen.x) - (vertical ? s.source.y : s.source.x)) * zoom;
+    line.Set(at, std::max(from, -radius), std::min(to, radius));
+}
+
+void EdgeLoupe::Build() {
+    platform::Scene* scene = GetNode()->GetScene();
+    if (!scene || !scene->Root()) return;
+    Node* layer = scene->Root()->CreateChild("edgeLoupe");
+    layer->MakeCanvas(1);
+    Node* lens = layer->CreateChild("lens");
+    const auto image = [](Node& n, std::shared_ptr<const platform::Sprite> sprite) {
+        auto* img = n.AddComponent<platform::Image>();
+        img->SetSprite(std::move(sprite));
+        img->SetRaycastTarget(false);
+    };
+    image(*lens, artwork_);
+    layer_ = layer;
+    lens_ = lens;
+    for (auto [ref, name, sprite] : {std::tuple{&edgeX_, "edgeX", std::static_pointer_cast<const platform::Sprite>(lineX_)},
+                                     std::tuple{&edgeY_, "edgeY", std::static_pointer_cast<const platform::Sprite>(lineY_)}}) {
+        Node* n = lens->CreateChild(name);
+        n->Stretch();
+        image(*n, sprite);
+        *ref = n;
+    }
 }
 
 void EdgeLoupe::Hide() {
     if (Node* layer = layer_.get()) layer->Destroy();
     layer_.reset();
     lens_.reset();
+    edgeX_.reset();
+    edgeY_.reset();
+    centre_.reset();
+    source_.reset();
 }
 
 void EdgeLoupe::OnDestroy() { Hide(); }
@@ -201,7 +242,7 @@ void EdgeLoupe::OnDestroy() { Hide(); }
 void EdgeLoupe::DumpState(platform::StateWriter& w) const {
     const Node* lens = lens_.get();
     if (!lens) return;  // nothing while hidden, so dumps without a drag stay as they were
-    const LoupeSubject& s = artwork_->Subject();
+    const LoupeSubject& s = shownSubject_;
     WriteVec2(w, "source", s.source);
     w.Field("zoom", scale::EdgeLoupeArtwork::kZoom);
     w.Field("diameter", lens->SizeDelta().x);

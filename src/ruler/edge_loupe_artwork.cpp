@@ -1,6 +1,8 @@
 #include "ruler/edge_loupe_artwork.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <cmath>
 
 #include "platform/drawing/painter.h"
@@ -15,10 +17,43 @@ using platform::Vec2;
 
 namespace {
 
-// Border round the lens, in screen pixels.
-constexpr float kRim = 3;
+constexpr float kRim = EdgeLoupeArtwork::kRim;
 constexpr Color kBeyondScreen{0.62f, 0.63f, 0.65f, 1};
 constexpr Color kEdgeLine{0.85f, 0.10f, 0.10f, 1};
+
+// A convex polygon, counter-clockwise, of bounded size, so drawing allocates nothing for it.
+struct Poly {
+    std::array<Vec2, 12> p;
+    int n = 0;
+    void Add(Vec2 v) {
+        if (n < static_cast<int>(p.size())) p[static_cast<std::size_t>(n++)] = v;
+    }
+};
+
+// The part of `in` inside `box` (one pass per side of the box).
+Poly ClipToBox(Poly in, Rect box) {
+    const float x0 = box.x, x1 = box.x + box.w, y0 = box.y, y1 = box.y + box.h;
+    const auto pass = [](const Poly& src, auto inside, auto cross) {
+        Poly out;
+        for (int i = 0; i < src.n; ++i) {
+            const Vec2 cur = src.p[static_cast<std::size_t>(i)];
+            const Vec2 prev = src.p[static_cast<std::size_t>((i + src.n - 1) % src.n)];
+            if (inside(cur) != inside(prev)) out.Add(cross(prev, cur));
+            if (inside(cur)) out.Add(cur);
+        }
+        return out;
+    };
+    const auto atX = [](float x) {
+        return [x](Vec2 a, Vec2 b) { return Vec2{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
+    };
+    const auto atY = [](float y) {
+        return [y](Vec2 a, Vec2 b) { return Vec2{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
+    };
+    in = pass(in, [x0](Vec2 v) { return v.x >= x0; }, atX(x0));
+    in = pass(in, [x1](Vec2 v) { return v.x <= x1; }, atX(x1));
+    in = pass(in, [y0](Vec2 v) { return v.y >= y0; }, atY(y0));
+    return pass(in, [y1](Vec2 v) { return v.y <= y1; }, atY(y1));
+}
 
 // The lens on the screen: whole-pixel rows, each with the span of the disc it holds. Every
 // part is drawn as whole screen rectangles (the fills the software surface does fastest),
@@ -43,6 +78,58 @@ struct Lens {
         x0 = std::round(centre.x - half);
         x1 = std::round(centre.x + half);
         return x1 > x0;
+    }
+    // The lens's outline: a polygon with corners on the circle at whole rows, evenly spaced
+    // round it (so closer together near the top and the bottom, where the circle turns
+    // fastest), which both the wide fills and the rim follow.
+    static constexpr int kCorners = 40;  // per side, bottom to top
+    float BandY(int k) const {
+        const float y = centre.y - radius * std::cos(3.14159265f * static_cast<float>(k) / kCorners);
+        return k == 0 ? std::floor(y) : k == kCorners ? std::ceil(y) : std::round(y);
+    }
+    int Bands() const { return kCorners; }
+    float Half(float y) const {
+        const float d = y - centre.y;
+        return d * d < radius * radius ? std::sqrt(radius * radius - d * d) : 0.0f;
+    }
+    // Fills the part of a wide `box` inside the outline: per band a whole-pixel rectangle,
+    // and the two thin slivers out to the outline as polygons (few pixels, so few cost).
+    void FillWide(platform::Painter& painter, Rect box, Color color) const {
+        // The slivers go out as one list of triangles: one primitive, not one per sliver.
+        thread_local std::vector<Vec2> triangles;
+        triangles.clear();
+        for (int k = 0, n = Bands(); k < n; ++k) {
+            const float y0 = BandY(k), y1 = BandY(k + 1);
+            const float by0 = std::max(y0, box.y), by1 = std::min(y1, box.y + box.h);
+            if (!(by1 > by0) || !(y1 > y0)) continue;
+            const float h0 = Half(y0), h1 = Half(y1), inner = std::min(h0, h1);
+            const float a = std::ceil(centre.x - inner), b = std::floor(centre.x + inner);
+            const float cx0 = std::max(a, box.x), cx1 = std::min(b, box.x + box.w);
+            if (cx1 > cx0) painter.FillScreenRect({cx0, by0, cx1 - cx0, by1 - by0}, color);
+            Poly left, right;
+            for (const Vec2 v : {Vec2{centre.x - h0, y0}, Vec2{a, y0}, Vec2{a, y1}, Vec2{centre.x - h1, y1}}) left.Add(v);
+            for (const Vec2 v : {Vec2{b, y0}, Vec2{centre.x + h0, y0}, Vec2{centre.x + h1, y1}, Vec2{b, y1}}) right.Add(v);
+            for (const Poly& sliver : {ClipToBox(left, box), ClipToBox(right, box)})
+                for (int i = 1; i + 1 < sliver.n; ++i)
+                    triangles.insert(triangles.end(), {sliver.p[0], sliver.p[static_cast<std::size_t>(i)],
+                                                       sliver.p[static_cast<std::size_t>(i + 1)]});
+        }
+        if (!triangles.empty()) painter.FillTriangles(triangles.data(), triangles.size(), color);
+    }
+    // The rim: a ring of `width` outside the outline, a primitive per band and side (the
+    // software rasteriser's cost follows each primitive's bounding box, not its area).
+    void FillRim(platform::Painter& painter, float width, Color color) const {
+        const float grow = (radius + width) / radius;
+        const auto out = [&](Vec2 v) { return Vec2{centre.x + (v.x - centre.x) * grow, centre.y + (v.y - centre.y) * grow}; };
+        for (int k = 0, n = Bands(); k < n; ++k) {
+            const float y0 = BandY(k), y1 = BandY(k + 1);
+            if (!(y1 > y0)) continue;
+            for (const float side : {-1.0f, 1.0f}) {
+                const Vec2 p{centre.x + side * Half(y0), y0}, q{centre.x + side * Half(y1), y1};
+                const Vec2 quad[] = {p, q, out(q), p, out(q), out(p)};
+                painter.FillTriangles(quad, 6, color);
+            }
+        }
     }
     // Fills the part of `r` inside the disc of radius `r`.
     void Fill(platform::Painter& painter, Rect box, Color color, float discRadius) const {
@@ -93,7 +180,7 @@ Rect Clamp(Rect r, Rect to) {
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-// The ticks of one strip that reach the lens, ink outside the span and white in it.
+// The ticks of one strip that reach the lens.
 void DrawStripTicks(platform::Painter& painter, const LoupeSubject& s, const Lens& lens, int strip) {
     const OverlayUnit unit = s.isInch ? OverlayUnit::Inch : OverlayUnit::Centimetre;
     const float spacing = OverlayTicks::Spacing(unit, s.pixelsPerUnit);
@@ -113,36 +200,48 @@ void DrawStripTicks(platform::Painter& painter, const LoupeSubject& s, const Len
         else r = {0, s.screen.y - t.along - half, t.length, t.thickness};
         r = Clamp(r, screen);
         if (r.w <= 0 || r.h <= 0) continue;
-        const auto ink = [&](Rect part) { lens.Fill(painter, lens.Of(part), ui::Palette::ink, lens.radius); };
-        if (s.panel) Split(r, *s.panel, ink, [&](Rect part) { lens.Fill(painter, lens.Of(part), ui::Palette::white, lens.radius); });
-        else ink(r);
+        lens.Fill(painter, lens.Of(r), ui::Palette::ink, lens.radius);
     }
+}
+
+// The lens inscribed in a node's square, as drawn on the screen.
+std::optional<Lens> LensIn(const platform::Affine& t, Rect local, Vec2 source) {
+    const Vec2 lo = t.Apply({local.x, local.y}), hi = t.Apply({local.x + local.w, local.y + local.h});
+    const float diameter = std::min(std::fabs(hi.x - lo.x), std::fabs(hi.y - lo.y));
+    if (!(diameter > 2 * kRim + 2)) return std::nullopt;
+    return Lens{{(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f}, diameter * 0.5f - kRim, source,
+                static_cast<float>(EdgeLoupeArtwork::kZoom)};
 }
 
 }  // namespace
 
 void EdgeLoupeArtwork::Draw(platform::Painter& painter, const platform::Affine& t, Rect local, Color) const {
-    const Vec2 lo = t.Apply({local.x, local.y}), hi = t.Apply({local.x + local.w, local.y + local.h});
-    const float diameter = std::min(std::fabs(hi.x - lo.x), std::fabs(hi.y - lo.y));
-    if (!(diameter > 2 * kRim + 2)) return;
     const LoupeSubject& s = subject_;
-    const Lens lens{{(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f}, diameter * 0.5f - kRim, s.source,
-                    static_cast<float>(kZoom)};
-    const float big = 4 * diameter;  // reaches past the lens on every side
+    const std::optional<Lens> found = LensIn(t, local, s.source);
+    if (!found) return;
+    const Lens& lens = *found;
+    const float big = 8 * lens.radius;  // reaches past the lens on every side
     const Rect all{lens.centre.x - big, lens.centre.y - big, 2 * big, 2 * big};
 
-    lens.Fill(painter, all, ui::Palette::ink, lens.radius + kRim);
-    // What lies beyond the screen is grey; the screen's face, the span and its ticks over it.
+    lens.FillRim(painter, kRim, ui::Palette::ink);
+    // What lies beyond the screen is grey; the screen's face and the strips' ticks over it.
     const Rect onScreen = Clamp(lens.Of({0, 0, s.screen.x, s.screen.y}), all);
-    Split(all, onScreen, [&](Rect part) { lens.Fill(painter, part, kBeyondScreen, lens.radius); },
-          [&](Rect part) { lens.Fill(painter, part, ui::Palette::face, lens.radius); });
-    if (s.panel) lens.Fill(painter, Clamp(lens.Of(*s.panel), onScreen), ui::Palette::accent, lens.radius);
+    const auto wide = [&](Color color) { return [&painter, &lens, color](Rect part) { lens.FillWide(painter, part, color); }; };
+    Split(all, onScreen, wide(kBeyondScreen), wide(ui::Palette::face));
     const bool strips[] = {s.topStrip, s.bottomStrip, s.leftStrip};
     for (int strip = 0; strip < 3; ++strip)
         if (strips[strip]) DrawStripTicks(painter, s, lens, strip);
-    // The dragged edge: a screen pixel wide, four in the lens.
-    if (s.edgeX) lens.Fill(painter, Clamp(lens.Of({*s.edgeX - 0.5f, 0, 1, s.screen.y}), onScreen), kEdgeLine, lens.radius);
-    if (s.edgeY) lens.Fill(painter, Clamp(lens.Of({0, *s.edgeY - 0.5f, s.screen.x, 1}), onScreen), kEdgeLine, lens.radius);
+}
+
+void LensLine::Draw(platform::Painter& painter, const platform::Affine& t, Rect local, Color) const {
+    const std::optional<Lens> found = LensIn(t, local, {});
+    if (!found || !(to_ > from_)) return;
+    const Lens& lens = *found;
+    const float width = static_cast<float>(EdgeLoupeArtwork::kZoom);
+    const Vec2 c = lens.centre;
+    const Rect r = vertical_ ? Rect{c.x + at_ - width / 2, c.y + from_, width, to_ - from_}
+                             : Rect{c.x + from_, c.y + at_ - width / 2, to_ - from_, width};
+    lens.Fill(painter, r, kEdgeLine, lens.radius);
 }
 
 }  // namespace ruler::scale

@@ -19,5 +19,9 @@ struct LoupePlacement {
 // source wins, else the first clear of the finger, else the spot farthest from it. Always on
 // the screen where the screen is larger than the loupe.
 platform::Vec2 PlaceLoupe(const LoupePlacement& p);
+// Whether a loupe centred at `centre` still serves: wholly on the screen, clear of the finger
+// but not far from it, and not over the source. A loupe that still serves stays where it is rather than follow
+// every move of the finger.
+bool LoupeFits(const LoupePlacement& p, platform::Vec2 centre);
 
 }  // namespace ruler::scale

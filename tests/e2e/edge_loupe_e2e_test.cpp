@@ -120,7 +120,6 @@ TEST_F(EdgeLoupeE2e, ItsTicksAreFourTimesTheStripsApart) {
     const Json mid = Dump("mid.json");
     const Json lens = Node(mid, kLens);
     ASSERT_FALSE(lens.is_null());
-    const double edgeX = mid["components"]["EdgeLoupe"]["edgeX"];
     const double srcX = mid["components"]["EdgeLoupe"]["source"][0], srcY = mid["components"]["EdgeLoupe"]["source"][1];
     const double lx = lens["rect"][0], ly = lens["rect"][1], side = lens["rect"][2];
 
@@ -128,25 +127,30 @@ TEST_F(EdgeLoupeE2e, ItsTicksAreFourTimesTheStripsApart) {
     ASSERT_NE(loaded, nullptr) << IMG_GetError();
     SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
-    // 15 px into the top strip every tick is drawn; right of the edge they are ink on the face.
+    // 15 px into the top strip every tick is drawn: ink on the face, white over the span.
     const int stripRow = 15;
-    const std::vector<double> strip = TickCentres(shot, stripRow, static_cast<int>(edgeX) + 4, static_cast<int>(kW) - 4, IsInk);
-    // The same screen row in the lens, right of the magnified edge, inside the rim.
+    const std::vector<double> strip =
+        TickCentres(shot, stripRow, static_cast<int>(srcX) - 200, static_cast<int>(srcX) + 200, IsInkOrWhite);
+    // The same screen row in the lens, inside the rim; the runs at the ends may be cut by it.
     const double centreX = lx + side / 2, centreY = ly + side / 2;
     const double lensY = centreY + ((kH - stripRow) - srcY) * 4;
-    const double lensEdge = centreX + (edgeX - srcX) * 4;
-    const double halfChord = std::sqrt(std::max(0.0, side * side / 4 - (lensY - centreY) * (lensY - centreY))) - 6;
-    const std::vector<double> inLens = TickCentres(shot, static_cast<int>(kH - lensY), static_cast<int>(lensEdge) + 8,
-                                                   static_cast<int>(centreX + halfChord), IsInk);
-    const std::vector<double> around = TickCentres(shot, stripRow, static_cast<int>(edgeX) - 80, static_cast<int>(edgeX) + 80, IsInkOrWhite);
+    const double halfChord = std::sqrt(std::max(0.0, side * side / 4 - (lensY - centreY) * (lensY - centreY))) - 8;
+    // The dragged edge's line crosses the lens where the edge lies, magnified about the source.
+    const double edgeX = mid["components"]["EdgeLoupe"]["edgeX"];
+    const auto* centreRow = static_cast<const Uint8*>(shot->pixels) + static_cast<int>(kH - centreY) * shot->pitch;
+    const Uint8* onLine = centreRow + static_cast<int>(std::lround(centreX + (edgeX - srcX) * 4)) * 4;
+    EXPECT_TRUE(onLine[0] > 180 && onLine[1] < 80 && onLine[2] < 80) << "no edge line in the lens";
+    std::vector<double> inLens = TickCentres(shot, static_cast<int>(kH - lensY), static_cast<int>(centreX - halfChord),
+                                             static_cast<int>(centreX + halfChord), IsInk);
     SDL_FreeSurface(shot);
+    if (inLens.size() >= 2) inLens = std::vector<double>(inLens.begin() + 1, inLens.end() - 1);
     ASSERT_GE(strip.size(), 10u);
     ASSERT_GE(inLens.size(), 2u) << "no ticks in the lens";
     EXPECT_NEAR(MeanGap(inLens) / MeanGap(strip), 4.0, 0.1);
     // And each tick in the lens stands where its strip tick stands, magnified about the source.
     const double first = srcX + (inLens.front() - centreX) / 4;
     double nearest = 1e9;
-    for (double c : around) nearest = std::min(nearest, std::fabs(c - first));
+    for (double c : strip) nearest = std::min(nearest, std::fabs(c - first));
     EXPECT_LT(nearest, 1.0);
 }
 
