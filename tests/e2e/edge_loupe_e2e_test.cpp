@@ -92,6 +92,25 @@ TEST_F(EdgeLoupeE2e, AtTheScreensCornersItStaysOnTheScreenAndOffTheFinger) {
     }
 }
 
+TEST_F(EdgeLoupeE2e, WhileItServesTheLensKeepsStillAndOnlyTheEdgeMovesOverIt) {
+    ASSERT_EQ(RunPast(Mode(2) + TouchAt(500, 1300, "began") + TouchAt(510, 1300, "moved") +
+                      Step({{"dump", "a.json"}}) + TouchAt(516, 1300, "moved") + Step({{"dump", "b.json"}}) +
+                      TouchAt(560, 1300, "moved") + Step({{"dump", "c.json"}}) + TouchAt(560, 1300, "ended"))
+                  .status,
+              0);
+    const Json a = Dump("a.json"), b = Dump("b.json"), c = Dump("c.json");
+    const Json& la = a["components"]["EdgeLoupe"];
+    const Json& lb = b["components"]["EdgeLoupe"];
+    const Json& lc = c["components"]["EdgeLoupe"];
+    EXPECT_EQ(lb["edgeX"].get<double>() - la["edgeX"].get<double>(), 6);
+    EXPECT_EQ(Node(a, kLens)["rect"], Node(b, kLens)["rect"]);
+    EXPECT_EQ(la["source"], lb["source"]) << "a small move keeps the magnified spot";
+    // Far enough for the edge to near the rim: the source follows it.
+    EXPECT_EQ(lc["source"][0], lc["edgeX"]);
+    EXPECT_TRUE(Node(c, "edgeLoupe/lens/edgeX")["activeInHierarchy"].get<bool>());
+    EXPECT_FALSE(Node(c, "edgeLoupe/lens/edgeY")["activeInHierarchy"].get<bool>()) << "the segment has no horizontal edge";
+}
+
 // Centres of the runs of tick colour along one screenshot row between two columns.
 std::vector<double> TickCentres(SDL_Surface* s, int row, int from, int to, bool (*isTick)(const Uint8*)) {
     std::vector<double> centres;

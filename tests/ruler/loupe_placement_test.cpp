@@ -44,5 +44,24 @@ TEST(LoupePlacement, AboveTheFingerWhereThereIsRoomAndNotOverTheMagnifiedPoint) 
     EXPECT_GT(std::hypot(beside.x - 540, beside.y - 2380), 190);
 }
 
+TEST(LoupePlacement, APlacedLoupeServesUntilTheFingerComesCloseOrLeavesItBehind) {
+    const Vec2 screen{1080, 2400};
+    const LoupePlacement at{{540, 1200}, 126, {540, 2380}, 190, screen};
+    const Vec2 c = PlaceLoupe(at);
+    EXPECT_TRUE(LoupeFits(at, c));
+    struct Case {
+        Vec2 finger;
+        bool serves;
+    } cases[] = {{{560, 1200}, true}, {{540, 1280}, false}, {{540, 900}, false}, {{540, 1100}, true}};
+    for (const Case& k : cases) {
+        LoupePlacement moved = at;
+        moved.finger = k.finger;
+        EXPECT_EQ(LoupeFits(moved, c), k.serves) << k.finger.x << "," << k.finger.y;
+    }
+    LoupePlacement overSource = at;
+    overSource.source = c;
+    EXPECT_FALSE(LoupeFits(overSource, c)) << "a loupe over the point it magnifies hides it";
+}
+
 }  // namespace
 }  // namespace ruler::scale
