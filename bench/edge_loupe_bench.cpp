@@ -1,6 +1,8 @@
-// A whole drag frame of the segment mode at phone size (1080x2400): the frame's hooks, then
-// layout and drawing into the software surface, with the edge loupe shown and with it
-// switched off. The difference is what the loupe costs a drag frame.
+// A whole drag frame at phone size (1080x2400): the frame's hooks, then layout and drawing
+// into the software surface, with the edge loupe shown and with it switched off. The
+// difference is what the loupe costs a drag frame: in the segment mode (the lens keeps still
+// and only the edge's line moves) and in calibration (the ticks under the lens move with
+// every step, so the whole lens is drawn again).
 #include <benchmark/benchmark.h>
 
 #include "app/main_scene.h"
@@ -29,7 +31,7 @@ void Frame(Fixture& f, PointerState pointer) {
     f.renderer->Render(*f.scene);
 }
 
-Fixture StartDrag(bool loupe) {
+Fixture StartDrag(int mode, bool loupe) {
     Prefs::OpenInMemory();
     Settings::LoadFromText(R"({"TEST_skipStartScreens": true})");
     Display::SetDensity(Density{400, 402});
@@ -45,14 +47,14 @@ Fixture StartDrag(bool loupe) {
     f.scene->StartPending();
     ruler::modes::EdgeLoupe::SetEnabled(loupe);
     f.renderer = Renderer::CreateSoftware(1080, 2400);
-    ruler::modes::MainController::inst->SetMode(2);
+    ruler::modes::MainController::inst->SetMode(mode);
     for (int i = 0; i < 150; ++i) Frame(f, {});  // the span's opening animation settles
     Frame(f, PointerState{{500, 2100}, true, true, false});
     return f;
 }
 
-void DragFrames(benchmark::State& state, bool loupe) {
-    Fixture f = StartDrag(loupe);
+void DragFrames(benchmark::State& state, int mode, bool loupe) {
+    Fixture f = StartDrag(mode, loupe);
     float x = 500, step = 1;
     for (int i = 0; i < 200; ++i) Frame(f, PointerState{{x += step, 2100}, false, true, false});  // warm
     for (auto _ : state) {
@@ -63,9 +65,13 @@ void DragFrames(benchmark::State& state, bool loupe) {
 }
 }  // namespace
 
-static void BM_SegmentDragFrameWithLoupe(benchmark::State& state) { DragFrames(state, true); }
-static void BM_SegmentDragFrameWithoutLoupe(benchmark::State& state) { DragFrames(state, false); }
+static void BM_SegmentDragFrameWithLoupe(benchmark::State& state) { DragFrames(state, 2, true); }
+static void BM_SegmentDragFrameWithoutLoupe(benchmark::State& state) { DragFrames(state, 2, false); }
+static void BM_CalibrationDragFrameWithLoupe(benchmark::State& state) { DragFrames(state, 0, true); }
+static void BM_CalibrationDragFrameWithoutLoupe(benchmark::State& state) { DragFrames(state, 0, false); }
 BENCHMARK(BM_SegmentDragFrameWithLoupe)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SegmentDragFrameWithoutLoupe)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalibrationDragFrameWithLoupe)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalibrationDragFrameWithoutLoupe)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
