@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 #include <cmath>
+#include <vector>
 
 #include "platform/drawing/painter.h"
 #include "ruler/overlay_ticks.h"
@@ -55,9 +55,10 @@ Poly ClipToBox(Poly in, Rect box) {
     return pass(in, [y1](Vec2 v) { return v.y <= y1; }, atY(y1));
 }
 
-// The lens on the screen: whole-pixel rows, each with the span of the disc it holds. Every
-// part is drawn as whole screen rectangles (the fills the software surface does fastest),
-// the rows of a part that share one span in a single rectangle.
+// The lens on the screen, and how its parts are cut to its disc. Most pixels go out as whole
+// screen rectangles (the fills the software surface does fastest); only thin slivers along
+// the outline and the rim are triangles, whose cost in the software rasteriser follows their
+// bounding boxes.
 struct Lens {
     Vec2 centre;
     float radius = 0;
@@ -131,7 +132,8 @@ struct Lens {
             }
         }
     }
-    // Fills the part of `r` inside the disc of radius `r`.
+    // Fills the part of a narrow `box` (a tick, an edge) inside the disc of `discRadius`, a
+    // row at a time, the rows that share one span as one rectangle.
     void Fill(platform::Painter& painter, Rect box, Color color, float discRadius) const {
         const float bx0 = std::round(box.x), bx1 = std::round(box.x + box.w);
         const float y0 = std::max(std::round(box.y), std::floor(centre.y - discRadius));
