@@ -155,9 +155,15 @@ void EdgeLoupe::LateUpdate() {
     }
     if (!dragging_) {
         dragging_ = true;
+        moved_ = false;
+        dragStart_ = drag->finger;
         enabled_ = platform::Prefs::GetInt(kPrefKey, 1) != 0;
     }
-    if (enabled_) Show(*drag);
+    // A tap (on a mode's controls, say) or a finger resting is no drag: the loupe waits
+    // for the finger to move.
+    const float slop = std::max(3.0f, 0.05f * RulerCanvas::dpc);
+    moved_ = moved_ || std::hypot(drag->finger.x - dragStart_.x, drag->finger.y - dragStart_.y) >= slop;
+    if (enabled_ && moved_) Show(*drag);
     else Hide();
 }
 

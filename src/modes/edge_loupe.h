@@ -63,6 +63,8 @@ private:
     scale::LoupeSubject shownSubject_;  // what the dump reports, the edges included
     bool dragging_ = false;            // a drag is in progress (shown or switched off)
     bool enabled_ = true;              // the preference, as read at the drag's start
+    bool moved_ = false;               // the finger has moved since the drag began
+    platform::Vec2 dragStart_;
 };
 
 }  // namespace ruler::modes

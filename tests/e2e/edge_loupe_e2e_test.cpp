@@ -80,6 +80,21 @@ TEST_F(EdgeLoupeE2e, ADragInEachModeShowsItBesideTheFingerAndTheReleaseTakesItAw
     }
 }
 
+TEST_F(EdgeLoupeE2e, ATapOrARestingFingerShowsNoLoupe) {
+    // Pressing a mode's control begins a touch as a drag would; only a moving finger drags.
+    ASSERT_EQ(RunPast(Mode(2) + TouchAt(500, 1300, "began") + TouchAt(501, 1300, "stationary") +
+                      Step({{"dump", "resting.json"}}) + TouchAt(501, 1300, "ended") + Press("buttonClose") +
+                      Step({{"dump", "pressed.json"}}))
+                  .status,
+              0);
+    for (const char* name : {"resting.json", "pressed.json"}) {
+        SCOPED_TRACE(name);
+        const Json d = Dump(name);
+        for (const Json& n : d["nodes"]) EXPECT_EQ(n["path"].get<std::string>().find("edgeLoupe"), std::string::npos);
+    }
+    EXPECT_EQ(Dump("resting.json")["components"]["Mode2Controller"]["dragFingerId"], 0) << "the touch does hold the drag";
+}
+
 TEST_F(EdgeLoupeE2e, AtTheScreensCornersItStaysOnTheScreenAndOffTheFinger) {
     const double corners[][2] = {{4, 4}, {kW - 4, 4}, {4, kH - 4}, {kW - 4, kH - 4}, {kW / 2, kH - 4}, {4, kH / 2}};
     for (const auto& at : corners) {
