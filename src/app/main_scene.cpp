@@ -17,6 +17,7 @@
 #include "app/store_notice.h"
 #include "locale/locale_component.h"
 #include "locale/locales_custom.h"
+#include "modes/edge_loupe.h"
 #include "modes/main_controller.h"
 #include "modes/mode_table.h"
 #include "modes/mode_views.h"
@@ -339,6 +340,8 @@ void BuildMainScene(platform::Scene& scene) {
     BuildStoreNotice(*canvasUI);
     BuildScreenLog(*canvasUI);
     BuildToastLayer(*canvasUI);
+    // Added last, so it reads what the modes and the card page dragged this frame.
+    main.GetNode()->AddComponent<modes::EdgeLoupe>();
 }
 
 void RegisterHarness() {
