@@ -11,12 +11,12 @@
 #include "modes/mode4_controller.h"
 #include "platform/drawing/widgets.h"
 #include "platform/harness/script_surface.h"
-#include "platform/harness/state_writer.h"
+#include "platform/runtime/state_writer.h"
 #include "platform/runtime/input.h"
 #include "platform/runtime/node.h"
 #include "platform/runtime/scene.h"
 #include "platform/world/display.h"
-#include "platform/world/prefs.h"
+#include "config/settings_table.h"
 #include "ruler/card_calibration_page.h"
 #include "ruler/loupe_placement.h"
 #include "ruler/mode0_controller.h"
@@ -65,10 +65,12 @@ bool Running(const platform::Component* c) { return c && c->IsAlive() && c->IsAc
 
 // A measuring mode's drag: its finger and the edge it moves.
 std::optional<EdgeLoupe::Drag> MeasuringDrag(const MainController& main) {
-    const MeasuringMode* mode = main.currentMode == 2   ? static_cast<const MeasuringMode*>(main.mode2Controller)
-                                : main.currentMode == 3 ? static_cast<const MeasuringMode*>(main.mode3Controller)
-                                : main.currentMode == 4 ? static_cast<const MeasuringMode*>(main.mode4Controller)
-                                                        : nullptr;
+    const ModeSlot* slot = main.Find(main.currentMode);
+    const auto* mode = slot ? dynamic_cast<const MeasuringMode*>(slot->controller) : nullptr;
+    // The modes with an edge to drag: the segment, the two edges and the two axes.
+    if (!dynamic_cast<const Mode2Controller*>(mode) && !dynamic_cast<const Mode3Controller*>(mode) &&
+        !dynamic_cast<const Mode4Controller*>(mode))
+        return std::nullopt;
     if (!Running(mode) || mode->dragFingerId == -1 || main.savewindowIsOpen) return std::nullopt;
     EdgeLoupe::Drag drag{RulerNow(), {}};
     const std::optional<Vec2> finger = FingerOf(mode->dragFingerId);
@@ -100,7 +102,7 @@ std::optional<EdgeLoupe::Drag> CardDrag() {
 
 // The calibration drag stretches the whole ruler: the loupe shows the ticks under the finger.
 std::optional<EdgeLoupe::Drag> CalibrationDrag(const MainController& main) {
-    const scale::Mode0Controller* mode = main.mode0Controller;
+    const scale::Mode0Controller* mode = main.ControllerOf<scale::Mode0Controller>();
     if (main.currentMode != 0 || !Running(mode) || !mode->isScroll) return std::nullopt;
     const std::optional<Vec2> finger = FingerOf(-1);
     if (!finger) return std::nullopt;
@@ -144,7 +146,7 @@ float EdgeLoupe::Diameter() {
     return std::round(std::max(std::min(2.4f * perCm, most), std::min(96.0f, most)));
 }
 
-void EdgeLoupe::SetEnabled(bool on) { platform::Prefs::SetInt(kPrefKey, on ? 1 : 0); }
+void EdgeLoupe::SetEnabled(bool on) { config::stored::edgeLoupe.Set(on); }
 
 void EdgeLoupe::LateUpdate() {
     const std::optional<Drag> drag = EdgeDraggedNow();
@@ -157,7 +159,7 @@ void EdgeLoupe::LateUpdate() {
         dragging_ = true;
         moved_ = false;
         dragStart_ = drag->finger;
-        enabled_ = platform::Prefs::GetInt(kPrefKey, 1) != 0;
+        enabled_ = config::stored::edgeLoupe.Get();
     }
     // A tap (on a mode's controls, say) or a finger resting is no drag: the loupe waits
     // for the finger to move.

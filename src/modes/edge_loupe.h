@@ -19,7 +19,6 @@ namespace ruler::modes {
 
 class EdgeLoupe : public platform::Component {
 public:
-    static constexpr const char* kPrefKey = "edgeLoupe";
 
     const char* ClassName() const override { return "EdgeLoupe"; }
     void DumpState(platform::StateWriter& w) const override;

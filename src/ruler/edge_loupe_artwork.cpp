@@ -7,7 +7,7 @@
 
 #include "platform/drawing/painter.h"
 #include "ruler/overlay_ticks.h"
-#include "ui/palette.h"
+#include "platform/drawing/theme.h"
 
 namespace ruler::scale {
 
@@ -202,7 +202,7 @@ void DrawStripTicks(platform::Painter& painter, const LoupeSubject& s, const Len
         else r = {0, s.screen.y - t.along - half, t.length, t.thickness};
         r = Clamp(r, screen);
         if (r.w <= 0 || r.h <= 0) continue;
-        lens.Fill(painter, lens.Of(r), ui::Palette::ink, lens.radius);
+        lens.Fill(painter, lens.Of(r), platform::Theme::Colors().Of(platform::Tone::Ink), lens.radius);
     }
 }
 
@@ -225,11 +225,11 @@ void EdgeLoupeArtwork::Draw(platform::Painter& painter, const platform::Affine& 
     const float big = 8 * lens.radius;  // reaches past the lens on every side
     const Rect all{lens.centre.x - big, lens.centre.y - big, 2 * big, 2 * big};
 
-    lens.FillRim(painter, kRim, ui::Palette::ink);
+    lens.FillRim(painter, kRim, platform::Theme::Colors().Of(platform::Tone::Ink));
     // What lies beyond the screen is grey; the screen's face and the strips' ticks over it.
     const Rect onScreen = Clamp(lens.Of({0, 0, s.screen.x, s.screen.y}), all);
     const auto wide = [&](Color color) { return [&painter, &lens, color](Rect part) { lens.FillWide(painter, part, color); }; };
-    Split(all, onScreen, wide(kBeyondScreen), wide(ui::Palette::face));
+    Split(all, onScreen, wide(kBeyondScreen), wide(platform::Theme::Colors().Of(platform::Tone::Face)));
     const bool strips[] = {s.topStrip, s.bottomStrip, s.leftStrip};
     for (int strip = 0; strip < 3; ++strip)
         if (strips[strip]) DrawStripTicks(painter, s, lens, strip);

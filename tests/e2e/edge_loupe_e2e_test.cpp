@@ -15,6 +15,15 @@ namespace {
 constexpr double kW = 1080, kH = 2400;
 const char* kLens = "edgeLoupe/lens";
 
+// Whether the dump holds the loupe's node (the settings page's rows are named after it too).
+bool HasLoupe(const Json& dump) {
+    for (const Json& n : dump["nodes"]) {
+        const std::string path = n["path"];
+        if (path.ends_with("/edgeLoupe") || path.find("/edgeLoupe/") != std::string::npos) return true;
+    }
+    return false;
+}
+
 std::string TouchAt(double x, double y, const char* phase) {
     return Step({{"touch", Json::array({{{"id", 0}, {"x", x}, {"y", y}, {"phase", phase}}})}});
 }
@@ -75,7 +84,7 @@ TEST_F(EdgeLoupeE2e, ADragInEachModeShowsItBesideTheFingerAndTheReleaseTakesItAw
         EXPECT_EQ(state.contains("edgeY"), c.horizontal);
 
         const Json after = Dump();
-        for (const Json& n : after["nodes"]) EXPECT_EQ(n["path"].get<std::string>().find("edgeLoupe"), std::string::npos);
+        EXPECT_FALSE(HasLoupe(after));
         EXPECT_FALSE(after["components"].contains("EdgeLoupe"));
     }
 }
@@ -90,7 +99,7 @@ TEST_F(EdgeLoupeE2e, ATapOrARestingFingerShowsNoLoupe) {
     for (const char* name : {"resting.json", "pressed.json"}) {
         SCOPED_TRACE(name);
         const Json d = Dump(name);
-        for (const Json& n : d["nodes"]) EXPECT_EQ(n["path"].get<std::string>().find("edgeLoupe"), std::string::npos);
+        EXPECT_FALSE(HasLoupe(d));
     }
     EXPECT_EQ(Dump("resting.json")["components"]["Mode2Controller"]["dragFingerId"], 0) << "the touch does hold the drag";
 }
@@ -192,7 +201,7 @@ TEST_F(EdgeLoupeE2e, TheSettingTurnsItOffAndOnAgain) {
     ASSERT_EQ(RunPast(Call("EdgeLoupe.SetEnabled", {false}) + Mode(2) + HeldDrag(500, 1200, 560, 1300)).status, 0);
     const Json off = Dump("mid.json");
     EXPECT_EQ(off["prefs"]["edgeLoupe"]["value"], 0);
-    for (const Json& n : off["nodes"]) EXPECT_EQ(n["path"].get<std::string>().find("edgeLoupe"), std::string::npos);
+    EXPECT_FALSE(HasLoupe(off));
     EXPECT_EQ(off["components"]["Mode2Controller"]["dragFingerId"], 0) << "the drag itself goes on";
 
     ASSERT_EQ(RunPast(Call("EdgeLoupe.SetEnabled", {true}) + Mode(2) + HeldDrag(500, 1200, 560, 1300)).status, 0);
