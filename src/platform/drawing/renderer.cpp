@@ -13,6 +13,7 @@
 #include "platform/drawing/display_list.h"
 #include "platform/drawing/fonts.h"
 #include "platform/drawing/png_file.h"
+#include "platform/drawing/shared_text.h"
 #include "platform/runtime/log.h"
 #include "platform/drawing/painter.h"
 #include "platform/runtime/scene.h"
@@ -125,9 +126,6 @@ public:
 
     ~SdlRenderer() override {
         cache_.Clear();
-        fitter_.reset();
-        layout_.reset();
-        fonts_.reset();
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (surface_) SDL_FreeSurface(surface_);
     }
@@ -254,9 +252,6 @@ public:
 
 private:
     void Init() {
-        fonts_ = std::make_unique<FontLibrary>();
-        layout_ = std::make_unique<TextLayout>(*fonts_);
-        fitter_ = std::make_unique<TextFitter>(*layout_);
         SetBlend(SDL_BLENDMODE_BLEND);
         SDL_RendererInfo info{};
         softwareWindow_ = window_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -391,7 +386,7 @@ private:
     }
 
     void DrawLabel(const Label& label, const Affine& t, Rect local) {
-        if (!fonts_->Ready() || label.GetText().empty()) return;
+        if (!fonts_.Ready() || label.GetText().empty()) return;
         const Color c = label.GetColor();
         const float alpha = c.a * opacity;
         if (alpha <= 0) return;
@@ -404,7 +399,7 @@ private:
             warnedHugeText_ = true;
             return;
         }
-        const TextFit& fit = fitter_->Fit(label.GetText(), static_cast<int>(std::lround(size)), label.Bold(),
+        const TextFit& fit = fitter_.Fit(label.GetText(), static_cast<int>(std::lround(size)), label.Bold(),
                                           label.Wrap(), label.FitsBox() ? static_cast<int>(std::lround(local.w * sx)) : 0,
                                           static_cast<int>(std::lround(local.h * sy)), label.KeepsEnd());
         const int pixelSize = fit.pixelSize;
@@ -422,7 +417,7 @@ private:
         const TextCache::Entry* entry = cache_.Find(key);
         if (!entry) {
             TextCache::Entry e;
-            if (SDL_Surface* s = layout_->Render(fit.text, pixelSize, label.Bold(), wrap, h, rgb)) {
+            if (SDL_Surface* s = layout_.Render(fit.text, pixelSize, label.Bold(), wrap, h, rgb)) {
                 e.w = s->w;
                 e.h = s->h;
                 e.ink = InkBox(s);
@@ -543,9 +538,9 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<FontLibrary> fonts_;
-    std::unique_ptr<TextLayout> layout_;
-    std::unique_ptr<TextFitter> fitter_;
+    FontLibrary& fonts_ = SharedFonts();
+    TextLayout& layout_ = SharedTextLayout();
+    TextFitter& fitter_ = SharedTextFitter();
     TextCache cache_;
     Color background_ = kDefaultBackground;
     int width_ = 0, height_ = 0;  // output size in pixels, read at the start of each rendering
