@@ -72,6 +72,11 @@ std::vector<FontFace> FontLibrary::DefaultFaces() {
     };
 }
 
+FontLibrary& FontLibrary::Shared() {
+    static FontLibrary fonts;
+    return fonts;
+}
+
 std::string FontLibrary::Resolve(const std::string& name) {
     std::error_code ec;
     if (name.empty()) return {};

@@ -30,6 +30,10 @@ class FontLibrary {
 public:
     // The default list: DejaVu Sans first, then Noto faces for the scripts DejaVu lacks.
     static std::vector<FontFace> DefaultFaces();
+    // The process's library of the default faces, which the renderers and text measuring
+    // share: each font is opened once (every open font holds its own copy of the face's
+    // tables and caches). Main thread only.
+    static FontLibrary& Shared();
 
     explicit FontLibrary(std::vector<FontFace> faces = DefaultFaces());
     ~FontLibrary();

@@ -13,7 +13,6 @@
 #include "platform/drawing/display_list.h"
 #include "platform/drawing/fonts.h"
 #include "platform/drawing/png_file.h"
-#include "platform/drawing/shared_text.h"
 #include "platform/runtime/log.h"
 #include "platform/drawing/painter.h"
 #include "platform/runtime/scene.h"
@@ -538,9 +537,11 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    FontLibrary& fonts_ = SharedFonts();
-    TextLayout& layout_ = SharedTextLayout();
-    TextFitter& fitter_ = SharedTextFitter();
+    // The process's fonts; the layout and fitting (and what the fitting caches) are this
+    // renderer's own.
+    FontLibrary& fonts_ = FontLibrary::Shared();
+    TextLayout layout_{fonts_};
+    TextFitter fitter_{layout_};
     TextCache cache_;
     Color background_ = kDefaultBackground;
     int width_ = 0, height_ = 0;  // output size in pixels, read at the start of each rendering

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/drawing/fonts.h"
-#include "platform/drawing/shared_text.h"
 #include "platform/drawing/text_layout.h"
 #include "platform/drawing/widgets.h"
 #include "platform/runtime/node.h"
@@ -18,9 +17,15 @@
 namespace ruler::platform {
 
 namespace {
-FontLibrary& Fonts() { return SharedFonts(); }
-TextLayout& Layout() { return SharedTextLayout(); }
-TextFitter& Fitter() { return SharedTextFitter(); }
+FontLibrary& Fonts() { return FontLibrary::Shared(); }
+TextLayout& Layout() {
+    static TextLayout layout(Fonts());
+    return layout;
+}
+TextFitter& Fitter() {
+    static TextFitter fitter(Layout());
+    return fitter;
+}
 
 // Past the largest block nothing is drawn (every glyph is at least a pixel wide), so a
 // pasted megabyte is measured only as far as it shows, like the renderer draws it.
