@@ -9,7 +9,6 @@
 
 namespace ruler::platform {
 namespace {
-constexpr std::size_t kMaxOpenFonts = 64;
 constexpr int kProbeSize = 16;
 
 // Folders searched for a font given by file name, most common layouts first.
@@ -104,7 +103,7 @@ FontLibrary::FontLibrary(std::vector<FontFace> faces) {
 }
 
 FontLibrary::~FontLibrary() {
-    for (auto& [key, font] : lru_) TTF_CloseFont(font);
+    for (auto& [key, sized] : open_) TTF_CloseFont(sized.font);
     for (auto& f : faces_)
         if (f.probe) TTF_CloseFont(f.probe);
     if (ttfReady_) TTF_Quit();
@@ -186,10 +185,15 @@ int FontLibrary::FaceFor(char32_t c) {
 
 TTF_Font* FontLibrary::Get(int face, bool bold, int pixelSize) {
     if (face < 0 || face >= FaceCount() || pixelSize <= 0 || !Probe(face)) return nullptr;
-    const Key key = (static_cast<Key>(face) << 32) | (static_cast<Key>(bold) << 31) | static_cast<Key>(pixelSize);
+    const std::uint64_t key = (static_cast<std::uint64_t>(face) << 1) | static_cast<std::uint64_t>(bold);
     if (auto it = open_.find(key); it != open_.end()) {
-        lru_.splice(lru_.begin(), lru_, it->second);
-        return it->second->second;
+        Sized& sized = it->second;
+        if (sized.pixelSize != pixelSize) {
+            // The same glyphs and metrics as a font opened at that size; only its caches go.
+            sized.pixelSize = TTF_SetFontSize(sized.font, pixelSize) == 0 ? pixelSize : 0;
+            if (sized.pixelSize == 0) return nullptr;
+        }
+        return sized.font;
     }
     const Face& f = faces_[static_cast<std::size_t>(face)];
     const bool ownBoldFile = bold && !f.boldPath.empty();
@@ -197,13 +201,7 @@ TTF_Font* FontLibrary::Get(int face, bool bold, int pixelSize) {
     if (!font) return nullptr;
     if (bold && !ownBoldFile) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    lru_.emplace_front(key, font);
-    open_[key] = lru_.begin();
-    if (lru_.size() > kMaxOpenFonts) {
-        TTF_CloseFont(lru_.back().second);
-        open_.erase(lru_.back().first);
-        lru_.pop_back();
-    }
+    open_[key] = {font, pixelSize};
     return font;
 }
 

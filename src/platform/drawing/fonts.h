@@ -5,7 +5,6 @@
 // are opened on first use; a missing file is logged once and skipped, never fatal. Each
 // library holds a reference on SDL_ttf (TTF_Init/TTF_Quit count) for its lifetime.
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -59,8 +58,11 @@ public:
     // face even where it is neutral in direction and script.
     bool IsPreferred(char32_t c) const;
 
-    // The face opened at a pixel size, bold or not; nullptr when its file is unusable.
-    // Fonts stay open in a small cache keyed by (face, bold, size).
+    // The face at a pixel size, bold or not; nullptr when its file is unusable. Each face
+    // and weight is opened once and set to the size last asked for (an open font holds its
+    // own copy of the face's tables and caches, a few hundred KB): a font from Get keeps its
+    // size until the next Get of the same face and weight at another size, so callers ask
+    // again before each use.
     TTF_Font* Get(int face, bool bold, int pixelSize);
 
     // Characters that only steer direction or joining and have no glyph of their own
@@ -86,9 +88,11 @@ private:
     std::unordered_map<std::string, std::unique_ptr<FontFile>> files_;
     std::vector<Face> faces_;
     std::unordered_map<char32_t, int> faceFor_;
-    using Key = std::uint64_t;
-    std::list<std::pair<Key, TTF_Font*>> lru_;
-    std::unordered_map<Key, std::list<std::pair<Key, TTF_Font*>>::iterator> open_;
+    struct Sized {
+        TTF_Font* font = nullptr;
+        int pixelSize = 0;  // 0 after a failed change: set again at the next Get
+    };
+    std::unordered_map<std::uint64_t, Sized> open_;  // by face and weight
 };
 
 }  // namespace ruler::platform
