@@ -38,6 +38,10 @@ constexpr int kMaxTextPixels = 2000;
 constexpr Uint32 kTargetFormat = SDL_PIXELFORMAT_RGB888;
 constexpr std::size_t kTextCacheEntries = 512;
 constexpr std::size_t kTextCacheBytes = 64u << 20;
+// A window's renderer queues its commands until they are flushed, and keeps its command
+// pool and vertex buffer at the largest queue it held (a ruler face is thousands of fills):
+// flushed every so many primitives they stay small, and the pixels are the same.
+constexpr int kPrimitivesPerFlush = 256;
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -276,6 +280,10 @@ private:
     void Replay(const DrawOp& op, const SDL_Rect* area) {
         SDL_Rect clip = op.clip;
         if (area && !SDL_IntersectRect(&op.clip, area, &clip)) return;
+        if (++queued_ == kPrimitivesPerFlush) {
+            SDL_RenderFlush(renderer_);
+            queued_ = 0;
+        }
         ApplyClip(clip);
         const SDL_Vertex* vertices = list_.Vertices().data() + op.first;
         switch (op.kind) {
@@ -551,6 +559,7 @@ private:
     DisplayList list_;   // the frame being drawn
     DisplayList drawn_;  // what the target shows now
     std::vector<SDL_Rect> presentAreas_;
+    int queued_ = 0;  // primitives issued since the last flush (or about)
     bool keepsPixels_ = false;
     bool softwareWindow_ = false;
     bool redrawAll_ = true;
