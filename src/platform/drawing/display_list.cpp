@@ -85,6 +85,11 @@ void DisplayList::Reset(int width, int height) {
     inItem_ = false;
 }
 
+void DisplayList::KeepItemsOf(const DisplayList& frame) {
+    Reset(frame.width_, frame.height_);
+    items_ = frame.items_;
+}
+
 void DisplayList::BeginItem(const void* key) {
     DrawItem item;
     item.key = key;

@@ -59,6 +59,10 @@ public:
     // rectangles; nullopt when the whole screen has to be drawn (sizes differ, items changed
     // their order, or most of the screen changed).
     static std::optional<std::vector<SDL_Rect>> Changes(const DisplayList& before, const DisplayList& after);
+    // Becomes what Changes needs of a drawn frame as `before`: its size and items, without
+    // its primitives. The renderer keeps the frame shown this way, so only the frame being
+    // drawn holds primitives (thousands for a ruler face) and their buffer is reused.
+    void KeepItemsOf(const DisplayList& frame);
 
 private:
     std::vector<DrawOp> ops_;

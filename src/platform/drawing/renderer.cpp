@@ -163,7 +163,7 @@ public:
         SDL_RenderSetClipRect(renderer_, nullptr);
         appliedClip_.reset();
         SDL_RenderFlush(renderer_);
-        std::swap(drawn_, list_);
+        drawn_.KeepItemsOf(list_);
     }
 
     // A software renderer on the window's surface shows only the areas drawn again.
@@ -557,7 +557,7 @@ private:
     std::optional<SDL_Rect> appliedClip_;   // the renderer's clip while drawing
     std::optional<SDL_BlendMode> blend_;
     DisplayList list_;   // the frame being drawn
-    DisplayList drawn_;  // what the target shows now
+    DisplayList drawn_;  // what the target shows now: its items only
     std::vector<SDL_Rect> presentAreas_;
     int queued_ = 0;  // primitives issued since the last flush (or about)
     bool keepsPixels_ = false;
