@@ -104,8 +104,6 @@ FontLibrary::FontLibrary(std::vector<FontFace> faces) {
 
 FontLibrary::~FontLibrary() {
     for (auto& [key, sized] : open_) TTF_CloseFont(sized.font);
-    for (auto& f : faces_)
-        if (f.probe) TTF_CloseFont(f.probe);
     if (ttfReady_) TTF_Quit();
 }
 
@@ -129,8 +127,9 @@ TTF_Font* FontLibrary::Probe(int face) {
     if (!f.probed && ttfReady_) {
         f.probed = true;
         if (!f.regularPath.empty()) {
-            f.probe = Open(f.regularPath, kProbeSize, f.wanted.index);
-            if (!f.probe) Log::Debug("Font unusable: " + f.regularPath + ": " + TTF_GetError());
+            f.probe = OpenForDrawing(f, false, kProbeSize);
+            if (f.probe) open_[static_cast<std::uint64_t>(face) << 1] = {f.probe, kProbeSize};
+            else Log::Debug("Font unusable: " + f.regularPath + ": " + TTF_GetError());
         }
     }
     return f.probe;
@@ -153,10 +152,11 @@ bool FontLibrary::IsBitmap(int face) {
     Face& f = faces_[static_cast<std::size_t>(face)];
     if (f.bitmap < 0) {
         // An outline face grows with the size asked for; a bitmap face answers the same height.
-        TTF_Font* small = Probe(face);
+        TTF_Font* small = Probe(face) ? TTF_OpenFontIndex(f.regularPath.c_str(), kProbeSize, f.wanted.index) : nullptr;
         TTF_Font* large = small ? TTF_OpenFontIndex(f.regularPath.c_str(), 2 * kProbeSize, f.wanted.index) : nullptr;
         f.bitmap = small && large && TTF_FontHeight(large) == TTF_FontHeight(small) ? 1 : 0;
         if (large) TTF_CloseFont(large);
+        if (small) TTF_CloseFont(small);
     }
     return f.bitmap == 1;
 }
@@ -195,13 +195,17 @@ TTF_Font* FontLibrary::Get(int face, bool bold, int pixelSize) {
         }
         return sized.font;
     }
-    const Face& f = faces_[static_cast<std::size_t>(face)];
+    TTF_Font* font = OpenForDrawing(faces_[static_cast<std::size_t>(face)], bold, pixelSize);
+    if (font) open_[key] = {font, pixelSize};
+    return font;
+}
+
+TTF_Font* FontLibrary::OpenForDrawing(const Face& f, bool bold, int pixelSize) {
     const bool ownBoldFile = bold && !f.boldPath.empty();
     TTF_Font* font = Open(ownBoldFile ? f.boldPath : f.regularPath, pixelSize, f.wanted.index);
     if (!font) return nullptr;
     if (bold && !ownBoldFile) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    open_[key] = {font, pixelSize};
     return font;
 }
 

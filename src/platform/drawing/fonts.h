@@ -74,11 +74,14 @@ private:
         FontFace wanted;  // as given
         std::string regularPath;
         std::string boldPath;
-        bool probed = false;        // tried to open the probe font
-        TTF_Font* probe = nullptr;  // regular at a fixed size, for coverage queries
+        bool probed = false;        // tried to open the regular font
+        TTF_Font* probe = nullptr;  // the regular font (in open_), for coverage queries
         int bitmap = -1;            // IsBitmap, once asked: 0 or 1
     };
+    // The face's regular font, opened at a fixed size at the first need and then shared with
+    // Get: what a face covers is the same at every size.
     TTF_Font* Probe(int face);
+    TTF_Font* OpenForDrawing(const Face& f, bool bold, int pixelSize);
     static std::string Resolve(const std::string& name);
     // Opens a face of a file at a size, from the file's one mapping where it maps.
     TTF_Font* Open(const std::string& path, int pixelSize, long index);
