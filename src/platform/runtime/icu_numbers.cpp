@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <unicode/uvernum.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/runtime/log.h"
@@ -20,9 +21,14 @@ constexpr const char* kLibrary = "libicui18n.so." U_ICU_VERSION_SHORT;
 
 template <class Function>
 bool Bind(void* library, const char* name, Function& function, std::string& missing) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    if (!function) missing = name;
-    return function != nullptr;
+    void* symbol = dlsym(library, name);
+    if (!symbol) {
+        missing = name;
+        return false;
+    }
+    static_assert(sizeof(Function) == sizeof(symbol));
+    std::memcpy(&function, &symbol, sizeof function);
+    return true;
 }
 
 const IcuNumberApi* Load() {
