@@ -76,6 +76,8 @@ void Subtract(const R& a, const R& b, Out&& out) {
 
 }  // namespace
 
+SDL_Rect DrawOp::Bounds() const { return Intersect(rect, clip); }
+
 void DisplayList::Reset(int width, int height) {
     ops_.clear();
     items_.clear();
@@ -124,9 +126,9 @@ void DisplayList::Add(DrawOp op, const SDL_Vertex* vertices, std::size_t vertexC
         reach = {lo(x0), lo(y0), hi(x1) - lo(x0), hi(y1) - lo(y0)};
         op.first = static_cast<std::uint32_t>(vertices_.size());
         op.count = static_cast<std::uint32_t>(vertexCount);
+        op.rect = reach;
         vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
     }
-    op.bounds = Intersect(reach, op.clip);
 
     DrawItem& item = items_.back();
     if (item.firstOp == ops_.size()) item.clip = op.clip;

@@ -149,7 +149,7 @@ public:
             for (const SDL_Rect& area : *changed) {
                 ClearArea(area);
                 for (const DrawOp& op : list_.Ops())
-                    if (SDL_HasIntersection(&op.bounds, &area)) Replay(op, &area);
+                    if (const SDL_Rect bounds = op.Bounds(); SDL_HasIntersection(&bounds, &area)) Replay(op, &area);
             }
             presentAreas_ = std::move(*changed);
         } else {
@@ -157,7 +157,7 @@ public:
             appliedClip_.reset();
             Clear();
             for (const DrawOp& op : list_.Ops())
-                if (op.bounds.w > 0 && op.bounds.h > 0) Replay(op, nullptr);
+                if (const SDL_Rect bounds = op.Bounds(); bounds.w > 0 && bounds.h > 0) Replay(op, nullptr);
             presentAreas_.assign(1, SDL_Rect{0, 0, width_, height_});
         }
         SDL_RenderSetClipRect(renderer_, nullptr);
