@@ -86,7 +86,7 @@ INNER
 } >"$work/page.jsonl"
 echo '{"fill": false}' >"$work/nofill.json"
 "$bin" --headless --screen 432x960 --dpi 96 --ui-scale 0.6 --data-dir "$work/p" --ads "$work/nofill.json" \
-  --script "$work/page.jsonl" --dump "$work/page.json"
+  --script "$work/page.jsonl" --dump "$work/page.json" >/dev/null
 read -r page_x page_y < <(jq -r '.nodes[] | select(.path | endswith("/buttonSavedResults")) | .rect |
   "\((.[0] + .[2] / 2) | floor) \((960 - .[1] - .[3] / 2) | floor)"' "$work/page.json")
 : "${page_y:?no buttonSavedResults in the headless dump}"

@@ -289,6 +289,26 @@ TEST_F(HarnessE2e, BadInputStopsWithOneLineAndStatusTwo) {
     }
 }
 
+// The start-up probe reports each phase's time and memory and the memory at the first frame,
+// and copies the memory map, where ICU's number formatting library is not yet loaded: the
+// first screen shows no number, and the library comes with the first one.
+TEST_F(HarnessE2e, StartupProbeReportsPhasesMemoryAndTheMap) {
+    const std::string map = (dir_ / "smaps.txt").string();
+    setenv("RULER_STARTUP_PROBE", "1", 1);
+    setenv("RULER_STARTUP_SMAPS", map.c_str(), 1);
+    const RunResult r = Run({"--headless", "--screen", "1080x2400", "--dpi", "400x402", "--data-dir", "data"});
+    unsetenv("RULER_STARTUP_PROBE");
+    unsetenv("RULER_STARTUP_SMAPS");
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* line : {"ruler: first frame rendered ", "ruler: start-up phases (ms): to main, options ",
+                             "ruler: start-up phases (resident KiB added): to main, options ",
+                             "ruler: memory at first frame (KiB): Rss "})
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
+    const std::string mapText = ReadText(map);
+    EXPECT_NE(mapText.find("libicuuc.so"), std::string::npos);  // text layout's part of ICU
+    EXPECT_EQ(mapText.find("libicui18n.so"), std::string::npos);
+}
+
 TEST_F(HarnessE2e, HelpAndVersion) {
     const RunResult help = Run({"--help"});
     EXPECT_EQ(help.status, 0);

@@ -1,5 +1,6 @@
-// Geometry far off the screen on either side (a runaway scale), or not a number: what an
-// item reaches and what changed between frames stay whole pixels inside int's range.
+// What changed between frames: geometry far off the screen on either side (a runaway scale),
+// or not a number, stays whole pixels inside int's range; a frame kept as its items only
+// changes nothing.
 #include "platform/drawing/display_list.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,46 @@ TEST(DisplayList, GeometryFarOffTheScreenStaysInRange) {
                 EXPECT_LE(r.x + r.w, kSize);
                 EXPECT_LE(r.y + r.h, kSize);
             }
+    }
+}
+
+// The renderer keeps the frame it showed as its items only: the changes against the next
+// frame are the same as against the whole list, and no primitive is kept.
+TEST(DisplayList, AFrameKeptAsItemsGivesTheSameChanges) {
+    const int still = 0, moving = 0, fading = 0;
+    auto frame = [&](int step) {
+        DisplayList list;
+        list.Reset(kSize, kSize);
+        const struct {
+            const int* key;
+            SDL_Rect rect;
+            Uint8 alpha;
+        } fills[] = {{&still, {5, 5, 10, 10}, 255}, {&moving, {20 + 7 * step, 30, 12, 4}, 255},
+                     {&fading, {60, 60, 20, 20}, static_cast<Uint8>(255 - 40 * step)}};
+        for (const auto& f : fills) {
+            list.BeginItem(f.key);
+            DrawOp op;
+            op.clip = {0, 0, kSize, kSize};
+            op.rect = f.rect;
+            op.color = {10, 20, 30, f.alpha};
+            list.Add(op);
+            list.EndItem();
+        }
+        return list;
+    };
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        const DisplayList shown = frame(step), next = frame(step + 1);
+        DisplayList kept;
+        kept.KeepItemsOf(shown);
+        EXPECT_TRUE(kept.Ops().empty());
+        EXPECT_TRUE(kept.Vertices().empty());
+        const auto whole = DisplayList::Changes(shown, next), fromItems = DisplayList::Changes(kept, next);
+        ASSERT_TRUE(whole.has_value());
+        ASSERT_TRUE(fromItems.has_value());
+        ASSERT_EQ(whole->size(), fromItems->size());
+        ASSERT_FALSE(whole->empty());
+        for (std::size_t i = 0; i < whole->size(); ++i) EXPECT_TRUE(SDL_RectEquals(&(*whole)[i], &(*fromItems)[i]));
     }
 }
 

@@ -76,6 +76,8 @@ void Subtract(const R& a, const R& b, Out&& out) {
 
 }  // namespace
 
+SDL_Rect DrawOp::Bounds() const { return Intersect(rect, clip); }
+
 void DisplayList::Reset(int width, int height) {
     ops_.clear();
     items_.clear();
@@ -83,6 +85,11 @@ void DisplayList::Reset(int width, int height) {
     width_ = width;
     height_ = height;
     inItem_ = false;
+}
+
+void DisplayList::KeepItemsOf(const DisplayList& frame) {
+    Reset(frame.width_, frame.height_);
+    items_ = frame.items_;
 }
 
 void DisplayList::BeginItem(const void* key) {
@@ -119,9 +126,9 @@ void DisplayList::Add(DrawOp op, const SDL_Vertex* vertices, std::size_t vertexC
         reach = {lo(x0), lo(y0), hi(x1) - lo(x0), hi(y1) - lo(y0)};
         op.first = static_cast<std::uint32_t>(vertices_.size());
         op.count = static_cast<std::uint32_t>(vertexCount);
+        op.rect = reach;
         vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
     }
-    op.bounds = Intersect(reach, op.clip);
 
     DrawItem& item = items_.back();
     if (item.firstOp == ops_.size()) item.clip = op.clip;

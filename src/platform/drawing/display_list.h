@@ -21,10 +21,15 @@ struct DrawOp {
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_Color color{};                // Fill: the colour; Copy: the alpha modulation in `a`
     SDL_Rect clip{};                  // the clip in effect, in top-left pixels
-    SDL_Rect rect{};                  // Fill: the rectangle; Copy: the destination
-    SDL_Rect bounds{};                // the pixels it can touch, inside the clip (may be empty)
+    // Fill: the rectangle; Copy: the destination; triangles: the pixels their vertices
+    // reach (set by DisplayList::Add).
+    SDL_Rect rect{};
     SDL_Texture* texture = nullptr;   // Copy and TexturedTriangles
     std::uint32_t first = 0, count = 0;  // Triangles and TexturedTriangles: vertices in the list
+
+    // The pixels it can touch: its rectangle inside the clip (may be empty). Worked out where
+    // needed rather than kept: a frame holds thousands of primitives.
+    SDL_Rect Bounds() const;
 };
 
 struct DrawItem {
@@ -59,6 +64,10 @@ public:
     // rectangles; nullopt when the whole screen has to be drawn (sizes differ, items changed
     // their order, or most of the screen changed).
     static std::optional<std::vector<SDL_Rect>> Changes(const DisplayList& before, const DisplayList& after);
+    // Becomes what Changes needs of a drawn frame as `before`: its size and items, without
+    // its primitives. The renderer keeps the frame shown this way, so only the frame being
+    // drawn holds primitives (thousands for a ruler face) and their buffer is reused.
+    void KeepItemsOf(const DisplayList& frame);
 
 private:
     std::vector<DrawOp> ops_;

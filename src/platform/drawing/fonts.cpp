@@ -9,7 +9,6 @@
 
 namespace ruler::platform {
 namespace {
-constexpr std::size_t kMaxOpenFonts = 64;
 constexpr int kProbeSize = 16;
 
 // Folders searched for a font given by file name, most common layouts first.
@@ -72,6 +71,11 @@ std::vector<FontFace> FontLibrary::DefaultFaces() {
     };
 }
 
+FontLibrary& FontLibrary::Shared() {
+    static FontLibrary fonts;
+    return fonts;
+}
+
 std::string FontLibrary::Resolve(const std::string& name) {
     std::error_code ec;
     if (name.empty()) return {};
@@ -99,9 +103,7 @@ FontLibrary::FontLibrary(std::vector<FontFace> faces) {
 }
 
 FontLibrary::~FontLibrary() {
-    for (auto& [key, font] : lru_) TTF_CloseFont(font);
-    for (auto& f : faces_)
-        if (f.probe) TTF_CloseFont(f.probe);
+    for (auto& [key, sized] : open_) TTF_CloseFont(sized.font);
     if (ttfReady_) TTF_Quit();
 }
 
@@ -125,8 +127,9 @@ TTF_Font* FontLibrary::Probe(int face) {
     if (!f.probed && ttfReady_) {
         f.probed = true;
         if (!f.regularPath.empty()) {
-            f.probe = Open(f.regularPath, kProbeSize, f.wanted.index);
-            if (!f.probe) Log::Debug("Font unusable: " + f.regularPath + ": " + TTF_GetError());
+            f.probe = OpenForDrawing(f, false, kProbeSize);
+            if (f.probe) open_[static_cast<std::uint64_t>(face) << 1] = {f.probe, kProbeSize};
+            else Log::Debug("Font unusable: " + f.regularPath + ": " + TTF_GetError());
         }
     }
     return f.probe;
@@ -149,10 +152,11 @@ bool FontLibrary::IsBitmap(int face) {
     Face& f = faces_[static_cast<std::size_t>(face)];
     if (f.bitmap < 0) {
         // An outline face grows with the size asked for; a bitmap face answers the same height.
-        TTF_Font* small = Probe(face);
+        TTF_Font* small = Probe(face) ? TTF_OpenFontIndex(f.regularPath.c_str(), kProbeSize, f.wanted.index) : nullptr;
         TTF_Font* large = small ? TTF_OpenFontIndex(f.regularPath.c_str(), 2 * kProbeSize, f.wanted.index) : nullptr;
         f.bitmap = small && large && TTF_FontHeight(large) == TTF_FontHeight(small) ? 1 : 0;
         if (large) TTF_CloseFont(large);
+        if (small) TTF_CloseFont(small);
     }
     return f.bitmap == 1;
 }
@@ -181,24 +185,27 @@ int FontLibrary::FaceFor(char32_t c) {
 
 TTF_Font* FontLibrary::Get(int face, bool bold, int pixelSize) {
     if (face < 0 || face >= FaceCount() || pixelSize <= 0 || !Probe(face)) return nullptr;
-    const Key key = (static_cast<Key>(face) << 32) | (static_cast<Key>(bold) << 31) | static_cast<Key>(pixelSize);
+    const std::uint64_t key = (static_cast<std::uint64_t>(face) << 1) | static_cast<std::uint64_t>(bold);
     if (auto it = open_.find(key); it != open_.end()) {
-        lru_.splice(lru_.begin(), lru_, it->second);
-        return it->second->second;
+        Sized& sized = it->second;
+        if (sized.pixelSize != pixelSize) {
+            // The same glyphs and metrics as a font opened at that size; only its caches go.
+            sized.pixelSize = TTF_SetFontSize(sized.font, pixelSize) == 0 ? pixelSize : 0;
+            if (sized.pixelSize == 0) return nullptr;
+        }
+        return sized.font;
     }
-    const Face& f = faces_[static_cast<std::size_t>(face)];
+    TTF_Font* font = OpenForDrawing(faces_[static_cast<std::size_t>(face)], bold, pixelSize);
+    if (font) open_[key] = {font, pixelSize};
+    return font;
+}
+
+TTF_Font* FontLibrary::OpenForDrawing(const Face& f, bool bold, int pixelSize) {
     const bool ownBoldFile = bold && !f.boldPath.empty();
     TTF_Font* font = Open(ownBoldFile ? f.boldPath : f.regularPath, pixelSize, f.wanted.index);
     if (!font) return nullptr;
     if (bold && !ownBoldFile) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    lru_.emplace_front(key, font);
-    open_[key] = lru_.begin();
-    if (lru_.size() > kMaxOpenFonts) {
-        TTF_CloseFont(lru_.back().second);
-        open_.erase(lru_.back().first);
-        lru_.pop_back();
-    }
     return font;
 }
 

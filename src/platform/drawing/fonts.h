@@ -5,7 +5,6 @@
 // are opened on first use; a missing file is logged once and skipped, never fatal. Each
 // library holds a reference on SDL_ttf (TTF_Init/TTF_Quit count) for its lifetime.
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -30,6 +29,10 @@ class FontLibrary {
 public:
     // The default list: DejaVu Sans first, then Noto faces for the scripts DejaVu lacks.
     static std::vector<FontFace> DefaultFaces();
+    // The process's library of the default faces, which the renderers and text measuring
+    // share: each font is opened once (every open font holds its own copy of the face's
+    // tables and caches). Main thread only.
+    static FontLibrary& Shared();
 
     explicit FontLibrary(std::vector<FontFace> faces = DefaultFaces());
     ~FontLibrary();
@@ -55,8 +58,11 @@ public:
     // face even where it is neutral in direction and script.
     bool IsPreferred(char32_t c) const;
 
-    // The face opened at a pixel size, bold or not; nullptr when its file is unusable.
-    // Fonts stay open in a small cache keyed by (face, bold, size).
+    // The face at a pixel size, bold or not; nullptr when its file is unusable. Each face
+    // and weight is opened once and set to the size last asked for (an open font holds its
+    // own copy of the face's tables and caches, a few hundred KB): a font from Get keeps its
+    // size until the next Get of the same face and weight at another size, so callers ask
+    // again before each use.
     TTF_Font* Get(int face, bool bold, int pixelSize);
 
     // Characters that only steer direction or joining and have no glyph of their own
@@ -68,11 +74,14 @@ private:
         FontFace wanted;  // as given
         std::string regularPath;
         std::string boldPath;
-        bool probed = false;        // tried to open the probe font
-        TTF_Font* probe = nullptr;  // regular at a fixed size, for coverage queries
+        bool probed = false;        // tried to open the regular font
+        TTF_Font* probe = nullptr;  // the regular font (in open_), for coverage queries
         int bitmap = -1;            // IsBitmap, once asked: 0 or 1
     };
+    // The face's regular font, opened at a fixed size at the first need and then shared with
+    // Get: what a face covers is the same at every size.
     TTF_Font* Probe(int face);
+    TTF_Font* OpenForDrawing(const Face& f, bool bold, int pixelSize);
     static std::string Resolve(const std::string& name);
     // Opens a face of a file at a size, from the file's one mapping where it maps.
     TTF_Font* Open(const std::string& path, int pixelSize, long index);
@@ -82,9 +91,11 @@ private:
     std::unordered_map<std::string, std::unique_ptr<FontFile>> files_;
     std::vector<Face> faces_;
     std::unordered_map<char32_t, int> faceFor_;
-    using Key = std::uint64_t;
-    std::list<std::pair<Key, TTF_Font*>> lru_;
-    std::unordered_map<Key, std::list<std::pair<Key, TTF_Font*>>::iterator> open_;
+    struct Sized {
+        TTF_Font* font = nullptr;
+        int pixelSize = 0;  // 0 after a failed change: set again at the next Get
+    };
+    std::unordered_map<std::uint64_t, Sized> open_;  // by face and weight
 };
 
 }  // namespace ruler::platform

@@ -38,6 +38,10 @@ constexpr int kMaxTextPixels = 2000;
 constexpr Uint32 kTargetFormat = SDL_PIXELFORMAT_RGB888;
 constexpr std::size_t kTextCacheEntries = 512;
 constexpr std::size_t kTextCacheBytes = 64u << 20;
+// A window's renderer queues its commands until they are flushed, and keeps its command
+// pool and vertex buffer at the largest queue it held (a ruler face is thousands of fills):
+// flushed every so many primitives they stay small, and the pixels are the same.
+constexpr int kPrimitivesPerFlush = 256;
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -125,9 +129,6 @@ public:
 
     ~SdlRenderer() override {
         cache_.Clear();
-        fitter_.reset();
-        layout_.reset();
-        fonts_.reset();
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (surface_) SDL_FreeSurface(surface_);
     }
@@ -149,7 +150,7 @@ public:
             for (const SDL_Rect& area : *changed) {
                 ClearArea(area);
                 for (const DrawOp& op : list_.Ops())
-                    if (SDL_HasIntersection(&op.bounds, &area)) Replay(op, &area);
+                    if (const SDL_Rect bounds = op.Bounds(); SDL_HasIntersection(&bounds, &area)) Replay(op, &area);
             }
             presentAreas_ = std::move(*changed);
         } else {
@@ -157,13 +158,13 @@ public:
             appliedClip_.reset();
             Clear();
             for (const DrawOp& op : list_.Ops())
-                if (op.bounds.w > 0 && op.bounds.h > 0) Replay(op, nullptr);
+                if (const SDL_Rect bounds = op.Bounds(); bounds.w > 0 && bounds.h > 0) Replay(op, nullptr);
             presentAreas_.assign(1, SDL_Rect{0, 0, width_, height_});
         }
         SDL_RenderSetClipRect(renderer_, nullptr);
         appliedClip_.reset();
         SDL_RenderFlush(renderer_);
-        std::swap(drawn_, list_);
+        drawn_.KeepItemsOf(list_);
     }
 
     // A software renderer on the window's surface shows only the areas drawn again.
@@ -256,9 +257,6 @@ public:
 
 private:
     void Init() {
-        fonts_ = std::make_unique<FontLibrary>();
-        layout_ = std::make_unique<TextLayout>(*fonts_);
-        fitter_ = std::make_unique<TextFitter>(*layout_);
         SetBlend(SDL_BLENDMODE_BLEND);
         SDL_RendererInfo info{};
         softwareWindow_ = window_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -293,6 +291,10 @@ private:
     void Replay(const DrawOp& op, const SDL_Rect* area) {
         SDL_Rect clip = op.clip;
         if (area && !SDL_IntersectRect(&op.clip, area, &clip)) return;
+        if (++queued_ == kPrimitivesPerFlush) {
+            SDL_RenderFlush(renderer_);
+            queued_ = 0;
+        }
         ApplyClip(clip);
         const SDL_Vertex* vertices = list_.Vertices().data() + op.first;
         switch (op.kind) {
@@ -402,7 +404,7 @@ private:
     }
 
     void DrawLabel(const Label& label, const Affine& t, Rect local) {
-        if (!fonts_->Ready() || label.GetText().empty()) return;
+        if (!fonts_.Ready() || label.GetText().empty()) return;
         const Color c = label.GetColor();
         const float alpha = c.a * opacity;
         if (alpha <= 0) return;
@@ -415,7 +417,7 @@ private:
             warnedHugeText_ = true;
             return;
         }
-        const TextFit& fit = fitter_->Fit(label.GetText(), static_cast<int>(std::lround(size)), label.Bold(),
+        const TextFit& fit = fitter_.Fit(label.GetText(), static_cast<int>(std::lround(size)), label.Bold(),
                                           label.Wrap(), label.FitsBox() ? static_cast<int>(std::lround(local.w * sx)) : 0,
                                           static_cast<int>(std::lround(local.h * sy)), label.KeepsEnd());
         const int pixelSize = fit.pixelSize;
@@ -433,7 +435,7 @@ private:
         const TextCache::Entry* entry = cache_.Find(key);
         if (!entry) {
             TextCache::Entry e;
-            if (SDL_Surface* s = layout_->Render(fit.text, pixelSize, label.Bold(), wrap, h, rgb)) {
+            if (SDL_Surface* s = layout_.Render(fit.text, pixelSize, label.Bold(), wrap, h, rgb)) {
                 e.w = s->w;
                 e.h = s->h;
                 e.ink = InkBox(s);
@@ -554,9 +556,11 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<FontLibrary> fonts_;
-    std::unique_ptr<TextLayout> layout_;
-    std::unique_ptr<TextFitter> fitter_;
+    // The process's fonts; the layout and fitting (and what the fitting caches) are this
+    // renderer's own.
+    FontLibrary& fonts_ = FontLibrary::Shared();
+    TextLayout layout_{fonts_};
+    TextFitter fitter_{layout_};
     TextCache cache_;
     Color background_ = Palette::Light().Of(Tone::Face);
     bool backgroundSet_ = false;
@@ -565,8 +569,9 @@ private:
     std::optional<SDL_Rect> appliedClip_;   // the renderer's clip while drawing
     std::optional<SDL_BlendMode> blend_;
     DisplayList list_;   // the frame being drawn
-    DisplayList drawn_;  // what the target shows now
+    DisplayList drawn_;  // what the target shows now: its items only
     std::vector<SDL_Rect> presentAreas_;
+    int queued_ = 0;  // primitives issued since the last flush (or about)
     bool keepsPixels_ = false;
     bool softwareWindow_ = false;
     bool redrawAll_ = true;

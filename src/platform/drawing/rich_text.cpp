@@ -41,7 +41,7 @@ void RichLabel::SetMarkup(const std::string& markup) { SetText(Parse(markup, lin
 namespace {
 // Metrics for hit tests, from the same fonts the renderer draws with.
 struct Metrics {
-    FontLibrary fonts;
+    FontLibrary& fonts = FontLibrary::Shared();
     TextLayout layout{fonts};
 };
 Metrics& SharedMetrics() {

@@ -17,10 +17,7 @@
 namespace ruler::platform {
 
 namespace {
-FontLibrary& Fonts() {
-    static FontLibrary fonts;
-    return fonts;
-}
+FontLibrary& Fonts() { return FontLibrary::Shared(); }
 TextLayout& Layout() {
     static TextLayout layout(Fonts());
     return layout;

@@ -36,6 +36,7 @@
 #include "platform/drawing/renderer.h"
 #include "platform/runtime/scene.h"
 #include "platform/harness/script.h"
+#include "platform/harness/startup_probe.h"
 #include "platform/harness/state_request.h"
 #include "platform/simulated/services_platform.h"
 #include "platform/world/settings.h"
@@ -346,43 +347,6 @@ private:
     Vec2 lastPointer_{};
     std::unique_ptr<Renderer> renderer_;
 };
-
-// Start-up measurement for the benchmarks: with RULER_STARTUP_PROBE set, the first rendered
-// frame prints how long after the process started it came, and the run ends there.
-const auto processStart = std::chrono::steady_clock::now();
-
-bool StartupProbe() {
-    static const bool on = std::getenv("RULER_STARTUP_PROBE") != nullptr;
-    return on;
-}
-
-// What each phase of start-up cost, for the probe's report: the time from the mark before.
-std::vector<std::pair<const char*, double>>& StartupPhases() {
-    static std::vector<std::pair<const char*, double>> phases;
-    return phases;
-}
-double MillisecondsSinceStart() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
-}
-void StartupMark(const char* phase) {
-    if (StartupProbe()) StartupPhases().emplace_back(phase, MillisecondsSinceStart());
-}
-
-void ReportFirstFrame() {
-    const double ms = MillisecondsSinceStart();
-    std::fprintf(stderr, "ruler: first frame rendered %.1f ms after start\n", ms);
-    StartupMark("first frame");
-    std::string phases = "ruler: start-up phases (ms):";
-    double before = 0;
-    for (const auto& [name, at] : StartupPhases()) {
-        char part[64];
-        std::snprintf(part, sizeof part, " %s %.1f,", name, at - before);
-        phases += part;
-        before = at;
-    }
-    phases.pop_back();
-    std::fprintf(stderr, "%s\n", phases.c_str());
-}
 
 void BuildScene(Scene& scene, const AppDefinition& app) {
     {

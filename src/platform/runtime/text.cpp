@@ -4,9 +4,7 @@
 #include <unicode/localebuilder.h>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
-#include <unicode/uformattedvalue.h>
 #include <unicode/unistr.h>
-#include <unicode/unumberformatter.h>
 #include <unicode/ustring.h>
 
 #include <array>
@@ -16,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/runtime/icu_numbers.h"
 #include "platform/runtime/log.h"
 
 namespace ruler::platform {
@@ -23,17 +22,25 @@ namespace {
 
 constexpr const char* kPosixLocale = "en_US_POSIX";
 
+// A formatter or a result exists only once the library's functions are loaded.
+struct CloseFormatter {
+    void operator()(UNumberFormatter* formatter) const { IcuNumbers()->close(formatter); }
+};
+struct CloseResult {
+    void operator()(UFormattedNumber* result) const { IcuNumbers()->closeResult(result); }
+};
+
 // One compiled ICU formatter and its reusable result, for one pattern in the current locale.
 // A slot whose formatter is null remembers a malformed pattern, so it is logged only once.
 struct NumberSlot {
     std::string pattern;
-    icu::LocalUNumberFormatterPointer formatter;
-    icu::LocalUFormattedNumberPointer result;
+    std::unique_ptr<UNumberFormatter, CloseFormatter> formatter;
+    std::unique_ptr<UFormattedNumber, CloseResult> result;
 
     void Reset(std::string_view newPattern = {}) {
         pattern = newPattern;
-        formatter.adoptInstead(nullptr);
-        result.adoptInstead(nullptr);
+        formatter.reset();
+        result.reset();
     }
 };
 
@@ -157,17 +164,19 @@ NumberSlot* SlotFor(std::string_view pattern) {
     std::optional<std::u16string> skeleton = SkeletonForPattern(pattern);
     UErrorCode status = U_ZERO_ERROR;
     if (skeleton) {
-        slot.formatter.adoptInstead(unumf_openForSkeletonAndLocale(
-            skeleton->data(), static_cast<int32_t>(skeleton->size()), state.numberLocale.getName(), &status));
-        slot.result.adoptInstead(unumf_openResult(&status));
+        const IcuNumberApi* icu = IcuNumbers();
+        if (!icu) return &slot;  // the loader said why
+        slot.formatter.reset(icu->openForSkeletonAndLocale(skeleton->data(), static_cast<int32_t>(skeleton->size()),
+                                                           state.numberLocale.getName(), &status));
+        slot.result.reset(icu->openResult(&status));
         if (U_FAILURE(status)) {
             Log::Debug("Text: ICU number formatter for \"" + std::string(pattern) + "\" failed: " + u_errorName(status));
-            slot.formatter.adoptInstead(nullptr);
+            slot.formatter.reset();
             return &slot;
         }
         // ICU compiles a formatter on its third use and builds it afresh per call before
         // that; warming up here keeps even the first labels free of allocations.
-        for (int warmUp = 0; warmUp < 3; ++warmUp) unumf_formatDouble(slot.formatter.getAlias(), 0.0, slot.result.getAlias(), &status);
+        for (int warmUp = 0; warmUp < 3; ++warmUp) icu->formatDouble(slot.formatter.get(), 0.0, slot.result.get(), &status);
     } else {
         Log::Debug("Text.FormatNumber: pattern \"" + std::string(pattern) +
                    "\" is not like \"0\", \"0.00\" or \"0.00##\"; write zeros, then a point and zeros");
@@ -178,10 +187,11 @@ NumberSlot* SlotFor(std::string_view pattern) {
 // The formatted UTF-16 text, owned by the slot until the next call; null on failure.
 const UChar* FormatUtf16(double value, std::string_view pattern, int32_t& length) {
     NumberSlot* slot = SlotFor(pattern);
-    if (!slot->formatter.isValid()) return nullptr;
+    if (!slot->formatter) return nullptr;
+    const IcuNumberApi& icu = *IcuNumbers();
     UErrorCode status = U_ZERO_ERROR;
-    unumf_formatDouble(slot->formatter.getAlias(), value, slot->result.getAlias(), &status);
-    const UChar* text = ufmtval_getString(unumf_resultAsValue(slot->result.getAlias(), &status), &length, &status);
+    icu.formatDouble(slot->formatter.get(), value, slot->result.get(), &status);
+    const UChar* text = icu.getString(icu.resultAsValue(slot->result.get(), &status), &length, &status);
     return U_SUCCESS(status) ? text : nullptr;
 }
 

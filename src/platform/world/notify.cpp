@@ -178,8 +178,8 @@ bool ExecSql(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullpt
 // memory for this run (logged), never touching what is stored.
 DbPtr Connect(const std::string& file, std::string& problem) {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(file.empty() ? ":memory:" : file.c_str(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = OpenSqlite(file.empty() ? ":memory:" : file.c_str(), &raw,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     DbPtr db(raw);
     if (rc != SQLITE_OK) {
         problem = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);

@@ -171,8 +171,8 @@ Attempt Connect(const fs::path& file, int busyMs = busyTimeoutMs.load()) {
     const bool inMemory = file.empty();
     if (!inMemory) CreatePrivateFile(file);  // its -wal and -shm files take its mode
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(inMemory ? ":memory:" : OpenPath(file).c_str(), &raw,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    int rc = OpenSqlite(inMemory ? ":memory:" : OpenPath(file).c_str(), &raw,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW);
     auto connection = std::make_unique<Connection>();
     connection->db.reset(raw);
     if (rc != SQLITE_OK)
@@ -250,8 +250,8 @@ std::string FileUri(const fs::path& file, std::string_view options) {
 DbPtr OpenForReading(const fs::path& file) {
     for (const char* options : {"mode=ro", "immutable=1"}) {
         sqlite3* raw = nullptr;
-        const int rc = sqlite3_open_v2(FileUri(OpenPath(file), options).c_str(), &raw,
-                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
+        const int rc = OpenSqlite(FileUri(OpenPath(file), options).c_str(), &raw,
+                                  SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW);
         DbPtr db(raw);
         if (rc != SQLITE_OK) continue;
         sqlite3_extended_result_codes(raw, 1);

@@ -1,6 +1,6 @@
 #pragma once
 // Owning handles for SQLite connections and statements, closed and finalized however the
-// scope ends.
+// scope ends, and the one way connections are opened.
 #include <sqlite3.h>
 
 #include <memory>
@@ -15,5 +15,14 @@ struct StmtFinalizer {
 };
 using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
 using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+// sqlite3_open_v2, with SQLite set up first (once, before its first use, which this is): its
+// page cache takes pages one at a time as they are read instead of a block of 20 for each
+// connection (about 85 KB each, nearly all unused by our small stores).
+inline int OpenSqlite(const char* filename, sqlite3** db, int flags) {
+    static const int configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    (void)configured;  // SQLITE_MISUSE when something started SQLite before: it keeps its defaults
+    return sqlite3_open_v2(filename, db, flags, nullptr);
+}
 
 }  // namespace ruler::platform
