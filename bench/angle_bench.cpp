@@ -48,7 +48,7 @@ std::unique_ptr<Scene> OpenAngle() {
         ruler::app::BuildMainScene(*scene);
     }
     scene->StartPending();
-    MainController::inst->SetMode(ruler::modes::ModeNumber(ruler::modes::Mode::Angle));
+    MainController::Current()->SetMode(ruler::modes::ModeNumber(ruler::modes::Mode::Angle));
     for (int i = 0; i < 120; ++i) Frame(*scene);
     return scene;
 }
@@ -66,7 +66,7 @@ struct Circle {
 
 void BM_AngleDragStep(benchmark::State& state) {
     auto scene = OpenAngle();
-    AngleModeController& mode = *MainController::inst->ControllerOf<AngleModeController>();
+    AngleModeController& mode = *MainController::Current()->ControllerOf<AngleModeController>();
     Circle circle{mode.pivot};
     const Vec2 end = mode.pivot + Vec2{mode.armLength[1] * 0.5f, mode.armLength[1] * 0.866f};
     Input::SetFrame({}, PointerState{end, true, true, false}, false);
@@ -92,7 +92,7 @@ void BM_AngleDragFrame(benchmark::State& state) {
     auto scene = OpenAngle();
     auto renderer = Renderer::CreateSoftware(1080, 2400);
     renderer->Render(*scene);
-    AngleModeController& mode = *MainController::inst->ControllerOf<AngleModeController>();
+    AngleModeController& mode = *MainController::Current()->ControllerOf<AngleModeController>();
     Circle circle{mode.pivot};
     const Vec2 end = mode.pivot + Vec2{mode.armLength[1] * 0.5f, mode.armLength[1] * 0.866f};
     Input::SetFrame({Touch{0, end, TouchPhase::Began}}, {}, false);

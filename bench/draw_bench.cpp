@@ -44,7 +44,7 @@ Screen Open(int width, int height, int mode) {
         ruler::app::BuildMainScene(*s.scene);
     }
     s.scene->StartPending();
-    if (mode != 1) ruler::modes::MainController::inst->SetMode(mode);
+    if (mode != 1) ruler::modes::MainController::Current()->SetMode(mode);
     for (int i = 0; i < 120; ++i) Frame(*s.scene);  // transitions and eases settle
     s.renderer = Renderer::CreateSoftware(width, height);
     s.renderer->Render(*s.scene);  // warm the text cache

@@ -47,7 +47,7 @@ Fixture StartDrag(int mode, bool loupe) {
     f.scene->StartPending();
     ruler::modes::EdgeLoupe::SetEnabled(loupe);
     f.renderer = Renderer::CreateSoftware(1080, 2400);
-    ruler::modes::MainController::inst->SetMode(mode);
+    ruler::modes::MainController::Current()->SetMode(mode);
     for (int i = 0; i < 150; ++i) Frame(f, {});  // the span's opening animation settles
     Frame(f, PointerState{{500, 2100}, true, true, false});
     return f;

@@ -42,7 +42,7 @@ std::unique_ptr<ruler::platform::Scene> OpenMode(int mode) {
         ruler::app::BuildMainScene(*scene);
     }
     scene->StartPending();
-    MainController::inst->SetMode(mode);
+    MainController::Current()->SetMode(mode);
     for (int i = 0; i < 120; ++i) {
         ruler::platform::Time::BeginFrame(1.0f / 60);
         scene->Frame();
@@ -61,7 +61,7 @@ struct Sweep {
 };
 
 ruler::platform::Component& Controller(int mode) {
-    MainController& m = *MainController::inst;
+    MainController& m = *MainController::Current();
     ruler::platform::Component* c[] = {m.ControllerOf<ruler::scale::Mode0Controller>(), nullptr,           m.ControllerOf<ruler::modes::Mode2Controller>(),
                                        m.ControllerOf<ruler::modes::Mode3Controller>(), m.ControllerOf<ruler::modes::Mode4Controller>(), m.ControllerOf<ruler::modes::Mode5Controller>()};
     return *c[mode];

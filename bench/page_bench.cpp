@@ -21,7 +21,7 @@
 #include "platform/runtime/scene.h"
 #include "platform/world/settings.h"
 #include "platform/runtime/time.h"
-#include "results/save_controller_script.h"
+#include "results/results_store.h"
 #include "results/saved_results_page_script.h"
 #include "results/scroll_list.h"
 
@@ -44,7 +44,7 @@ void FillStore(int count) {
     if (filled == count) return;
     platform::Prefs::OpenInMemory();
     platform::Prefs::DeleteAll();
-    results::SaveControllerScript store;
+    results::ResultsStore store;
     const platform::Prefs::ReadBatch batch;
     for (int i = 0; i < count; ++i) {
         const std::string name = "Result number " + std::to_string(i);
@@ -89,7 +89,7 @@ void BM_PageOpen(benchmark::State& state) {
         Frame(*scene);
         renderer->Render(*scene);
         state.PauseTiming();
-        state.counters["rows"] = static_cast<double>(SavedResultsPageScript::inst->resultLayoutScripts.size());
+        state.counters["rows"] = static_cast<double>(SavedResultsPageScript::Current()->resultLayoutScripts.size());
         scene.reset();
         state.ResumeTiming();
     }
@@ -102,10 +102,10 @@ void BM_ReadStoreOnly(benchmark::State& state) {
     results::RulerResult one;
     results::RulerResultMode2 two;
     for (auto _ : state) {
-        const auto stored = results::SaveControllerScript::ReadStoredResults(INT_MAX);
+        const auto stored = results::ResultsStore::ReadStoredResults(INT_MAX);
         for (const auto& r : stored) {
-            if (r.kind == 1) results::SaveControllerScript::ReadRulerResult(r.id, r.text, one);
-            else results::SaveControllerScript::ReadRulerResult(r.id, r.text, two);
+            if (r.kind == 1) results::ResultsStore::ReadRulerResult(r.id, r.text, one);
+            else results::ResultsStore::ReadRulerResult(r.id, r.text, two);
         }
         benchmark::DoNotOptimize(stored.data());
     }
@@ -115,7 +115,7 @@ void BM_ReadStoreOnly(benchmark::State& state) {
 void BM_ReadStoreRecords(benchmark::State& state) {
     FillStore(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        const auto stored = results::SaveControllerScript::ReadStoredResults(INT_MAX);
+        const auto stored = results::ResultsStore::ReadStoredResults(INT_MAX);
         benchmark::DoNotOptimize(stored.data());
     }
 }
@@ -133,7 +133,7 @@ void BM_PageOpenBeyondRead(benchmark::State& state) {
         renderer->Render(*scene);
         const auto timedRead = [] {
             const Clock::time_point start = Clock::now();
-            benchmark::DoNotOptimize(results::SaveControllerScript::ReadStoredResults(INT_MAX).data());
+            benchmark::DoNotOptimize(results::ResultsStore::ReadStoredResults(INT_MAX).data());
             return std::chrono::duration<double>(Clock::now() - start).count();
         };
         const double readBefore = timedRead();
@@ -160,8 +160,8 @@ void BM_PageScrollStep(benchmark::State& state) {
     SavedResultsPageScript::Open();
     Frames(*scene, 60);
     renderer->Render(*scene);
-    results::ScrollList* list = SavedResultsPageScript::inst->scrollList.get();
-    const float row = SavedResultsPageScript::inst->rowHeight;
+    results::ScrollList* list = SavedResultsPageScript::Current()->scrollList.get();
+    const float row = SavedResultsPageScript::Current()->rowHeight;
     float offset = 0;
     for (auto _ : state) {
         offset += row;
@@ -185,7 +185,7 @@ void BM_AfterPageClosedIdleFrame(benchmark::State& state) {
     auto scene = MainScene();
     SavedResultsPageScript::Open();
     Frames(*scene, 60);
-    SavedResultsPageScript::inst->Close();
+    SavedResultsPageScript::Current()->Close();
     Frames(*scene, 120);
     for (auto _ : state) Frame(*scene);
 }

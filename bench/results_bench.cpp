@@ -21,7 +21,7 @@
 #include "platform/world/settings.h"
 #include "platform/drawing/text_field.h"
 #include "platform/runtime/time.h"
-#include "results/save_controller_script.h"
+#include "results/results_store.h"
 #include "results/save_window_script.h"
 #include "results/saved_results_page_script.h"
 #include "config/settings_table.h"
@@ -43,7 +43,7 @@ void FillStore(int results) {
     fs::remove_all(DataDir());
     platform::Prefs::Open(DataDir());
     platform::Prefs::DeleteAll();
-    results::SaveControllerScript store;
+    results::ResultsStore store;
     for (int i = 0; i < results; ++i) {
         const std::string name = "Result number " + std::to_string(i);
         if (i % 2) store.SaveRulerResultMode2(name, "12.50", "7.25", true);
@@ -86,7 +86,7 @@ void OpenFirst(benchmark::State& state, bool draw) {
         results::SavedResultsPageScript::Open();
         Frame(*scene);
         if (renderer) renderer->Render(*scene);
-        benchmark::DoNotOptimize(results::SavedResultsPageScript::inst->ShownRows());
+        benchmark::DoNotOptimize(results::SavedResultsPageScript::Current()->ShownRows());
         state.PauseTiming();
         scene.reset();
         state.ResumeTiming();
@@ -99,7 +99,7 @@ void BM_OpenPageFirstTimeDrawn(benchmark::State& state) { OpenFirst(state, true)
 void BM_OpenPagePooled(benchmark::State& state) {
     FillStore(kResults);
     auto scene = MainScene();
-    auto* page = results::SavedResultsPageScript::inst;
+    auto* page = results::SavedResultsPageScript::Current();
     results::SavedResultsPageScript::Open();
     for (auto _ : state) {
         page->OnClose();
@@ -116,7 +116,7 @@ void BM_OpenPageCounterFarAhead(benchmark::State& state) {
     FillStore(kResults);
     config::stored::savedResultCounter.Set(INT_MAX - 1);
     auto scene = MainScene();
-    auto* page = results::SavedResultsPageScript::inst;
+    auto* page = results::SavedResultsPageScript::Current();
     results::SavedResultsPageScript::Open();
     for (auto _ : state) {
         page->OnClose();
@@ -128,7 +128,7 @@ void BM_OpenPageCounterFarAhead(benchmark::State& state) {
 
 void BM_StoredIdsCounterFarAhead(benchmark::State& state) {
     FillStore(kResults);
-    for (auto _ : state) benchmark::DoNotOptimize(results::SaveControllerScript::StoredIds(INT_MAX));
+    for (auto _ : state) benchmark::DoNotOptimize(results::ResultsStore::StoredIds(INT_MAX));
 }
 
 // One press of the window's save control: the record, three committed writes, the sync,
@@ -137,11 +137,11 @@ void BM_SaveResult(benchmark::State& state) {
     FillStore(kResults);
     auto scene = MainScene();
     results::SaveWindowScript::Open(1);
-    auto* window = results::SaveWindowScript::inst;
+    auto* window = results::SaveWindowScript::Current();
     window->inputField_Name->SetText("Kitchen shelf");
     window->inputField_Value1->SetText("42.17");
     for (auto _ : state) window->SaveResult();
-    state.counters["count"] = results::SaveControllerScript::inst->savedResultCount;
+    state.counters["count"] = results::ResultsStore::Current()->savedResultCount;
 }
 
 // The same while another program reads the store from an older snapshot (a second
@@ -153,7 +153,7 @@ void BM_SaveResultWhileAnotherProgramReads(benchmark::State& state) {
     sqlite3_open_v2((DataDir() / "prefs.sqlite3").c_str(), &reader, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM prefs", nullptr, nullptr, nullptr);
     results::SaveWindowScript::Open(1);
-    auto* window = results::SaveWindowScript::inst;
+    auto* window = results::SaveWindowScript::Current();
     window->inputField_Name->SetText("Kitchen shelf");
     window->inputField_Value1->SetText("42.17");
     for (auto _ : state) window->SaveResult();

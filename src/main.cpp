@@ -8,7 +8,7 @@
 #include "platform/harness/options.h"
 #include "platform/runtime/scene.h"
 #include "results/results_export.h"
-#include "results/save_controller_script.h"
+#include "results/results_store.h"
 
 int main(int argc, char** argv) {
     ruler::platform::AppDefinition app;
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
         ruler::app::BuildMainScene(scene);
     };
     app.savedResultsCsv = [] {
-        const ruler::results::SaveControllerScript store;  // only its record reader is used
+        const ruler::results::ResultsStore store;  // only its record reader is used
         return ruler::results::ResultsCsv(ruler::results::ReadSavedResults(store));
     };
     return ruler::platform::RunMain(argc, argv, app);

@@ -21,7 +21,7 @@ void CardFirstScript::Update() {
         isDone_ = true;
         return;
     }
-    if (!RulerCanvas::inst || !RulerCanvas::inst->HasStarted() || !StartScreensAreOver()) return;
+    if (!RulerCanvas::Current() || !RulerCanvas::Current()->HasStarted() || !StartScreensAreOver()) return;
     isDone_ = true;
     // A density typed or matched on an earlier start is known by now.
     if (RulerCanvas::dpi > 0 || CardCalibrationPage::IsOpen()) return;

@@ -20,10 +20,10 @@ namespace {
 using platform::Input;
 
 // A page is open while it is shown and not on its way out.
-bool IsOpen(const platform::Component* page, const ui::TranslitionController* transition) {
+bool IsOpen(const platform::Component* page, const ui::TransitionController* transition) {
     if (!page || !page->IsAlive() || !page->IsActiveAndEnabled()) return false;
-    const auto* state = dynamic_cast<const ui::detail::TranslitionStateController*>(transition);
-    return !(state && state->isTranslitionActive && state->isTranslitionIsClose);
+    const auto* state = dynamic_cast<const ui::detail::TransitionStateController*>(transition);
+    return !(state && state->isTransitionActive && state->isTransitionIsClose);
 }
 bool AnyOpen(platform::Scene& scene, const char* className) {
     for (const platform::Component* c : scene.ComponentsByClass(className))
@@ -79,19 +79,19 @@ bool DesktopKeys::Back() {
             return true;
         }
     }
-    if (auto* confirm = results::DeleteResultPanelScript::inst; IsOpen(confirm, confirm ? confirm->transition.get() : nullptr)) {
+    if (auto* confirm = results::DeleteResultPanelScript::Current(); IsOpen(confirm, confirm ? confirm->transition.get() : nullptr)) {
         confirm->Cancel();
         return true;
     }
-    if (auto* page = results::SavedResultsPageScript::inst; IsOpen(page, page ? page->transition.get() : nullptr)) {
+    if (auto* page = results::SavedResultsPageScript::Current(); IsOpen(page, page ? page->transition.get() : nullptr)) {
         page->Close();
         return true;
     }
-    if (auto* window = results::SaveWindowScript::inst; IsOpen(window, window ? window->transition.get() : nullptr)) {
+    if (auto* window = results::SaveWindowScript::Current(); IsOpen(window, window ? window->transition.get() : nullptr)) {
         window->Close();
         return true;
     }
-    modes::MainController* main = modes::MainController::inst;
+    modes::MainController* main = modes::MainController::Current();
     if (main && !main->savewindowIsOpen && main->currentMode != 1 && main->currentMode != -1 && !AnyOpen(*scene, "SettingsPageScript")) {
         main->LeaveMode();
         return true;

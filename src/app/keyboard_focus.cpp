@@ -87,7 +87,7 @@ std::vector<Button*> KeyboardFocus::Reachable() const {
 }
 
 bool KeyboardFocus::ModeTakesTab() {
-    const modes::MainController* main = modes::MainController::inst;
+    const modes::MainController* main = modes::MainController::Current();
     const modes::ModeEntry* open = main ? modes::FindMode(main->currentMode) : nullptr;
     return open && open->takesTab;
 }
@@ -95,7 +95,7 @@ bool KeyboardFocus::ModeTakesTab() {
 bool KeyboardFocus::KeysAreOurs() const {
     if (!platform::AppNavigatesFocus() || platform::TextField::Focused()) return false;
     if (platform::adsdk::AdNetwork::IsFullScreenAdOpen()) return false;
-    const results::SaveWindowScript* window = results::SaveWindowScript::inst;
+    const results::SaveWindowScript* window = results::SaveWindowScript::Current();
     return !(window && window->IsActiveAndEnabled() && window->GetNode()->ActiveInHierarchy());
 }
 
@@ -127,7 +127,7 @@ void KeyboardFocus::Update() {
             return;
         }
     // The arrows steer the measuring modes and calibration; elsewhere they move the focus.
-    const modes::MainController* main = modes::MainController::inst;
+    const modes::MainController* main = modes::MainController::Current();
     if (main && main->currentMode == 1) {
         const std::pair<const char*, Vec2> arrows[] = {{"Up", {0, 1}}, {"Down", {0, -1}}, {"Left", {-1, 0}}, {"Right", {1, 0}}};
         for (const auto& [name, direction] : arrows)

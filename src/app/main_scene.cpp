@@ -247,7 +247,7 @@ void BuildHomePage(Node& canvasUI, MainController& main) {
         const int mode = modes::ModeNumber(entry.mode);
         auto* button = ui::MakeIconButton(*grid, entry.buttonName, ui::kCenter, pos, {128, 100}, entry.icon,
                                           entry.buttonText, [mode] {
-                                              if (MainController::inst) MainController::inst->SetMode(mode);
+                                              if (MainController::Current()) MainController::Current()->SetMode(mode);
                                           });
         LocalizeButtonLabel(button, entry.textKey);
         if (entry.dressHomeButton) entry.dressHomeButton(*button->GetNode());

@@ -53,7 +53,7 @@ const std::vector<platform::Ref<Animator>>& OnboardingControlScript::Animators(i
 
 void OnboardingControlScript::Report(const char* what, const std::exception& e) {
     const std::string message = std::string(what) + ": " + e.what();
-    if (ui::AndroidToastControllerScript::inst) ui::AndroidToastControllerScript::inst->ShowAndroidToast(message);
+    if (ui::AndroidToastControllerScript::Current()) ui::AndroidToastControllerScript::Current()->ShowAndroidToast(message);
     platform::Log::Debug("OnboardingControlScript " + message);
 }
 

@@ -23,11 +23,11 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
     return text;
 }
 
-void ShowPage(const platform::Ref<ui::TranslitionController>& page) {
-    if (ui::TranslitionController* p = page.get()) p->Show();
+void ShowPage(const platform::Ref<ui::TransitionController>& page) {
+    if (ui::TransitionController* p = page.get()) p->Show();
 }
-void HidePage(const platform::Ref<ui::TranslitionController>& page) {
-    if (ui::TranslitionController* p = page.get()) p->Hide();
+void HidePage(const platform::Ref<ui::TransitionController>& page) {
+    if (ui::TransitionController* p = page.get()) p->Hide();
 }
 }  // namespace
 
@@ -129,7 +129,7 @@ void RateDialogCustom::PressCopy() {
     if (isClosed || mailCopy_.empty()) return;
     platform::Clipboard::SetText(mailCopy_);
     const std::string copied = ReplaceAll(locale::LocalesAPI::GetValueFromKey("rate.mailCopied"), "{0}", mailTo_);
-    if (ui::AndroidToastControllerScript* toast = ui::AndroidToastControllerScript::inst) toast->ShowAndroidToast(copied);
+    if (ui::AndroidToastControllerScript* toast = ui::AndroidToastControllerScript::Current()) toast->ShowAndroidToast(copied);
 }
 
 void RateDialogCustom::PressClose() {
@@ -139,7 +139,7 @@ void RateDialogCustom::PressClose() {
 
 void RateDialogCustom::Close() {
     isClosed = true;
-    if (ui::TranslitionController* t = translition.get()) t->Close();
+    if (ui::TransitionController* t = transition.get()) t->Close();
     if (RateDialog* dialog = rateDialog.get()) dialog->Close();
 }
 

@@ -20,7 +20,7 @@
 #include "platform/world/bridge.h"
 
 namespace ruler::ui {
-class TranslitionController;
+class TransitionController;
 }
 
 namespace ruler::app {
@@ -33,8 +33,8 @@ public:
     void DumpState(platform::StateWriter& w) const override;
 
     platform::Ref<RateDialog> rateDialog;
-    platform::Ref<ui::TranslitionController> translition;  // the whole dialog
-    platform::Ref<ui::TranslitionController> pageFirst, pageRate, pageHelpUs;
+    platform::Ref<ui::TransitionController> transition;  // the whole dialog
+    platform::Ref<ui::TransitionController> pageFirst, pageRate, pageHelpUs;
     int rate = 1;
     std::vector<platform::Ref<platform::Node>> stars;   // filled star images, one per star
     std::vector<platform::Ref<platform::Node>> smiles;  // faces by star count, 0 to 5

@@ -47,11 +47,11 @@ void LocalizeCaption(platform::Button* button, const char* key) {
 
 // A page of the card: fades on its own; pages that start hidden skip the warm-up so they
 // appear as soon as they are shown.
-ui::TranslitionControllerSimple* MakePage(Node& card, const char* name, bool startsShown) {
+ui::TransitionControllerSimple* MakePage(Node& card, const char* name, bool startsShown) {
     Node* page = ui::MakeNode(card, name, ui::kStretch, {0, 0}, {0, 0});
     page->SetOpacity(1);
-    auto* transition = page->AddComponent<ui::TranslitionControllerSimple>();
-    transition->translitionSpeed = 14;
+    auto* transition = page->AddComponent<ui::TransitionControllerSimple>();
+    transition->transitionSpeed = 14;
     if (startsShown) {
         transition->showOnEnable = false;
     } else {
@@ -183,11 +183,11 @@ Node* BuildDialog(Node& parent) {
     Node* card = cardBorder->GetNode();
     ui::MakeImage(*card, "fill", ui::kStretch, {0, 0}, {-3, -3}, Tone::Card, 17)->SetRaycastTarget(false);
 
-    auto* whole = root->AddComponent<ui::TranslitionControllerSimple>();
+    auto* whole = root->AddComponent<ui::TransitionControllerSimple>();
     whole->tr = Ref<Node>(card);
     whole->canvasGroup = Ref<Node>(root);
-    whole->translitionPositionVector = {0, 40, 0};
-    custom->translition = whole;
+    whole->transitionPositionVector = {0, 40, 0};
+    custom->transition = whole;
 
     BuildQuestionPage(*card, custom);
     BuildStarsPage(*card, custom);

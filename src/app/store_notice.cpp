@@ -10,7 +10,7 @@
 #include "platform/runtime/node.h"
 #include "platform/runtime/state_writer.h"
 #include "platform/drawing/widgets.h"
-#include "results/save_controller_script.h"
+#include "results/results_store.h"
 #include "ui/page_fit.h"
 #include "platform/drawing/palette.h"
 #include "ui/ui_factory.h"
@@ -51,11 +51,11 @@ const char* ReasonKey(Reason reason) {
 }  // namespace
 
 StoreNoticeScript::~StoreNoticeScript() {
-    if (inst == this) inst = nullptr;
+    if (inst_ == this) inst_ = nullptr;
 }
 
 void StoreNoticeScript::Awake() {
-    inst = this;
+    inst_ = this;
     shown.clear();
 }
 
@@ -90,7 +90,7 @@ void StoreNoticeScript::Update() {
 }
 
 void StoreNoticeScript::Tell() {
-    shown = NoticeText(platform::Prefs::Condition(), results::SaveControllerScript::StoredResultCount());
+    shown = NoticeText(platform::Prefs::Condition(), results::ResultsStore::StoredResultCount());
     if (shown.empty()) return;
     platform::Log::Debug("[StoreNoticeScript] " + shown);
     std::fprintf(stderr, "ruler: %s\n", shown.c_str());

@@ -19,7 +19,7 @@ namespace ruler::app {
 
 class StoreNoticeScript : public platform::Component {
 public:
-    static inline StoreNoticeScript* inst = nullptr;  // the one created last
+    static StoreNoticeScript* Current() { return inst_; }  // the one created last
     ~StoreNoticeScript() override;
     const char* ClassName() const override { return "StoreNoticeScript"; }
 
@@ -46,6 +46,9 @@ private:
     void Tell();
     static inline std::string shown;
     unsigned changesSeen_ = 0;
+
+private:
+    static inline StoreNoticeScript* inst_ = nullptr;
 };
 
 // Builds the card (hidden) into `canvasUI`, over the pages built so far.

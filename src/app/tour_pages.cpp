@@ -22,9 +22,9 @@ using platform::Tour;
 
 namespace {
 void OpenMode(int mode) {
-    if (!MainController::inst) return;
-    MainController::inst->CloseMode();
-    MainController::inst->SetMode(mode);
+    if (!MainController::Current()) return;
+    MainController::Current()->CloseMode();
+    MainController::Current()->SetMode(mode);
 }
 OnboardingControlScript* Intro(Scene& scene) {
     const auto all = scene.ComponentsByClass("OnboardingControlScript");
@@ -44,7 +44,7 @@ void AddModePages(bool last) {
         const int mode = modes::ModeNumber(entry.mode);
         Tour::AddPage(entry.tourShot, [mode, last](Scene&) {
             // The pages shown last come after the card calibration, which goes first.
-            if (last && scale::CardCalibrationPage::IsOpen()) scale::CardCalibrationPage::inst->Close();
+            if (last && scale::CardCalibrationPage::IsOpen()) scale::CardCalibrationPage::Current()->Close();
             OpenMode(mode);
         }, 60);
     }
@@ -58,11 +58,11 @@ void AddResultsPages() {
     Tour::AddPage("save-window", [](Scene&) {
         OpenMode(modes::ModeNumber(modes::Mode::TwoAxes));
         SaveWindowScript::Open(2);
-        if (SaveWindowScript* w = SaveWindowScript::inst)
+        if (SaveWindowScript* w = SaveWindowScript::Current())
             if (platform::TextField* name = w->inputField_Name.get()) name->SetText("Window frame");
     }, 60);
     Tour::AddPage("saved-results", [](Scene&) {
-        SaveWindowScript* w = SaveWindowScript::inst;
+        SaveWindowScript* w = SaveWindowScript::Current();
         if (!w) return;
         w->SaveResult();
         w->Close();
@@ -71,7 +71,7 @@ void AddResultsPages() {
         if (platform::TextField* name = w->inputField_Name.get()) name->SetText("Desk");
         w->SaveResult();
         w->Close();
-        if (MainController::inst) MainController::inst->CloseMode();
+        if (MainController::Current()) MainController::Current()->CloseMode();
         SavedResultsPageScript::Open();
     }, 60);
     Tour::AddPage("delete-result", [](Scene& scene) {
@@ -82,8 +82,8 @@ void AddResultsPages() {
 
 // Leaves the pages the results tour opened.
 void CloseResultsPages() {
-    if (results::DeleteResultPanelScript* panel = results::DeleteResultPanelScript::inst) panel->Cancel();
-    if (results::SavedResultsPageScript* page = results::SavedResultsPageScript::inst) page->Close();
+    if (results::DeleteResultPanelScript* panel = results::DeleteResultPanelScript::Current()) panel->Cancel();
+    if (results::SavedResultsPageScript* page = results::SavedResultsPageScript::Current()) page->Close();
 }
 }  // namespace
 
@@ -91,7 +91,7 @@ void RegisterTourPages() {
     Tour::Clear();
     Tour::AddPage("plain-ruler", [](Scene& scene) {
         DropStartScreens(scene);
-        if (MainController::inst) MainController::inst->CloseMode();
+        if (MainController::Current()) MainController::Current()->CloseMode();
     });
     AddModePages(false);
     AddResultsPages();
@@ -103,9 +103,9 @@ void RegisterTourPages() {
     // The introduction again, page by page, and the splash screen last.
     Tour::AddPage("intro-1", [](Scene& scene) {
         CloseShellPages(scene);
-        if (!MainController::inst) return;
-        MainController::inst->CloseMode();
-        if (auto* onboarding = MainController::inst->GetNode()->GetComponent<AppOnboarding>()) onboarding->Create();
+        if (!MainController::Current()) return;
+        MainController::Current()->CloseMode();
+        if (auto* onboarding = MainController::Current()->GetNode()->GetComponent<AppOnboarding>()) onboarding->Create();
     });
     Tour::AddPage("intro-2", [](Scene& scene) {
         if (OnboardingControlScript* intro = Intro(scene)) intro->NextButtonPressed();

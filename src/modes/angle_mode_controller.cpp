@@ -109,7 +109,7 @@ void AngleModeController::Drag(Vec2 position) {
 }
 
 void AngleModeController::HandleKeys() {
-    const MainController* main = mainController ? mainController : MainController::inst;
+    const MainController* main = mainController ? mainController : MainController::Current();
     if (main && main->savewindowIsOpen) return;
     for (const platform::KeyPress& k : platform::Input::KeysDown())
         if (k.name == "Tab" && (k.mods == platform::kModNone || k.mods == platform::kModShift)) activeArm ^= 1;

@@ -68,7 +68,7 @@ scale::ModeController* BuildAnglePages(const ModePageContext& c) {
 }
 
 void ArrangeStripsForAngle(const ModeSlot&, float) {
-    scale::RulerCanvas* r = scale::RulerCanvas::inst;
+    scale::RulerCanvas* r = scale::RulerCanvas::Current();
     if (r && r->numbersBottomDarkParent) r->numbersBottomDarkParent->SetActive(false);
 }
 

@@ -43,7 +43,7 @@ LoupeSubject RulerNow() {
     s.screen = Screen();
     s.pixelsPerUnit = RulerCanvas::interval;
     s.isInch = RulerCanvas::isInch;
-    if (const RulerCanvas* r = RulerCanvas::inst) {
+    if (const RulerCanvas* r = RulerCanvas::Current()) {
         s.topStrip = StripShown(r->linesTopDark);
         s.bottomStrip = StripShown(r->linesBottomDark);
         s.leftStrip = StripShown(r->linesLeftDark);
@@ -90,7 +90,7 @@ std::optional<EdgeLoupe::Drag> MeasuringDrag(const MainController& main) {
 
 // The card's far edge, dragged on the card calibration page.
 std::optional<EdgeLoupe::Drag> CardDrag() {
-    const CardCalibrationPage* page = CardCalibrationPage::inst;
+    const CardCalibrationPage* page = CardCalibrationPage::Current();
     if (!CardCalibrationPage::IsOpen() || !page->isDragging) return std::nullopt;
     const std::optional<Vec2> finger = FingerOf(-1);
     if (!finger) return std::nullopt;
@@ -113,7 +113,7 @@ std::optional<EdgeLoupe::Drag> CalibrationDrag(const MainController& main) {
 
 std::optional<EdgeLoupe::Drag> EdgeLoupe::EdgeDraggedNow() {
     if (std::optional<Drag> card = CardDrag()) return card;
-    const MainController* main = MainController::inst;
+    const MainController* main = MainController::Current();
     if (!main) return std::nullopt;
     if (std::optional<Drag> drag = MeasuringDrag(*main)) return drag;
     return CalibrationDrag(*main);

@@ -24,16 +24,16 @@ void MoveInto(Node* n, Node* parent) {
 }  // namespace
 
 MainController::~MainController() {
-    if (inst == this) inst = nullptr;
+    if (inst_ == this) inst_ = nullptr;
 }
 
 void MainController::Awake() {
-    inst = this;
+    inst_ = this;
     // The calibration pieces below the switcher reach it through their hooks.
-    scale::Mode0Controller::switcherToasts = [] { return inst ? inst->androidToastControllerScript : nullptr; };
-    scale::CardCalibrationPage::modesTouchesHeld = [] { return inst ? &inst->savewindowIsOpen : nullptr; };
+    scale::Mode0Controller::switcherToasts = [] { return inst_ ? inst_->androidToastControllerScript : nullptr; };
+    scale::CardCalibrationPage::modesTouchesHeld = [] { return inst_ ? &inst_->savewindowIsOpen : nullptr; };
     scale::CardCalibrationPage::calibrationMode = [] {
-        return inst ? inst->ControllerOf<scale::Mode0Controller>() : nullptr;
+        return inst_ ? inst_->ControllerOf<scale::Mode0Controller>() : nullptr;
     };
     // The modes handle touches and the pointer separately: a finger must not also move the pointer.
     platform::Input::SetSimulateMouseWithTouches(false);
@@ -78,7 +78,7 @@ void MainController::CloseMode() {
     currentMode = ModeNumber(Mode::Plain);
     for (const ModeSlot& s : slots) Show(s.tr, false);
     for (const ModeSlot& s : slots) Show(s.adapt, false);
-    RulerCanvas* r = RulerCanvas::inst;
+    RulerCanvas* r = RulerCanvas::Current();
     if (r) {
         if (r->numbersTopDarkParent) r->numbersTopDarkParent->SetAnchoredPosition({0, 0});
         if (r->numbersBottomDarkParent) r->numbersBottomDarkParent->SetAnchoredPosition({0, 0});
@@ -105,7 +105,7 @@ void MainController::LeaveMode() {
 }
 
 void MainController::WriteStatics(platform::StateWriter& w) {
-    const MainController* m = inst;
+    const MainController* m = inst_;
     w.Field("currentMode", m ? m->currentMode : -1);
     w.Field("savewindowIsOpen", m ? m->savewindowIsOpen : false);
 }

@@ -14,7 +14,7 @@ namespace ruler::modes {
 
 class MainController : public platform::Component {
 public:
-    static inline MainController* inst = nullptr;
+    static MainController* Current() { return inst_; }
 
     MainController() = default;
     ~MainController() override;
@@ -59,6 +59,9 @@ protected:
     void Awake() override;
     void Start() override;
 
+
+private:
+    static inline MainController* inst_ = nullptr;
 };
 
 }  // namespace ruler::modes

@@ -36,7 +36,7 @@ float MeasuringMode::PixelsToUnits(float pixels) {
 }
 
 void MeasuringMode::HandleDragInput() {
-    const MainController* main = mainController ? mainController : MainController::inst;
+    const MainController* main = mainController ? mainController : MainController::Current();
     const bool blocked = main && main->savewindowIsOpen;
 
     const platform::PointerState pointer = Input::Pointer();
@@ -61,7 +61,7 @@ void MeasuringMode::HandleDragInput() {
 }
 
 Vec2 MeasuringMode::KeyNudge() const {
-    const MainController* main = mainController ? mainController : MainController::inst;
+    const MainController* main = mainController ? mainController : MainController::Current();
     if (main && main->savewindowIsOpen) return {};
     return scale::ArrowKeyNudge();
 }
@@ -72,7 +72,7 @@ void MeasuringMode::FitContainerToScreen() {
     if (panelMaskContain->SizeDelta() == screen) return;
     panelMaskContain->SetSizeDelta(screen);
     // The white strips inside moved with the container: put them back on their dark copies.
-    if (RulerCanvas* ruler = RulerCanvas::inst) ruler->AlignWhiteStrips();
+    if (RulerCanvas* ruler = RulerCanvas::Current()) ruler->AlignWhiteStrips();
 }
 
 void MeasuringMode::SpeakMeasurement(std::string_view value, const platform::Label* unit, std::string_view value2,

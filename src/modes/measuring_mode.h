@@ -22,7 +22,7 @@ class MainController;
 
 class MeasuringMode : public scale::ModeController {
 public:
-    // Scene wiring: the source of savewindowIsOpen (MainController::inst when unset).
+    // Scene wiring: the source of savewindowIsOpen (MainController::Current() when unset).
     MainController* mainController = nullptr;
     // The container of the white copies inside the shaded panel; it spans the screen.
     platform::Node* panelMaskContain = nullptr;

@@ -117,7 +117,7 @@ platform::Button* CloseButton(Node& adapt, std::function<void()> onClose) {
                                std::move(onClose));
 }
 void CloseMode() {
-    if (MainController::inst) MainController::inst->CloseMode();
+    if (MainController::Current()) MainController::Current()->CloseMode();
 }
 
 // Segment and two-edge modes: dark label, then the span over it with the white copies.
@@ -306,7 +306,7 @@ Mode5Controller* BuildLevel(const ModePageContext& c) {
 // The measuring layers draw over the dark number strips: a shaded panel covers the dark
 // numbers under it, and its mask shows the white copies in their place.
 void LayerOverDarkStrips(MainController& main) {
-    const scale::RulerCanvas* ruler = scale::RulerCanvas::inst;
+    const scale::RulerCanvas* ruler = scale::RulerCanvas::Current();
     if (!ruler) return;
     for (const ModeSlot& slot : main.slots) {
         Node* tr = slot.tr;

@@ -19,7 +19,7 @@ void MoveInto(Node* n, Node* parent) {
 }  // namespace
 
 void ArrangeStripsForCalibration(const ModeSlot&, float canvasScale) {
-    RulerCanvas* r = RulerCanvas::inst;
+    RulerCanvas* r = RulerCanvas::Current();
     if (!r) return;
     const float shift = 70.0f * canvasScale;
     if (r->numbersTopDarkParent) r->numbersTopDarkParent->SetAnchoredPosition({shift, 0});
@@ -27,7 +27,7 @@ void ArrangeStripsForCalibration(const ModeSlot&, float canvasScale) {
 }
 
 void ArrangeStripsForSpan(const ModeSlot& slot, float) {
-    RulerCanvas* r = RulerCanvas::inst;
+    RulerCanvas* r = RulerCanvas::Current();
     if (!r) return;
     MoveInto(r->numbersTopWhiteParent, slot.maskContain);
     MoveInto(r->numbersBottomWhiteParent, slot.maskContain);
@@ -35,7 +35,7 @@ void ArrangeStripsForSpan(const ModeSlot& slot, float) {
 }
 
 void ArrangeStripsForTwoAxes(const ModeSlot& slot, float) {
-    if (RulerCanvas* r = RulerCanvas::inst) {
+    if (RulerCanvas* r = RulerCanvas::Current()) {
         MoveInto(r->numbersTopWhiteParent, slot.maskContain);
         MoveInto(r->numbersLeftWhiteParent, slot.maskContain);
         Show(r->numbersLeftDarkParent, true);
@@ -48,14 +48,14 @@ void ArrangeStripsForTwoAxes(const ModeSlot& slot, float) {
 }
 
 void ArrangeStripsForLevel(const ModeSlot&, float) {
-    RulerCanvas* r = RulerCanvas::inst;
+    RulerCanvas* r = RulerCanvas::Current();
     if (!r) return;
     Show(r->numbersTopDarkParent, false);
     Show(r->numbersLeftDarkParent, false);
 }
 
 void SetFirstLabelsShown(bool shown) {
-    RulerCanvas* r = RulerCanvas::inst;
+    RulerCanvas* r = RulerCanvas::Current();
     if (!r) return;
     // Strips without labels yet (the ruler may start after this component) are skipped.
     for (auto* list : {&r->numbersTopWhite, &r->numbersTopDark, &r->numbersLeftWhite, &r->numbersLeftDark})

@@ -9,7 +9,7 @@
 #include "platform/world/store_sharing.h"
 #include "platform/runtime/state_writer.h"
 #include "results/result_toast.h"
-#include "results/save_controller_script.h"
+#include "results/results_store.h"
 #include "results/saved_results_page_script.h"
 #include "results/store_refusal.h"
 #include "ui/transition.h"
@@ -18,7 +18,7 @@
 namespace ruler::results {
 
 DeleteResultPanelScript::~DeleteResultPanelScript() {
-    if (inst == this) inst = nullptr;
+    if (inst_ == this) inst_ = nullptr;
 }
 
 void DeleteResultPanelScript::ClearPending() {
@@ -27,12 +27,12 @@ void DeleteResultPanelScript::ClearPending() {
 }
 
 void DeleteResultPanelScript::Show() {
-    if (ui::TranslitionController* t = transition.get()) t->Show();
+    if (ui::TransitionController* t = transition.get()) t->Show();
     else GetNode()->SetActive(true);
 }
 
 void DeleteResultPanelScript::Hide() {
-    if (ui::TranslitionController* t = transition.get()) t->Hide();
+    if (ui::TransitionController* t = transition.get()) t->Hide();
     else GetNode()->SetActive(false);
 }
 
@@ -52,8 +52,8 @@ void DeleteResultPanelScript::DeleteResult() {
             } else if (!transaction.Began()) {
                 refusal = RefusalOf(platform::Prefs::LastFailure());
             } else {
-                platform::Prefs::DeleteKey(SaveControllerScript::KindKey(id));
-                platform::Prefs::DeleteKey(SaveControllerScript::TextKey(id));
+                platform::Prefs::DeleteKey(ResultsStore::KindKey(id));
+                platform::Prefs::DeleteKey(ResultsStore::TextKey(id));
                 if (!transaction.Commit()) refusal = RefusalOf(platform::Prefs::LastFailure());
             }
         }

@@ -10,7 +10,7 @@ namespace ruler::modes {
 class MainController;
 }
 namespace ruler::ui {
-class TranslitionController;
+class TransitionController;
 }
 
 namespace ruler::results {
@@ -19,7 +19,7 @@ class ResultLayoutScript;
 
 class DeleteResultPanelScript : public platform::Component {
 public:
-    static inline DeleteResultPanelScript* inst = nullptr;  // the one created last
+    static DeleteResultPanelScript* Current() { return inst_; }  // the one created last
     // The pending deletion: the result's id (-1 for none) and its row.
     static inline int resultid = -1;
     static inline platform::Ref<ResultLayoutScript> resultLayoutScript;
@@ -40,10 +40,13 @@ public:
 
     // Scene wiring.
     modes::MainController* mainController = nullptr;
-    platform::Ref<ui::TranslitionController> transition;
+    platform::Ref<ui::TransitionController> transition;
 
 protected:
-    void Awake() override { inst = this; }
+    void Awake() override { inst_ = this; }
+
+private:
+    static inline DeleteResultPanelScript* inst_ = nullptr;
 };
 
 }  // namespace ruler::results

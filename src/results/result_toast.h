@@ -9,9 +9,9 @@
 namespace ruler::results {
 
 inline void ShowResultToast(const modes::MainController* main, const std::string& text) {
-    if (!main) main = modes::MainController::inst;
+    if (!main) main = modes::MainController::Current();
     auto* toasts = main ? dynamic_cast<ui::AndroidToastControllerScript*>(main->androidToastControllerScript) : nullptr;
-    if (!toasts) toasts = ui::AndroidToastControllerScript::inst;
+    if (!toasts) toasts = ui::AndroidToastControllerScript::Current();
     if (toasts) toasts->ShowAndroidToast(text);
 }
 

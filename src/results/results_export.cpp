@@ -4,13 +4,13 @@
 #include <string_view>
 
 #include "platform/world/prefs.h"
-#include "results/save_controller_script.h"
+#include "results/results_store.h"
 
 namespace ruler::results {
 namespace {
 
 const char* UnitCode(const ExportedResult& r) {
-    if (r.kind == SaveControllerScript::kKindAngle) return "deg";
+    if (r.kind == ResultsStore::kKindAngle) return "deg";
     return r.isCm ? "cm" : "in";
 }
 
@@ -57,23 +57,23 @@ std::string Table(const std::vector<ExportedResult>& rows, char separator, const
 
 }  // namespace
 
-std::vector<ExportedResult> ReadSavedResults(const SaveControllerScript& store) {
+std::vector<ExportedResult> ReadSavedResults(const ResultsStore& store) {
     std::vector<ExportedResult> rows;
     const platform::Prefs::ReadBatch batch;
     // Every id that holds a record, as the page shows them once the store's start has moved a
     // lagging counter past them.
-    for (const int id : SaveControllerScript::StoredIds(INT_MAX)) {
+    for (const int id : ResultsStore::StoredIds(INT_MAX)) {
         const int kind = store.LoadRulerResultMode(id);
         ExportedResult row;
         row.id = id;
         row.kind = kind;
-        if (kind == SaveControllerScript::kKindSingle || kind == SaveControllerScript::kKindAngle) {
+        if (kind == ResultsStore::kKindSingle || kind == ResultsStore::kKindAngle) {
             RulerResult r;
             if (!store.LoadRulerResult(id, r)) continue;
             row.name = r.name;
             row.value = r.value;
             row.isCm = r.isCm;
-        } else if (kind == SaveControllerScript::kKindPair) {
+        } else if (kind == ResultsStore::kKindPair) {
             RulerResultMode2 r;
             if (!store.LoadRulerResult(id, r)) continue;
             row.name = r.name;

@@ -8,7 +8,7 @@
 
 namespace ruler::results {
 
-class SaveControllerScript;
+class ResultsStore;
 
 struct ExportedResult {
     int id = 0;
@@ -21,7 +21,7 @@ struct ExportedResult {
 
 // Every readable result in the store, highest id first; unreadable records and unknown
 // kinds are left out, as the page leaves them out.
-std::vector<ExportedResult> ReadSavedResults(const SaveControllerScript& store);
+std::vector<ExportedResult> ReadSavedResults(const ResultsStore& store);
 
 // RFC 4180: a header line "id,name,kind,value,value2,unit", CRLF after every line, and a
 // field quoted (its quotes doubled) when it holds a comma, a quote or a line break. UTF-8.

@@ -14,7 +14,7 @@
 #include "platform/runtime/log.h"
 #include "platform/world/user_dirs.h"
 #include "results/results_export.h"
-#include "results/save_controller_script.h"
+#include "results/results_store.h"
 #include "ui/android_toast_controller_script.h"
 
 namespace ruler::results {
@@ -42,7 +42,7 @@ std::string Fill(const char* key, const std::string& value) {
 }
 
 void Toast(const std::string& text) {
-    if (ui::AndroidToastControllerScript* toasts = ui::AndroidToastControllerScript::inst) toasts->ShowAndroidToast(text);
+    if (ui::AndroidToastControllerScript* toasts = ui::AndroidToastControllerScript::Current()) toasts->ShowAndroidToast(text);
     else platform::Bridge::PostToast(text);
 }
 }  // namespace
@@ -100,8 +100,8 @@ void OfferAsDownload(const std::vector<ExportedResult>& rows) {
 }  // namespace
 
 void ExportSavedResults() {
-    const SaveControllerScript reader;
-    const SaveControllerScript& store = SaveControllerScript::inst ? *SaveControllerScript::inst : reader;
+    const ResultsStore reader;
+    const ResultsStore& store = ResultsStore::Current() ? *ResultsStore::Current() : reader;
     const std::vector<ExportedResult> rows = ReadSavedResults(store);
     platform::Clipboard::SetText(ResultsTsv(rows));
     if (platform::Download::Available()) {

@@ -10,7 +10,7 @@
 #include "platform/drawing/widgets.h"
 #include "results/delete_result_panel_script.h"
 #include "results/results_export_file.h"
-#include "results/save_controller_script.h"
+#include "results/results_store.h"
 #include "results/save_window_script.h"
 #include "results/saved_results_page_script.h"
 #include "results/scroll_list.h"
@@ -50,7 +50,7 @@ void LocalizeButton(platform::Button* button, const char* key) {
 struct Modal {
     Node* root = nullptr;
     Node* card = nullptr;
-    ui::TranslitionControllerSimple* transition = nullptr;
+    ui::TransitionControllerSimple* transition = nullptr;
 };
 Modal MakeModal(Node& canvasUI, const std::string& name, platform::Paint background) {
     Modal m;
@@ -60,10 +60,10 @@ Modal MakeModal(Node& canvasUI, const std::string& name, platform::Paint backgro
 }
 void AttachTransition(Modal& m, platform::Vec3 slide) {
     m.card->SetOpacity(1);
-    m.transition = m.root->AddComponent<ui::TranslitionControllerSimple>();
+    m.transition = m.root->AddComponent<ui::TransitionControllerSimple>();
     m.transition->tr = Ref<Node>(m.card);
     m.transition->canvasGroup = Ref<Node>(m.card);
-    m.transition->translitionPositionVector = slide;
+    m.transition->transitionPositionVector = slide;
     // Pages open on a tap at any time, so they skip the warm-up that scene-start pages need.
     m.transition->firstUpdates = 0;
     m.root->SetActive(false);
@@ -109,7 +109,7 @@ ValueRow MakeValueRow(Node& parent, const std::string& fieldName, const std::str
     return r;
 }
 
-void BuildSaveWindow(modes::MainController& main, Node& canvasUI, SaveControllerScript& store) {
+void BuildSaveWindow(modes::MainController& main, Node& canvasUI, ResultsStore& store) {
     Modal m = MakeModal(canvasUI, "SaveWindow", Tone::Shade);
     // Pinned at its top: the one-value window is shorter, with the controls moved up.
     auto* cardImage = ui::MakeImage(*m.root, "saveWindowCard", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1}}, {0, 210},
@@ -149,7 +149,7 @@ void BuildSaveWindow(modes::MainController& main, Node& canvasUI, SaveController
     LocalizeButton(save, "saveWindow.save");
 
     AttachTransition(m, {0, -40, 0});
-    window->transition = Ref<ui::TranslitionController>(m.transition);
+    window->transition = Ref<ui::TransitionController>(m.transition);
 }
 
 // One row: a slot placed by the page, and inside it the card with the name, the value and
@@ -179,7 +179,7 @@ platform::Template RowTemplate() {
     };
 }
 
-void BuildSavedResultsPage(modes::MainController& main, Node& canvasUI, SaveControllerScript& store) {
+void BuildSavedResultsPage(modes::MainController& main, Node& canvasUI, ResultsStore& store) {
     Modal m = MakeModal(canvasUI, "SavedResultsPage", Tone::Face);
     m.card = ui::MakeNode(*m.root, "savedResultsContent", ui::kStretch, {0, 0}, {0, 0});
     Node& content = *m.card;
@@ -218,7 +218,7 @@ void BuildSavedResultsPage(modes::MainController& main, Node& canvasUI, SaveCont
     page->emptyNotice = Ref<Node>(empty->GetNode());
 
     AttachTransition(m, {0, -60, 0});
-    page->transition = Ref<ui::TranslitionController>(m.transition);
+    page->transition = Ref<ui::TransitionController>(m.transition);
 }
 
 void BuildDeletePanel(modes::MainController& main, Node& canvasUI) {
@@ -237,14 +237,14 @@ void BuildDeletePanel(modes::MainController& main, Node& canvasUI) {
     LocalizeButton(no, "results.no");
     LocalizeButton(yes, "results.yes");
     AttachTransition(m, {0, -30, 0});
-    panel->transition = Ref<ui::TranslitionController>(m.transition);
+    panel->transition = Ref<ui::TransitionController>(m.transition);
     main.deleteResultPanelScript = panel;
 }
 
 }  // namespace
 
 void BuildResultsPages(modes::MainController& main, Node& canvasUI) {
-    auto* store = canvasUI.CreateChild("SaveController")->AddComponent<SaveControllerScript>();
+    auto* store = canvasUI.CreateChild("SaveController")->AddComponent<ResultsStore>();
     BuildSaveWindow(main, canvasUI, *store);
     BuildSavedResultsPage(main, canvasUI, *store);
     BuildDeletePanel(main, canvasUI);

@@ -13,7 +13,7 @@
 #include "platform/world/store_sharing.h"
 #include "platform/runtime/state_writer.h"
 #include "results/result_toast.h"
-#include "results/save_controller_script.h"
+#include "results/results_store.h"
 #include "ruler/ruler_canvas.h"
 #include "ui/transition.h"
 #include "platform/harness/script_surface.h"
@@ -43,13 +43,13 @@ bool ValueUnit(const std::string& valueText, bool computedInInch) {
 }  // namespace
 
 SaveWindowScript::~SaveWindowScript() {
-    if (inst == this) inst = nullptr;
+    if (inst_ == this) inst_ = nullptr;
 }
 
 void SaveWindowScript::Open(int mode) {
-    SaveWindowScript* window = inst;
+    SaveWindowScript* window = inst_;
     if (!window || !window->IsAlive()) return;
-    if (ui::TranslitionController* t = window->transition.get()) t->Show();
+    if (ui::TransitionController* t = window->transition.get()) t->Show();
     else window->GetNode()->SetActive(true);
     window->WindowOpened(mode);
     // Typing goes to the name at once and replaces the last one, which stays for a re-save.
@@ -61,7 +61,7 @@ void SaveWindowScript::Open(int mode) {
 
 void SaveWindowScript::Close() {
     if (platform::TextField* focused = platform::TextField::Focused()) focused->Blur();
-    if (ui::TranslitionController* t = transition.get()) t->Hide();
+    if (ui::TransitionController* t = transition.get()) t->Hide();
     else GetNode()->SetActive(false);
     WindowClosed();
 }
@@ -74,7 +74,7 @@ void SaveWindowScript::FillUnits(bool inch) {
 }
 
 void SaveWindowScript::WindowOpened(int mode) {
-    MainController* main = mainController ? mainController : MainController::inst;
+    MainController* main = mainController ? mainController : MainController::Current();
     if (main) main->savewindowIsOpen = true;
     isOpen_ = true;
     savemode = mode;
@@ -120,13 +120,13 @@ void SaveWindowScript::WindowOpened(int mode) {
 }
 
 void SaveWindowScript::WindowClosed() {
-    MainController* main = mainController ? mainController : MainController::inst;
+    MainController* main = mainController ? mainController : MainController::Current();
     if (main) main->savewindowIsOpen = false;
     isOpen_ = false;
 }
 
 bool SaveWindowScript::Store() {
-    SaveControllerScript* store = saveControllerScript ? saveControllerScript : SaveControllerScript::inst;
+    ResultsStore* store = saveControllerScript ? saveControllerScript : ResultsStore::Current();
     if (!store) return false;
     const std::string first = FieldText(inputField_Value1);
     const std::string label = FieldText(inputField_Name);
@@ -199,7 +199,7 @@ void SaveWindowScript::NameMissing() const {
     if (platform::TextField* name = inputField_Name.get()) name->Focus();
 }
 
-void SaveWindowScript::SaveRefused(const SaveControllerScript& store) const {
+void SaveWindowScript::SaveRefused(const ResultsStore& store) const {
     // The window stays open with what was typed, so the user can try again.
     ShowResultToast(mainController, LocalesAPI::GetValueFromKey(SaveRefusedKey(store.refusal)));
 }

@@ -16,7 +16,7 @@ namespace ruler::modes {
 class MainController;
 }
 namespace ruler::ui {
-class TranslitionController;
+class TransitionController;
 }
 namespace ruler::locale {
 class LocaleComponent;
@@ -24,11 +24,11 @@ class LocaleComponent;
 
 namespace ruler::results {
 
-class SaveControllerScript;
+class ResultsStore;
 
 class SaveWindowScript : public platform::Component {
 public:
-    static inline SaveWindowScript* inst = nullptr;  // the one created last
+    static SaveWindowScript* Current() { return inst_; }  // the one created last
     ~SaveWindowScript() override;
     const char* ClassName() const override { return "SaveWindowScript"; }
 
@@ -53,7 +53,7 @@ public:
 
     // Scene wiring.
     modes::MainController* mainController = nullptr;
-    SaveControllerScript* saveControllerScript = nullptr;
+    ResultsStore* saveControllerScript = nullptr;
     platform::Ref<platform::TextField> inputField_Value1;
     platform::Ref<platform::Label> cminch;
     platform::Ref<platform::TextField> inputField_Value2;
@@ -63,7 +63,7 @@ public:
     platform::Ref<platform::Node> value2Row;
     // The first value's caption: "value" in the one-value window, "width" in the other.
     platform::Ref<locale::LocaleComponent> value1Caption;
-    platform::Ref<ui::TranslitionController> transition;
+    platform::Ref<ui::TransitionController> transition;
     // The window's card, pinned at its top, and its heights for one and two values.
     platform::Ref<platform::Node> card;
     float oneValueHeight = 0;
@@ -76,7 +76,7 @@ public:
     bool isValueInch = false;
 
 protected:
-    void Awake() override { inst = this; }
+    void Awake() override { inst_ = this; }
     // Keyboard: Enter is the save control; Tab and Shift+Tab move the focus between the
     // name and value fields, top to bottom.
     void Update() override;
@@ -87,13 +87,16 @@ private:
     void FillUnits(bool inch);
     void FocusNextField(int direction);
     // Tells the user why `store` kept nothing.
-    void SaveRefused(const SaveControllerScript& store) const;
+    void SaveRefused(const ResultsStore& store) const;
     void NameMissing() const;
     // Whether the value fields hold a mode's value (filled at an opening), rather than what
     // the scene or the user put there.
     bool filledFromMode_ = false;
     // Between WindowOpened and WindowClosed.
     bool isOpen_ = false;
+
+private:
+    static inline SaveWindowScript* inst_ = nullptr;
 };
 
 }  // namespace ruler::results

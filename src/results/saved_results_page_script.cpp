@@ -10,7 +10,7 @@
 #include "platform/world/store_sharing.h"
 #include "platform/runtime/state_writer.h"
 #include "results/delete_result_panel_script.h"
-#include "results/save_controller_script.h"
+#include "results/results_store.h"
 #include "results/scroll_list.h"
 #include "ui/transition.h"
 #include "platform/harness/script_surface.h"
@@ -38,9 +38,9 @@ void Unreadable(int id) {
 // Forgets the pending deletion and takes the confirmation panel down if it is up.
 void DropPendingDeletion() {
     DeleteResultPanelScript::ClearPending();
-    const MainController* main = MainController::inst;
+    const MainController* main = MainController::Current();
     auto* panel = main ? dynamic_cast<DeleteResultPanelScript*>(main->deleteResultPanelScript) : nullptr;
-    if (!panel) panel = DeleteResultPanelScript::inst;
+    if (!panel) panel = DeleteResultPanelScript::Current();
     if (panel && panel->GetNode()->ActiveSelf()) panel->Hide();
 }
 
@@ -54,31 +54,31 @@ void SetLabel(const platform::Ref<platform::Label>& label, std::string_view text
 void ResultLayoutScript::DeleteResult() {
     DeleteResultPanelScript::resultid = resultid;
     DeleteResultPanelScript::resultLayoutScript = platform::Ref<ResultLayoutScript>(this);
-    const MainController* main = MainController::inst;
+    const MainController* main = MainController::Current();
     auto* panel = main ? dynamic_cast<DeleteResultPanelScript*>(main->deleteResultPanelScript) : nullptr;
-    if (!panel) panel = DeleteResultPanelScript::inst;
+    if (!panel) panel = DeleteResultPanelScript::Current();
     if (panel) panel->Show();
 }
 
 // --- SavedResultsPageScript ---------------------------------------------------------------
 
 SavedResultsPageScript::~SavedResultsPageScript() {
-    if (inst == this) inst = nullptr;
+    if (inst_ == this) inst_ = nullptr;
 }
 
 std::string SavedResultsPageScript::ValueText(const RulerResult& r) { return ValueTextWith(Unit(r.isCm), r); }
 std::string SavedResultsPageScript::ValueText(const RulerResultMode2& r) { return ValueTextWith(Unit(r.isCm), r); }
 
 void SavedResultsPageScript::Open() {
-    SavedResultsPageScript* page = inst;
+    SavedResultsPageScript* page = inst_;
     if (!page || !page->IsAlive()) return;
-    if (ui::TranslitionController* t = page->transition.get()) t->Show();
+    if (ui::TransitionController* t = page->transition.get()) t->Show();
     else page->GetNode()->SetActive(true);
     page->OnOpen();
 }
 
 void SavedResultsPageScript::Close() {
-    if (ui::TranslitionController* t = transition.get()) t->Hide();
+    if (ui::TransitionController* t = transition.get()) t->Hide();
     else GetNode()->SetActive(false);
     OnClose();
 }
@@ -105,10 +105,10 @@ void SavedResultsPageScript::ReadEntries() {
     inchUnit_ = Unit(false);
     const int count = config::stored::savedResultCounter.Get();
     Log::Debug("[SavedResultsPageScript] savres_c " + std::to_string(count));
-    std::vector<SaveControllerScript::StoredResult> stored = SaveControllerScript::ReadStoredResults(count);
+    std::vector<ResultsStore::StoredResult> stored = ResultsStore::ReadStoredResults(count);
     entries_.reserve(stored.size());
-    for (SaveControllerScript::StoredResult& r : stored) {
-        if (!SaveControllerScript::IsKnownKind(r.kind)) {
+    for (ResultsStore::StoredResult& r : stored) {
+        if (!ResultsStore::IsKnownKind(r.kind)) {
             Log::Debug("[SavedResultsPageScript] result " + std::to_string(r.id) + " has the unknown kind " +
                        std::to_string(r.kind) + "; not shown");
         } else if (r.text.empty()) {
@@ -125,23 +125,23 @@ void SavedResultsPageScript::ReadEntries() {
 bool SavedResultsPageScript::Decode(Entry& entry) {
     if (entry.decoded) return true;
     bool read = false;
-    if (entry.kind == SaveControllerScript::kKindAngle) {
+    if (entry.kind == ResultsStore::kKindAngle) {
         rulerResult = {};
-        read = SaveControllerScript::ReadRulerResult(entry.id, entry.text, rulerResult);
+        read = ResultsStore::ReadRulerResult(entry.id, entry.text, rulerResult);
         if (read) {
             entry.name = std::move(rulerResult.name);
             entry.value = rulerResult.value + "\u00B0";
         }
-    } else if (entry.kind == SaveControllerScript::kKindSingle) {
+    } else if (entry.kind == ResultsStore::kKindSingle) {
         rulerResult = {};
-        read = SaveControllerScript::ReadRulerResult(entry.id, entry.text, rulerResult);
+        read = ResultsStore::ReadRulerResult(entry.id, entry.text, rulerResult);
         if (read) {
             entry.name = std::move(rulerResult.name);
             entry.value = ValueTextWith(rulerResult.isCm ? cmUnit_ : inchUnit_, rulerResult);
         }
     } else {
         rulerResultMode2 = {};
-        read = SaveControllerScript::ReadRulerResult(entry.id, entry.text, rulerResultMode2);
+        read = ResultsStore::ReadRulerResult(entry.id, entry.text, rulerResultMode2);
         if (read) {
             entry.name = std::move(rulerResultMode2.name);
             entry.value = ValueTextWith(rulerResultMode2.isCm ? cmUnit_ : inchUnit_, rulerResultMode2);
@@ -171,7 +171,7 @@ bool SavedResultsPageScript::DropUnreadable(int first, int last) {
 }
 
 void SavedResultsPageScript::OnOpen() {
-    MainController* main = mainController ? mainController : MainController::inst;
+    MainController* main = mainController ? mainController : MainController::Current();
     if (main) main->savewindowIsOpen = true;
     // The rows are filled afresh, so a deletion asked for on one of them could now point at
     // a row that shows another result.
@@ -179,7 +179,7 @@ void SavedResultsPageScript::OnOpen() {
     // Rows destroyed behind the page's back leave the pool.
     std::erase_if(resultLayoutScripts, [](const platform::Ref<ResultLayoutScript>& r) { return !r; });
     changesSeen_ = platform::StoreSharing::ChangesFromElsewhere();
-    if (saveControllerScript || SaveControllerScript::inst) ReadEntries();
+    if (saveControllerScript || ResultsStore::Current()) ReadEntries();
     else entries_.clear();
     // Every row shows its position afresh.
     for (const auto& ref : resultLayoutScripts) ref->position = -1;
@@ -194,7 +194,7 @@ void SavedResultsPageScript::Update() {
     const int changes = platform::StoreSharing::ChangesFromElsewhere();
     if (changes == changesSeen_) return;
     changesSeen_ = changes;
-    if (!GetNode()->ActiveInHierarchy() || !(saveControllerScript || SaveControllerScript::inst)) return;
+    if (!GetNode()->ActiveInHierarchy() || !(saveControllerScript || ResultsStore::Current())) return;
     // A row asked to be deleted may now show another result.
     DropPendingDeletion();
     std::erase_if(resultLayoutScripts, [](const platform::Ref<ResultLayoutScript>& r) { return !r; });
@@ -204,7 +204,7 @@ void SavedResultsPageScript::Update() {
 }
 
 void SavedResultsPageScript::OnClose() {
-    MainController* main = mainController ? mainController : MainController::inst;
+    MainController* main = mainController ? mainController : MainController::Current();
     if (main) main->savewindowIsOpen = false;
     DropPendingDeletion();
 }

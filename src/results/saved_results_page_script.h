@@ -21,12 +21,12 @@ namespace ruler::modes {
 class MainController;
 }
 namespace ruler::ui {
-class TranslitionController;
+class TransitionController;
 }
 
 namespace ruler::results {
 
-class SaveControllerScript;
+class ResultsStore;
 class SavedResultsPageScript;
 class ScrollList;
 
@@ -54,7 +54,7 @@ public:
 
 class SavedResultsPageScript : public platform::Component {
 public:
-    static inline SavedResultsPageScript* inst = nullptr;  // the one created last
+    static SavedResultsPageScript* Current() { return inst_; }  // the one created last
     ~SavedResultsPageScript() override;
     const char* ClassName() const override { return "SavedResultsPageScript"; }
     void DumpState(platform::StateWriter& w) const override;
@@ -88,12 +88,12 @@ public:
 
     // Scene wiring.
     modes::MainController* mainController = nullptr;
-    SaveControllerScript* saveControllerScript = nullptr;
+    ResultsStore* saveControllerScript = nullptr;
     platform::Template resultLayoutTemplate;
     platform::Node* scrollContentTr = nullptr;
     platform::Ref<ScrollList> scrollList;
     platform::Ref<platform::Node> emptyNotice;  // shown while there are no rows
-    platform::Ref<ui::TranslitionController> transition;
+    platform::Ref<ui::TransitionController> transition;
     float rowHeight = 76;
 
     // The pool of rows, in list order of the positions they show.
@@ -104,7 +104,7 @@ public:
     RulerResultMode2 rulerResultMode2;
 
 protected:
-    void Awake() override { inst = this; }
+    void Awake() override { inst_ = this; }
     // While the page is open, saves and deletions another running copy of the app stored
     // (another browser tab) show at once: the rows are filled again where the list stands.
     void Update() override;
@@ -149,6 +149,9 @@ private:
     int firstShownRow_ = 0;
     // StoreSharing::ChangesFromElsewhere() when the rows were last filled.
     int changesSeen_ = 0;
+
+private:
+    static inline SavedResultsPageScript* inst_ = nullptr;
 };
 
 }  // namespace ruler::results

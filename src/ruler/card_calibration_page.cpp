@@ -62,7 +62,7 @@ const char* SavedToastKey() {
 }
 
 void Toast(const std::string& text) {
-    if (ui::AndroidToastControllerScript* toasts = ui::AndroidToastControllerScript::inst) toasts->ShowAndroidToast(text);
+    if (ui::AndroidToastControllerScript* toasts = ui::AndroidToastControllerScript::Current()) toasts->ShowAndroidToast(text);
     else platform::Bridge::PostToast(text);
 }
 
@@ -82,11 +82,11 @@ void PlaceInPixels(Node& n, platform::Rect px) {
 }  // namespace
 
 CardCalibrationPage::~CardCalibrationPage() {
-    if (inst == this) inst = nullptr;
+    if (inst_ == this) inst_ = nullptr;
 }
 
 void CardCalibrationPage::Awake() {
-    inst = this;
+    inst_ = this;
     if (platform::TextField* field = inputField_KnownLength.get())
         field->OnEndEdit.Subscribe(this, nullptr, [this](const std::string& text) {
             if (!isOpen || text.empty()) return;
@@ -95,7 +95,7 @@ void CardCalibrationPage::Awake() {
 }
 
 void CardCalibrationPage::TryToOpen() {
-    if (inst && inst->IsAlive()) inst->Open();
+    if (inst_ && inst_->IsAlive()) inst_->Open();
 }
 
 float CardCalibrationPage::LongSidePixels(float correction) {
@@ -154,7 +154,7 @@ void CardCalibrationPage::LayOutForScreen(float cardLong) {
     // The controls start beyond the strips' numbers; where the card itself must lie over the
     // numbers, the page hides them and the controls only keep clear of the ticks.
     const bool hide = ReachesNumbers(cardLong);
-    if (RulerCanvas* ruler = RulerCanvas::inst; ruler && hide != numbersHidden) ruler->ShowHorizontalNumbers(!hide);
+    if (RulerCanvas* ruler = RulerCanvas::Current(); ruler && hide != numbersHidden) ruler->ShowHorizontalNumbers(!hide);
     numbersHidden = hide;
     PlaceControls(cardLong);
 }
@@ -192,7 +192,7 @@ void CardCalibrationPage::Close() {
     RulerCanvas::UpdateRulerValues();
     RulerCanvas::UpdateRulerView();
     if (platform::TextField* field = inputField_KnownLength.get()) field->Blur();
-    if (RulerCanvas* ruler = RulerCanvas::inst; ruler && numbersHidden) ruler->ShowHorizontalNumbers(true);
+    if (RulerCanvas* ruler = RulerCanvas::Current(); ruler && numbersHidden) ruler->ShowHorizontalNumbers(true);
     numbersHidden = false;
     isOpen = false;
     isDragging = false;
@@ -287,7 +287,7 @@ void CardCalibrationPage::Layout() {
     if (!outline) return;
     // A card made longer (a drag, a typed length) may come to reach the numbers: they step
     // aside then too, until the page closes.
-    if (RulerCanvas* ruler = RulerCanvas::inst; ruler && isOpen && !numbersHidden && ReachesNumbers(longSide)) {
+    if (RulerCanvas* ruler = RulerCanvas::Current(); ruler && isOpen && !numbersHidden && ReachesNumbers(longSide)) {
         ruler->ShowHorizontalNumbers(false);
         numbersHidden = true;
     }

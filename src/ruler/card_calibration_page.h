@@ -33,7 +33,7 @@ public:
     static constexpr float kReadoutHeight = 90;
     static constexpr float kHintHeight = 120;
 
-    static inline CardCalibrationPage* inst = nullptr;
+    static CardCalibrationPage* Current() { return inst_; }
 
     // Hooks the mode switcher sets: its flag that keeps the measuring modes off the touches
     // (raised while the page is open, put back on close), and its calibration mode, through
@@ -48,7 +48,7 @@ public:
     // Opens the page over whatever is showing (the calibration mode, the settings page);
     // nothing when the page was not built or is open already.
     static void TryToOpen();
-    static bool IsOpen() { return inst && inst->isOpen; }
+    static bool IsOpen() { return inst_ && inst_->isOpen; }
 
     void Open();
     // Stores the factor in use, confirms with the calibration's toast and closes.
@@ -123,6 +123,9 @@ private:
     float dragStartLongSide_ = 0;
     bool isProvisional_ = false;  // no density was known: the page assumed one
     float provisionalDpi_ = 0;    // the density it assumed
+
+private:
+    static inline CardCalibrationPage* inst_ = nullptr;
 };
 
 }  // namespace ruler::scale

@@ -54,7 +54,7 @@ bool DensityPageScript::Apply() {
 void DensityPageScript::Update() {
     // Shown exactly while the ruler has no density (once its start has read it).
     Node* page = GetNode()->Children().empty() ? nullptr : GetNode()->Children().front().get();
-    const bool unknown = RulerCanvas::inst && RulerCanvas::dpi == 0 && RulerCanvas::inst->HasStarted();
+    const bool unknown = RulerCanvas::Current() && RulerCanvas::dpi == 0 && RulerCanvas::Current()->HasStarted();
     if (page && page->ActiveSelf() != unknown) page->SetActive(unknown);
     if (unknown && (platform::Input::GetKeyDown("Return") || platform::Input::GetKeyDown("Keypad Enter"))) Apply();
 }

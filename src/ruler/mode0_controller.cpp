@@ -90,7 +90,7 @@ void Mode0Controller::Toast(const char* key) {
     const std::string text = locale::LocalesAPI::GetValueFromKey(key);
     ui::AndroidToastControllerScript* toasts = nullptr;
     if (switcherToasts) toasts = dynamic_cast<ui::AndroidToastControllerScript*>(switcherToasts());
-    if (!toasts) toasts = ui::AndroidToastControllerScript::inst;
+    if (!toasts) toasts = ui::AndroidToastControllerScript::Current();
     // Without a toast component in the scene the request still reaches the platform's queue.
     if (toasts)
         toasts->ShowAndroidToast(text);

@@ -69,11 +69,11 @@ Node* Child(Node& parent, const char* name, Vec2 pivot = {0, 0}) {
 }  // namespace
 
 OverlayStripView::~OverlayStripView() {
-    if (inst == this) inst = nullptr;
+    if (inst_ == this) inst_ = nullptr;
 }
 
 void OverlayStripView::Awake() {
-    inst = this;
+    inst_ = this;
     Build();
 }
 
@@ -442,7 +442,7 @@ void OverlayStripView::Close() {
 void OverlayStripView::Store() const { StoreOverlayStrip(strip_); }
 
 void OverlayStripView::WriteSection(platform::StateWriter& w) {
-    const OverlayStripView* v = inst;
+    const OverlayStripView* v = inst_;
     if (!v) return;
     const OverlayStrip& s = v->strip_;
     const DesktopPoint p = platform::OverlayHost::GlobalPointer();

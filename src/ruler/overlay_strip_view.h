@@ -22,7 +22,7 @@ namespace ruler::scale {
 class OverlayStripView : public platform::Component {
 public:
     const char* ClassName() const override { return "OverlayStripView"; }
-    static inline OverlayStripView* inst = nullptr;
+    static OverlayStripView* Current() { return inst_; }
     ~OverlayStripView() override;
 
     // Far-end grip: a press this close to the end changes the length instead of moving.
@@ -112,6 +112,9 @@ private:
     int laidOutW_ = -1, laidOutH_ = -1;
     // The pointer and marker offsets the lines were last laid out for.
     std::optional<std::pair<int, std::optional<int>>> linesShown_;
+
+private:
+    static inline OverlayStripView* inst_ = nullptr;
 };
 
 }  // namespace ruler::scale

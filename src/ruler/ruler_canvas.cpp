@@ -21,14 +21,14 @@ using platform::Node;
 using platform::Vec2;
 
 RulerCanvas::RulerCanvas() {
-    if (!inst) inst = this;
+    if (!inst_) inst_ = this;
     for (auto* list : {&numbersTopWhite, &numbersTopDark, &numbersBottomWhite, &numbersBottomDark, &numbersLeftWhite,
                        &numbersLeftDark})
         list->reserve(static_cast<std::size_t>(numbersCountMax));
 }
 
 RulerCanvas::~RulerCanvas() {
-    if (inst == this) inst = nullptr;
+    if (inst_ == this) inst_ = nullptr;
 }
 
 void RulerCanvas::ResetStatics() {
@@ -115,7 +115,7 @@ void RulerCanvas::UpdateRulerValues() {
 }
 
 void RulerCanvas::UpdateRulerView() {
-    RulerCanvas* r = inst;
+    RulerCanvas* r = inst_;
     if (!r) return;
     r->SetTopNumbersCount(horNumbersCount);
     r->SetBottomNumbersCount(horNumbersCount);
@@ -133,7 +133,7 @@ void RulerCanvas::UpdateRulerView() {
 }
 
 void RulerCanvas::UpdateRulerViewHor() {
-    RulerCanvas* r = inst;
+    RulerCanvas* r = inst_;
     if (!r) return;
     r->SetTopNumbersCount(horNumbersCount);
     r->SetBottomNumbersCount(horNumbersCount);

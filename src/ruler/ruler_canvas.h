@@ -22,7 +22,7 @@ public:
     };
 
     // Shared scale state (one set per process).
-    static inline RulerCanvas* inst = nullptr;
+    static RulerCanvas* Current() { return inst_; }
     static inline float interval = 0;
     static inline float correction = 1;
     static inline bool isInch = false;
@@ -131,6 +131,9 @@ private:
     int laidOutWidth_ = -1;
     int laidOutHeight_ = -1;
     unsigned long long displayChanges_ = 0;
+
+private:
+    static inline RulerCanvas* inst_ = nullptr;
 };
 
 }  // namespace ruler::scale

@@ -6,7 +6,7 @@
 namespace ruler::ui {
 
 AndroidToastControllerScript::~AndroidToastControllerScript() {
-    if (inst == this) inst = nullptr;
+    if (inst_ == this) inst_ = nullptr;
 }
 
 void AndroidToastControllerScript::ShowAndroidToast(const std::string& text) {

@@ -9,7 +9,7 @@ namespace ruler::ui {
 
 class AndroidToastControllerScript : public platform::Component {
 public:
-    static inline AndroidToastControllerScript* inst = nullptr;  // the one registered last
+    static AndroidToastControllerScript* Current() { return inst_; }  // the one registered last
     ~AndroidToastControllerScript() override;
     const char* ClassName() const override { return "AndroidToastControllerScript"; }
 
@@ -17,7 +17,10 @@ public:
     std::string toastString;
 
 protected:
-    void Awake() override { inst = this; }
+    void Awake() override { inst_ = this; }
+
+private:
+    static inline AndroidToastControllerScript* inst_ = nullptr;
 };
 
 }  // namespace ruler::ui

@@ -21,16 +21,16 @@ void Apply(const std::string& m) {
         platform::Log::Debug(m);
         ScreenLog::log += "\n> " + m;
     }
-    if (ScreenLog::inst && ScreenLog::inst->text) ScreenLog::inst->text->SetText(ScreenLog::log);
+    if (ScreenLog::Current() && ScreenLog::Current()->text) ScreenLog::Current()->text->SetText(ScreenLog::log);
 }
 }  // namespace
 
 ScreenLog::~ScreenLog() {
-    if (inst == this) inst = nullptr;
+    if (inst_ == this) inst_ = nullptr;
 }
 
 void ScreenLog::Awake() {
-    if (!inst) inst = this;
+    if (!inst_) inst_ = this;
     mainThread = std::this_thread::get_id();
 }
 

@@ -12,7 +12,7 @@ namespace ruler::ui {
 class ScreenLog : public platform::Component {
 public:
     static inline bool canWriteLog = false;
-    static inline ScreenLog* inst = nullptr;  // the first one registered
+    static ScreenLog* Current() { return inst_; }  // the first one registered
     static std::string log;
 
     ~ScreenLog() override;
@@ -32,6 +32,9 @@ public:
 protected:
     void Awake() override;
     void Update() override { Drain(); }
+
+private:
+    static inline ScreenLog* inst_ = nullptr;
 };
 
 }  // namespace ruler::ui

@@ -25,90 +25,90 @@ void Fade(Node* group, float delta) {
 }
 }  // namespace
 
-void TranslitionAlphaCanvasGroup::UpdateState(float delta) { Fade(canvasGroup.get(), delta); }
+void TransitionAlphaCanvasGroup::UpdateState(float delta) { Fade(canvasGroup.get(), delta); }
 
-void TranslitionPosition::UpdateState(float delta) { Move(Target(tr, GetNode()), translitionPositionVector, delta); }
+void TransitionPosition::UpdateState(float delta) { Move(Target(tr, GetNode()), transitionPositionVector, delta); }
 
 namespace detail {
 
-void TranslitionStateController::Show() {
-    isTranslitionActive = true;
-    isTranslitionIsShow = true;
-    isTranslitionIsClose = false;
+void TransitionStateController::Show() {
+    isTransitionActive = true;
+    isTransitionIsShow = true;
+    isTransitionIsClose = false;
     if (Node* node = GetNode()) node->SetActive(true);
 }
 
-void TranslitionStateController::Hide() {
-    isTranslitionActive = true;
-    isTranslitionIsShow = false;
-    isTranslitionIsClose = false;
+void TransitionStateController::Hide() {
+    isTransitionActive = true;
+    isTransitionIsShow = false;
+    isTransitionIsClose = false;
 }
 
-void TranslitionStateController::Close() {
-    isTranslitionActive = true;
-    isTranslitionIsShow = false;
-    isTranslitionIsClose = true;
+void TransitionStateController::Close() {
+    isTransitionActive = true;
+    isTransitionIsShow = false;
+    isTransitionIsClose = true;
 }
 
-void TranslitionStateController::SetStateImmediately(float state) {
-    translitionStatePrev = translitionState;
-    translitionState = state;
-    isTranslitionActive = false;
-    isTranslitionIsClose = false;
-    translitionStateDelta = state - translitionStatePrev;
-    ApplyDelta(translitionStateDelta);
+void TransitionStateController::SetStateImmediately(float state) {
+    transitionStatePrev = transitionState;
+    transitionState = state;
+    isTransitionActive = false;
+    isTransitionIsClose = false;
+    transitionStateDelta = state - transitionStatePrev;
+    ApplyDelta(transitionStateDelta);
 }
 
-void TranslitionStateController::OnEnable() {
+void TransitionStateController::OnEnable() {
     if (!showOnEnable) return;
     SetStateImmediately(0);
     Show();
 }
 
-void TranslitionStateController::Update() {
+void TransitionStateController::Update() {
     if (firstUpdates > 0) {
         firstUpdates -= 1;
         platform::FrameWake::RequestFrame();
         return;
     }
-    if (!isTranslitionActive) return;
+    if (!isTransitionActive) return;
     platform::FrameWake::RequestFrame();
-    translitionStatePrev = translitionState;
+    transitionStatePrev = transitionState;
     // Each frame closes the fraction k of the remaining distance; a long frame cannot overshoot.
-    const float k = std::min(platform::Time::UnscaledDeltaTime() * translitionSpeed, 1.0f);
+    const float k = std::min(platform::Time::UnscaledDeltaTime() * transitionSpeed, 1.0f);
     enum class End { None, Deactivate, Destroy } end = End::None;
-    if (isTranslitionIsShow) {
-        translitionState = translitionState - (translitionState - 1) * k;
-        if (std::fabs(translitionState - 1) < 0.001f) {
-            isTranslitionActive = false;
-            translitionState = 1;
+    if (isTransitionIsShow) {
+        transitionState = transitionState - (transitionState - 1) * k;
+        if (std::fabs(transitionState - 1) < 0.001f) {
+            isTransitionActive = false;
+            transitionState = 1;
         }
     } else {
-        translitionState = translitionState - k * translitionState;
-        if (std::fabs(translitionState) < 0.001f) {
-            isTranslitionActive = false;
-            translitionState = 0;
-            end = isTranslitionIsClose ? End::Destroy : End::Deactivate;
+        transitionState = transitionState - k * transitionState;
+        if (std::fabs(transitionState) < 0.001f) {
+            isTransitionActive = false;
+            transitionState = 0;
+            end = isTransitionIsClose ? End::Destroy : End::Deactivate;
         }
     }
     // The last change, snap included, is applied before the node goes, so the effects end
     // exactly one full offset away and a destroyed node gets no step after its destruction.
-    translitionStateDelta = translitionState - translitionStatePrev;
-    ApplyDelta(translitionStateDelta);
+    transitionStateDelta = transitionState - transitionStatePrev;
+    ApplyDelta(transitionStateDelta);
     if (end == End::Destroy) GetNode()->Destroy();
     else if (end == End::Deactivate) GetNode()->SetActive(false);
 }
 
 }  // namespace detail
 
-void TranslitionControllerHub::ApplyDelta(float delta) {
-    for (const auto& effect : translitions)
-        if (Translition* t = effect.get()) t->UpdateState(delta);
+void TransitionControllerHub::ApplyDelta(float delta) {
+    for (const auto& effect : transitions)
+        if (Transition* t = effect.get()) t->UpdateState(delta);
 }
 
-void TranslitionControllerSimple::Awake() { CanvasGroup(); }
+void TransitionControllerSimple::Awake() { CanvasGroup(); }
 
-Node* TranslitionControllerSimple::CanvasGroup() {
+Node* TransitionControllerSimple::CanvasGroup() {
     if (!canvasGroup && !lookedUpCanvasGroup_) {
         lookedUpCanvasGroup_ = true;
         if (Node* own = GetNode(); own && own->HasOpacityGroup()) canvasGroup = platform::Ref<Node>(own);
@@ -116,8 +116,8 @@ Node* TranslitionControllerSimple::CanvasGroup() {
     return canvasGroup ? canvasGroup->get() : nullptr;
 }
 
-void TranslitionControllerSimple::ApplyDelta(float delta) {
-    Move(Target(tr, GetNode()), translitionPositionVector, delta);
+void TransitionControllerSimple::ApplyDelta(float delta) {
+    Move(Target(tr, GetNode()), transitionPositionVector, delta);
     Fade(CanvasGroup(), delta);
 }
 
@@ -125,17 +125,17 @@ namespace {
 // What scripts reach by name (see platform/harness/script_surface.h): the same operations on both kinds.
 platform::ScriptSurface TransitionSurface(const char* className) {
     return std::move(platform::ScriptSurface(className)
-                         .Op("Show", &TranslitionController::Show)
-                         .Op("Hide", &TranslitionController::Hide)
-                         .Op("Close", &TranslitionController::Close)
-                         .Op("SetStateImmediately", &TranslitionController::SetStateImmediately)
-                         .Field("translitionState", &detail::TranslitionStateController::translitionState)
-                         .Field("translitionSpeed", &detail::TranslitionStateController::translitionSpeed)
-                         .Field("translitionStateDelta", &detail::TranslitionStateController::translitionStateDelta)
-                         .Field("isTranslitionActive", &detail::TranslitionStateController::isTranslitionActive)
-                         .Field("isTranslitionIsShow", &detail::TranslitionStateController::isTranslitionIsShow)
-                         .Field("isTranslitionIsClose", &detail::TranslitionStateController::isTranslitionIsClose)
-                         .Field("firstUpdates", &detail::TranslitionStateController::firstUpdates));
+                         .Op("Show", &TransitionController::Show)
+                         .Op("Hide", &TransitionController::Hide)
+                         .Op("Close", &TransitionController::Close)
+                         .Op("SetStateImmediately", &TransitionController::SetStateImmediately)
+                         .Field("translitionState", &detail::TransitionStateController::transitionState)
+                         .Field("translitionSpeed", &detail::TransitionStateController::transitionSpeed)
+                         .Field("translitionStateDelta", &detail::TransitionStateController::transitionStateDelta)
+                         .Field("isTranslitionActive", &detail::TransitionStateController::isTransitionActive)
+                         .Field("isTranslitionIsShow", &detail::TransitionStateController::isTransitionIsShow)
+                         .Field("isTranslitionIsClose", &detail::TransitionStateController::isTransitionIsClose)
+                         .Field("firstUpdates", &detail::TransitionStateController::firstUpdates));
 }
 const platform::ScriptSurface kSimpleSurface = TransitionSurface("TranslitionControllerSimple");
 const platform::ScriptSurface kHubSurface = TransitionSurface("TranslitionControllerHub");

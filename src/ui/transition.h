@@ -18,15 +18,15 @@ class Node;
 
 namespace ruler::ui {
 
-// One effect driven by a TranslitionControllerHub.
-class Translition : public platform::Component {
+// One effect driven by a TransitionControllerHub.
+class Transition : public platform::Component {
 public:
     const char* ClassName() const override { return "Translition"; }
     virtual void UpdateState(float /*delta*/) {}
 };
 
 // Adds the change to an opacity group's opacity.
-class TranslitionAlphaCanvasGroup : public Translition {
+class TransitionAlphaCanvasGroup : public Transition {
 public:
     const char* ClassName() const override { return "TranslitionAlphaCanvasGroup"; }
     void UpdateState(float delta) override;
@@ -35,17 +35,17 @@ public:
 };
 
 // Adds the change times a vector to a node's position (the own node unless `tr` is set).
-class TranslitionPosition : public Translition {
+class TransitionPosition : public Transition {
 public:
     const char* ClassName() const override { return "TranslitionPosition"; }
     void UpdateState(float delta) override;
 
     std::optional<platform::Ref<platform::Node>> tr;
-    platform::Vec3 translitionPositionVector;
+    platform::Vec3 transitionPositionVector;
 };
 
 // What users of transitions call, whatever the kind.
-class TranslitionController : public platform::Component {
+class TransitionController : public platform::Component {
 public:
     const char* ClassName() const override { return "TranslitionController"; }
     virtual void SetStateImmediately(float /*state*/) {}
@@ -57,16 +57,16 @@ public:
 namespace detail {
 
 // The state machine both controllers share; they differ in how a change is applied.
-class TranslitionStateController : public TranslitionController {
+class TransitionStateController : public TransitionController {
 public:
-    float translitionState = 1;
-    float translitionSpeed = 1;
-    float translitionStatePrev = 0;
-    float translitionStateDelta = 0;
+    float transitionState = 1;
+    float transitionSpeed = 1;
+    float transitionStatePrev = 0;
+    float transitionStateDelta = 0;
     bool showOnEnable = false;
-    bool isTranslitionActive = false;
-    bool isTranslitionIsShow = false;
-    bool isTranslitionIsClose = false;
+    bool isTransitionActive = false;
+    bool isTransitionIsShow = false;
+    bool isTransitionIsClose = false;
     float firstUpdates = 30;  // frames still to skip after creation
 
     void SetStateImmediately(float state) override;
@@ -83,11 +83,11 @@ protected:
 }  // namespace detail
 
 // Drives any number of separate effects, in order.
-class TranslitionControllerHub : public detail::TranslitionStateController {
+class TransitionControllerHub : public detail::TransitionStateController {
 public:
     const char* ClassName() const override { return "TranslitionControllerHub"; }
 
-    std::vector<platform::Ref<Translition>> translitions;
+    std::vector<platform::Ref<Transition>> transitions;
 
 protected:
     void ApplyDelta(float delta) override;
@@ -95,16 +95,16 @@ protected:
 
 // Moves and fades its own node (or `tr`) by itself. Without an opacity group, set or found
 // on its own node at creation, it moves without fading.
-class TranslitionControllerSimple : public detail::TranslitionStateController {
+class TransitionControllerSimple : public detail::TransitionStateController {
 public:
-    TranslitionControllerSimple() {
-        translitionSpeed = 10;
+    TransitionControllerSimple() {
+        transitionSpeed = 10;
         showOnEnable = true;
     }
     const char* ClassName() const override { return "TranslitionControllerSimple"; }
 
     std::optional<platform::Ref<platform::Node>> tr;
-    platform::Vec3 translitionPositionVector;
+    platform::Vec3 transitionPositionVector;
     std::optional<platform::Ref<platform::Node>> canvasGroup;
 
 protected:

@@ -91,7 +91,7 @@ TEST_F(InterfaceCanvasTest, ATapAndTheValueTextFollowTheNewScale) {
     Frame({Touch{0, *at, TouchPhase::Began}});
     Frame({Touch{0, *at, TouchPhase::Ended}});
     for (int i = 0; i < 120; ++i) Frame();
-    EXPECT_EQ(modes::MainController::inst->currentMode, 2);
+    EXPECT_EQ(modes::MainController::Current()->currentMode, 2);
     const auto* value = scene->FindNode("meterText", true)->GetComponent<platform::Label>();
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->FontSize(), 94);  // 30 units at 3.125

@@ -22,8 +22,8 @@ protected:
     void SetUp() override {
         test::UsePhoneDisplay();
         scene = test::BuildAppScene();
-        main = MainController::inst;
-        rc = RulerCanvas::inst;
+        main = MainController::Current();
+        rc = RulerCanvas::Current();
     }
     // Where a white strip sits and whether each strip shows: the columns of the table.
     struct StripState {
@@ -129,8 +129,8 @@ TEST(ModeSwitchEarly, CloseModeBeforeTheRulerStartedSkipsEmptyStrips) {
     test::UsePhoneDisplay();
     auto scene = test::BuildAppScene(false);
     // No start hooks yet: the strips have no labels.
-    MainController::inst->CloseMode();
-    MainController::inst->SetMode(4);
-    MainController::inst->CloseMode();
-    EXPECT_EQ(RulerCanvas::inst->numbersTopCount, 0);
+    MainController::Current()->CloseMode();
+    MainController::Current()->SetMode(4);
+    MainController::Current()->CloseMode();
+    EXPECT_EQ(RulerCanvas::Current()->numbersTopCount, 0);
 }

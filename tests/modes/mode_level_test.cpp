@@ -31,8 +31,8 @@ protected:
         test::UsePhoneDisplay(false);
         Input::Reset();
         scene = test::BuildAppScene();
-        MainController::inst->SetMode(5);
-        level = MainController::inst->ControllerOf<ruler::modes::Mode5Controller>();
+        MainController::Current()->SetMode(5);
+        level = MainController::Current()->ControllerOf<ruler::modes::Mode5Controller>();
     }
     void TearDown() override { Input::Reset(); }
     void Restart() {
@@ -89,10 +89,10 @@ TEST_F(LevelTest, BubblesLagByAFixedFractionWhileTheNumbersFollowTheSensor) {
     Frames(1, {0.5f, -0.25f, -0.8f});
     EXPECT_FLOAT_EQ(level->x, -18 + (-60 + 18) * 0.3f);
     // The offsets carry over a close and reopen.
-    MainController::inst->CloseMode();
+    MainController::Current()->CloseMode();
     Frames(5, {0, 0, -1});
     EXPECT_FLOAT_EQ(level->x, -18 + (-60 + 18) * 0.3f) << "no updates while closed";
-    MainController::inst->SetMode(5);
+    MainController::Current()->SetMode(5);
     Frames(1, {0, 0, -1});
     EXPECT_FLOAT_EQ(level->x, (-18 + (-60 + 18) * 0.3f) * 0.7f);
     EXPECT_EQ(level->xText->GetText(), "0.00");
@@ -109,14 +109,14 @@ TEST_F(LevelTest, LinesHideNearTheCentreKeepingTheirLastAngle) {
 TEST_F(LevelTest, WantsTheSensorWhileOpenAndShowsItsHintOnceReadingsCome) {
     // A browser's sensor starts only while the level is open.
     EXPECT_TRUE(Input::AccelerometerWanted());
-    MainController::inst->CloseMode();
+    MainController::Current()->CloseMode();
     Frames(1, {0, 0, -1});
     EXPECT_FALSE(Input::AccelerometerWanted());
 
     // Without a sensor the hint names the keys; the first reading while the level is open
     // brings the sensor's hint without reopening it.
     Input::SetHasAccelerometer(false);
-    MainController::inst->SetMode(5);
+    MainController::Current()->SetMode(5);
     EXPECT_TRUE(Input::AccelerometerWanted());
     Frames(1, {0, 0, -1});
     EXPECT_EQ(level->hint->key, "level.keysHint");

@@ -41,7 +41,7 @@ protected:
         test::UsePhoneDisplay();
         Input::Reset();
         scene = test::BuildAppScene();
-        main = MainController::inst;
+        main = MainController::Current();
     }
     void TearDown() override { Input::Reset(); }
     // A fresh scene, for tables whose cases each start from one.
@@ -304,7 +304,7 @@ TEST_F(MeasuringModeTest, TwoEdgeCrossingSwapsTheEdgesAndTheFingerKeepsItsOwn) {
 
 TEST_F(MeasuringModeTest, TwoEdgeWhiteCopiesStayOnTheDarkOnesWhileTheSpanMoves) {
     Mode3Controller& two = *main->ControllerOf<ruler::modes::Mode3Controller>();
-    const RulerCanvas& ruler = *RulerCanvas::inst;
+    const RulerCanvas& ruler = *RulerCanvas::Current();
     OpenSettled(3);
     for (float to : {300.0f, 60.0f}) {
         Drag({200, 1500}, {to, 1500}, 2);

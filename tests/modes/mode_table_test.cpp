@@ -36,7 +36,7 @@ TEST(ModeTable, EveryModeHasItsOwnNumberNamesAndOnePlaceOnTheHomeGrid) {
 TEST(ModeTable, TheSceneHasEveryModesLayersAndController) {
     test::UsePhoneDisplay();
     auto scene = test::BuildAppScene();
-    const modes::MainController* main = modes::MainController::inst;
+    const modes::MainController* main = modes::MainController::Current();
     ASSERT_NE(main, nullptr);
     ASSERT_EQ(main->slots.size(), modes::ModeTable().size());
     for (const modes::ModeSlot& s : main->slots) {

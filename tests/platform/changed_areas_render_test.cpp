@@ -14,7 +14,7 @@
 #include "platform/world/settings.h"
 #include "platform/runtime/time.h"
 #include "results/delete_result_panel_script.h"
-#include "results/save_controller_script.h"
+#include "results/results_store.h"
 #include "results/saved_results_page_script.h"
 #include "results/scroll_list.h"
 #include "support/app_scene.h"
@@ -75,7 +75,7 @@ protected:
 };
 
 TEST_F(ChangedAreasRenderTest, EveryFrameShowsTheWholeRedrawsPixels) {
-    auto* main = modes::MainController::inst;
+    auto* main = modes::MainController::Current();
     const struct {
         const char* what;
         std::function<void()> run;
@@ -87,18 +87,18 @@ TEST_F(ChangedAreasRenderTest, EveryFrameShowsTheWholeRedrawsPixels) {
         {"two-axis mode", [&] { main->SetMode(4); Frames(40); Drag({600, 1500}, {-90, 133.7f}, 6); }},
         {"back to the plain ruler", [&] { main->CloseMode(); Frames(40); }},
         {"the results page slides in", [&] {
-             for (int i = 0; i < 40; ++i) results::SaveControllerScript::inst->SaveRulerResult("r" + std::to_string(i), "1.5", true);
+             for (int i = 0; i < 40; ++i) results::ResultsStore::Current()->SaveRulerResult("r" + std::to_string(i), "1.5", true);
              results::SavedResultsPageScript::Open();
              Frames(40);
          }},
         {"its list scrolls", [&] { Drag({540, 1000}, {0, 700}, 9); Drag({540, 1000}, {0, -333.3f}, 4); }},
         {"a row is deleted with its toast", [&] {
-             results::SavedResultsPageScript::inst->resultLayoutScripts.front()->DeleteResult();
+             results::SavedResultsPageScript::Current()->resultLayoutScripts.front()->DeleteResult();
              Frames(30);
-             results::DeleteResultPanelScript::inst->DeleteResult();
+             results::DeleteResultPanelScript::Current()->DeleteResult();
              Frames(60);
          }},
-        {"the page closes", [&] { results::SavedResultsPageScript::inst->Close(); Frames(60); }},
+        {"the page closes", [&] { results::SavedResultsPageScript::Current()->Close(); Frames(60); }},
     };
     for (const auto& s : steps) {
         step = s.what;

@@ -26,7 +26,7 @@
 #include "platform/world/prefs.h"
 #include "platform/runtime/scene.h"
 #include "results/delete_result_panel_script.h"
-#include "results/save_controller_script.h"
+#include "results/results_store.h"
 
 extern char** environ;
 
@@ -54,7 +54,7 @@ TEST(ResultDurabilityChild, SavesAndDeletesUntilKilled) {
     if (!dir) GTEST_SKIP() << "started by ResultDurability.AcknowledgedWorkSurvivesSigkill";
     ASSERT_TRUE(Prefs::Open(dir));
     platform::Scene scene(100, 100);
-    auto* store = scene.Root()->CreateChild("store")->AddComponent<SaveControllerScript>();
+    auto* store = scene.Root()->CreateChild("store")->AddComponent<ResultsStore>();
     auto* panel = scene.Root()->CreateChild("panel")->AddComponent<DeleteResultPanelScript>();
     scene.StartPending();
     Report("ready");
@@ -199,19 +199,19 @@ TEST(ResultDurability, AcknowledgedWorkSurvivesSigkill) {
 
     ASSERT_TRUE(Prefs::Open(dir));
     platform::Scene scene(100, 100);
-    auto* store = scene.Root()->CreateChild("store")->AddComponent<SaveControllerScript>();
+    auto* store = scene.Root()->CreateChild("store")->AddComponent<ResultsStore>();
     scene.StartPending();
     EXPECT_GT(store->savedResultCount, saved.empty() ? -1 : saved.rbegin()->first);
     for (const auto& [id, name] : saved) {
         const int kind = store->LoadRulerResultMode(id);
         ASSERT_TRUE(kind == 1 || kind == 2) << "result " << id << " lost";
-        SaveControllerScript::RulerResultMode2 record;
+        ResultsStore::RulerResultMode2 record;
         ASSERT_TRUE(store->LoadRulerResult(id, record)) << "result " << id << " unreadable";
         EXPECT_EQ(record.name, name);
     }
     for (int id : deleted) {
-        EXPECT_FALSE(Prefs::HasKey(SaveControllerScript::KindKey(id))) << id;
-        EXPECT_FALSE(Prefs::HasKey(SaveControllerScript::TextKey(id))) << id;
+        EXPECT_FALSE(Prefs::HasKey(ResultsStore::KindKey(id))) << id;
+        EXPECT_FALSE(Prefs::HasKey(ResultsStore::TextKey(id))) << id;
     }
     Prefs::Close();
     Prefs::OpenInMemory();

@@ -9,7 +9,7 @@
 
 #include "platform/world/prefs.h"
 #include "platform/runtime/scene.h"
-#include "results/save_controller_script.h"
+#include "results/results_store.h"
 
 namespace ruler::results {
 namespace {
@@ -23,9 +23,9 @@ protected:
         Prefs::DeleteAll();
     }
     // A store that has read the counter, as after the scene's start.
-    SaveControllerScript& Started() {
+    ResultsStore& Started() {
         scene = std::make_unique<platform::Scene>(100, 100);
-        store = scene->Root()->CreateChild("store")->AddComponent<SaveControllerScript>();
+        store = scene->Root()->CreateChild("store")->AddComponent<ResultsStore>();
         scene->StartPending();
         return *store;
     }
@@ -35,28 +35,28 @@ protected:
         return keys;
     }
     static void Delete(int id) {
-        Prefs::DeleteKey(SaveControllerScript::KindKey(id));
-        Prefs::DeleteKey(SaveControllerScript::TextKey(id));
+        Prefs::DeleteKey(ResultsStore::KindKey(id));
+        Prefs::DeleteKey(ResultsStore::TextKey(id));
     }
     std::unique_ptr<platform::Scene> scene;
-    SaveControllerScript* store = nullptr;
+    ResultsStore* store = nullptr;
 };
 
 // Each case runs a few steps on a fresh store and checks the keys that result.
 TEST_F(ResultStore, IdsComeFromTheCounterAndDeletionsLeaveGaps) {
     struct Case {
         const char* name;
-        std::function<void(SaveControllerScript&)> steps;
+        std::function<void(ResultsStore&)> steps;
         std::vector<std::optional<int>> ids;  // what each save returned
         std::vector<std::string> keys;
     };
     std::vector<std::optional<int>> got;
-    auto save = [&](SaveControllerScript& s) { got.push_back(s.SaveRulerResult("r", "1.00", true)); };
-    auto savePair = [&](SaveControllerScript& s) { got.push_back(s.SaveRulerResultMode2("p", "1", "2", false)); };
+    auto save = [&](ResultsStore& s) { got.push_back(s.SaveRulerResult("r", "1.00", true)); };
+    auto savePair = [&](ResultsStore& s) { got.push_back(s.SaveRulerResultMode2("p", "1", "2", false)); };
     const Case cases[] = {
         {"fresh install", save, {0}, {"savres_c", "savres_id0", "savres_id0m"}},
         {"save save delete-0 save",
-         [&](SaveControllerScript& s) {
+         [&](ResultsStore& s) {
              save(s);
              save(s);
              Delete(0);
@@ -65,7 +65,7 @@ TEST_F(ResultStore, IdsComeFromTheCounterAndDeletionsLeaveGaps) {
          {0, 1, 2},
          {"savres_c", "savres_id1", "savres_id1m", "savres_id2", "savres_id2m"}},
         {"two kinds",
-         [&](SaveControllerScript& s) {
+         [&](ResultsStore& s) {
              save(s);
              savePair(s);
          },
@@ -76,7 +76,7 @@ TEST_F(ResultStore, IdsComeFromTheCounterAndDeletionsLeaveGaps) {
         SCOPED_TRACE(c.name);
         Prefs::DeleteAll();
         got.clear();
-        SaveControllerScript& s = Started();
+        ResultsStore& s = Started();
         c.steps(s);
         EXPECT_EQ(got, c.ids);
         EXPECT_EQ(Keys(), c.keys);
@@ -90,7 +90,7 @@ TEST_F(ResultStore, IdsComeFromTheCounterAndDeletionsLeaveGaps) {
 
 TEST_F(ResultStore, TheCounterIsReadAtStartAndNeverReused) {
     Prefs::SetInt("savres_c", 41);
-    SaveControllerScript& s = Started();
+    ResultsStore& s = Started();
     EXPECT_EQ(s.savedResultCount, 41);
     EXPECT_EQ(s.SaveRulerResult("a", "1", true), 41);
     // A restart continues from the stored counter.
@@ -102,15 +102,15 @@ TEST_F(ResultStore, TheCounterIsReadAtStartAndNeverReused) {
 // also after a restart (the stored result at the last id puts the counter at its end).
 TEST_F(ResultStore, ACounterAtItsLargestValueRefusesTheSave) {
     Prefs::SetInt("savres_c", INT_MAX - 1);
-    SaveControllerScript& s = Started();
+    ResultsStore& s = Started();
     EXPECT_EQ(s.SaveRulerResult("last", "1", true), INT_MAX - 1);
     EXPECT_EQ(Prefs::GetInt("savres_c"), INT_MAX);
     EXPECT_EQ(s.SaveRulerResult("over", "1", true), std::nullopt);
     EXPECT_EQ(s.refusal, StoreRefusal::NoId);
-    SaveControllerScript& again = Started();
+    ResultsStore& again = Started();
     EXPECT_EQ(again.SaveRulerResultMode2("x", "1", "2", true), std::nullopt);
     EXPECT_EQ(again.refusal, StoreRefusal::NoId);
-    EXPECT_EQ(SaveControllerScript::StoredIds(INT_MAX), std::vector<int>{INT_MAX - 1});
+    EXPECT_EQ(ResultsStore::StoredIds(INT_MAX), std::vector<int>{INT_MAX - 1});
     EXPECT_EQ(Prefs::GetInt("savres_c"), INT_MAX);
 }
 
@@ -128,11 +128,11 @@ TEST_F(ResultStore, AnImpossibleCounterReadsAsAbsent) {
         SCOPED_TRACE(name);
         Prefs::DeleteAll();
         store();
-        SaveControllerScript& s = Started();
+        ResultsStore& s = Started();
         EXPECT_EQ(s.SaveRulerResult("x", "1", true), 0);
         EXPECT_EQ(s.SaveRulerResultMode2("y", "1", "2", true), 1);
         EXPECT_EQ(Prefs::GetInt("savres_c"), 2);
-        EXPECT_EQ(SaveControllerScript::StoredIds(INT_MAX), (std::vector<int>{1, 0}));
+        EXPECT_EQ(ResultsStore::StoredIds(INT_MAX), (std::vector<int>{1, 0}));
     }
 }
 
@@ -167,17 +167,17 @@ TEST_F(ResultStore, ACounterBehindTheStoredResultsNeverOverwritesOne) {
         Prefs::DeleteAll();
         for (const char* name : {"a", "b", "c"}) Started().SaveRulerResult(name, "1", true);
         c.damage();
-        SaveControllerScript& s = Started();
+        ResultsStore& s = Started();
         EXPECT_EQ(Prefs::GetInt("savres_c"), c.id) << "the page counts from the stored counter";
         EXPECT_EQ(s.SaveRulerResult("new", "2", false), c.id);
         EXPECT_EQ(Prefs::GetInt("savres_c"), c.id + 1);
         for (int id = 0; id < 3; ++id) {
-            SaveControllerScript::RulerResult r;
+            ResultsStore::RulerResult r;
             if (s.LoadRulerResult(id, r)) {
                 EXPECT_EQ(r.name, std::string(1, static_cast<char>('a' + id)));
             }
         }
-        SaveControllerScript::RulerResult latest;
+        ResultsStore::RulerResult latest;
         ASSERT_TRUE(s.LoadRulerResult(c.id, latest));
         EXPECT_EQ(latest.name, "new");
     }
@@ -192,7 +192,7 @@ TEST_F(ResultStore, ACounterBehindTheStoredResultsNeverOverwritesOne) {
 
     // A result written under the next id behind the store's back is not overwritten.
     Prefs::DeleteAll();
-    SaveControllerScript& s = Started();
+    ResultsStore& s = Started();
     Prefs::SetInt("savres_id0m", 1);
     Prefs::SetString("savres_id0", R"({"name":"elsewhere"})");
     EXPECT_EQ(s.SaveRulerResult("x", "1", true), 1);
@@ -200,15 +200,15 @@ TEST_F(ResultStore, ACounterBehindTheStoredResultsNeverOverwritesOne) {
 }
 
 TEST_F(ResultStore, LoadsOverwriteOnlyWhatTheTextHolds) {
-    SaveControllerScript& s = Started();
+    ResultsStore& s = Started();
     s.SaveRulerResult("Desk \"top\" \\ left", "12.50", true);
     s.SaveRulerResultMode2("Window", "80.00", "120.50", true);
-    SaveControllerScript::RulerResultMode2 pair;
+    ResultsStore::RulerResultMode2 pair;
     pair.name = "stale";
     EXPECT_TRUE(s.LoadRulerResult(1, pair));
     EXPECT_EQ(pair.name, "Window");
     EXPECT_EQ(pair.value2, "120.50");
-    SaveControllerScript::RulerResult single{"stale", "stale", false};
+    ResultsStore::RulerResult single{"stale", "stale", false};
     EXPECT_TRUE(s.LoadRulerResult(0, single));
     EXPECT_EQ(single.name, "Desk \"top\" \\ left");
     EXPECT_EQ(single.value, "12.50");
@@ -221,7 +221,7 @@ TEST_F(ResultStore, LoadsOverwriteOnlyWhatTheTextHolds) {
     Prefs::SetInt("savres_id7m", 1);
     Prefs::SetInt("savres_id7", 3);  // a text key of the wrong stored type
     for (int id : {5, 6, 7, 99}) {
-        SaveControllerScript::RulerResult kept{"kept", "kept", true};
+        ResultsStore::RulerResult kept{"kept", "kept", true};
         EXPECT_FALSE(s.LoadRulerResult(id, kept)) << id;
         EXPECT_EQ(kept.name, "kept");
     }
@@ -240,12 +240,12 @@ TEST_F(ResultStore, StoredIdsFollowWhatIsStoredNotTheCounter) {
     Prefs::SetInt("savres_idm", 1);
     Prefs::SetInt("savres_id99999999999m", 1);
     Prefs::SetInt("savres_id-3m", 1);
-    EXPECT_EQ(SaveControllerScript::StoredIds(12), (std::vector<int>{10, 3, 0}));
-    EXPECT_TRUE(SaveControllerScript::StoredIds(0).empty());
-    EXPECT_TRUE(SaveControllerScript::StoredIds(-5).empty());
+    EXPECT_EQ(ResultsStore::StoredIds(12), (std::vector<int>{10, 3, 0}));
+    EXPECT_TRUE(ResultsStore::StoredIds(0).empty());
+    EXPECT_TRUE(ResultsStore::StoredIds(-5).empty());
     // From the stored keys, not a walk down from the counter (which would never end here);
     // its speed is a case in bench/results_bench.cpp.
-    EXPECT_EQ(SaveControllerScript::StoredIds(INT_MAX), (std::vector<int>{12, 10, 3, 0}));
+    EXPECT_EQ(ResultsStore::StoredIds(INT_MAX), (std::vector<int>{12, 10, 3, 0}));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@
 #include "platform/runtime/time.h"
 #include "platform/drawing/ui_events.h"
 #include "results/delete_result_panel_script.h"
-#include "results/save_controller_script.h"
+#include "results/results_store.h"
 #include "results/save_window_script.h"
 #include "results/saved_results_page_script.h"
 #include "support/app_scene.h"
@@ -105,11 +105,11 @@ protected:
         scene.reset();
         scene = test::BuildAppScene();
         platform::UiEvents::Install(*scene);
-        main = modes::MainController::inst;
-        store = SaveControllerScript::inst;
-        window = SaveWindowScript::inst;
-        page = SavedResultsPageScript::inst;
-        panel = DeleteResultPanelScript::inst;
+        main = modes::MainController::Current();
+        store = ResultsStore::Current();
+        window = SaveWindowScript::Current();
+        page = SavedResultsPageScript::Current();
+        panel = DeleteResultPanelScript::Current();
         ASSERT_TRUE(store && window && page && panel) << "the scene builds no saved-results pages";
     }
 
@@ -179,7 +179,7 @@ protected:
 
     std::unique_ptr<platform::Scene> scene;
     modes::MainController* main = nullptr;
-    SaveControllerScript* store = nullptr;
+    ResultsStore* store = nullptr;
     SaveWindowScript* window = nullptr;
     SavedResultsPageScript* page = nullptr;
     DeleteResultPanelScript* panel = nullptr;

@@ -37,7 +37,7 @@ protected:
         for (const Row& r : Rows()) ids.push_back(r.id);
         return ids;
     }
-    static bool Stored(int id) { return Prefs::HasKey(SaveControllerScript::KindKey(id)); }
+    static bool Stored(int id) { return Prefs::HasKey(ResultsStore::KindKey(id)); }
 };
 
 // Another instance saving to the same store: the page shows its result when it opens, and
@@ -100,7 +100,7 @@ TEST_F(SavedResultsPageTest, EachRowDeletesItsOwnResult) {
         platform::Bridge::ResetForTests();
         DeleteRow(position);
         EXPECT_FALSE(Stored(id));
-        EXPECT_FALSE(Prefs::HasKey(SaveControllerScript::TextKey(id)));
+        EXPECT_FALSE(Prefs::HasKey(ResultsStore::TextKey(id)));
         std::vector<int> left{4, 3, 1, 0};
         std::erase(left, id);
         EXPECT_EQ(ShownIds(), left);
@@ -175,8 +175,8 @@ TEST_F(SavedResultsPageTest, UnreadableRecordsAreSkippedAndShowNothingStale) {
 // for an empty store.
 TEST_F(SavedResultsPageTest, OnlyUnreadableRecordsShowTheEmptyNotice) {
     for (int id = 0; id < 3; ++id) {
-        Prefs::SetInt(SaveControllerScript::KindKey(id), 1 + id % 2);
-        Prefs::SetString(SaveControllerScript::TextKey(id), "not a record");
+        Prefs::SetInt(ResultsStore::KindKey(id), 1 + id % 2);
+        Prefs::SetString(ResultsStore::TextKey(id), "not a record");
     }
     Prefs::SetInt("savres_c", 3);
     Open();

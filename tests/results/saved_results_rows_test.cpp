@@ -101,7 +101,7 @@ TEST_F(SavedResultsRowsTest, ADeletionOutOfTheTopClosesTheGap) {
     Press("buttonConfirmDelete");
     Frames(60);
     EXPECT_EQ(page->ResultCount(), kResults - 1);
-    EXPECT_FALSE(platform::Prefs::HasKey(SaveControllerScript::KindKey(kResults - 1 - 101)));
+    EXPECT_FALSE(platform::Prefs::HasKey(ResultsStore::KindKey(kResults - 1 - 101)));
     const ResultLayoutScript* moved = scene->FindNode("resultRow101")->GetComponentInChildren<ResultLayoutScript>();
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved->resultid, kResults - 1 - 102) << "the next result moved up into its place";
@@ -115,8 +115,8 @@ TEST_F(SavedResultsRowsTest, AnUnreadableRecordScrolledIntoViewLeavesTheList) {
     using platform::Prefs;
     const auto damage = [&](int position, int kind, const std::string& text) {
         const int id = kResults - 1 - position;
-        Prefs::SetInt(SaveControllerScript::KindKey(id), kind);
-        Prefs::SetString(SaveControllerScript::TextKey(id), text);
+        Prefs::SetInt(ResultsStore::KindKey(id), kind);
+        Prefs::SetString(ResultsStore::TextKey(id), text);
         return id;
     };
     // Two side by side in the middle (the second moves into the first one's place as it

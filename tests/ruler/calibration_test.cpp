@@ -53,7 +53,7 @@ protected:
     void Start() {
         scene.reset();
         scene = test::BuildAppScene();
-        main = MainController::inst;
+        main = MainController::Current();
         calibration = main->ControllerOf<ruler::scale::Mode0Controller>();
         main->SetMode(0);
     }
@@ -117,7 +117,7 @@ TEST_F(CalibrationTest, FiveHundredPixelsRaiseTheFactorByFiveHundredthsInAnyNumb
         EXPECT_NEAR(RulerCanvas::correction, 1.05f, 1e-5) << steps << " frames (float steps add up)";
         EXPECT_EQ(Shown(), "1.0500") << steps;
         EXPECT_FLOAT_EQ(RulerCanvas::interval, RulerCanvas::dpc * RulerCanvas::correction);
-        EXPECT_FLOAT_EQ(RulerCanvas::inst->numbersTopDark[1].rectTransform->AnchoredPosition().x,
+        EXPECT_FLOAT_EQ(RulerCanvas::Current()->numbersTopDark[1].rectTransform->AnchoredPosition().x,
                         2 * RulerCanvas::interval)
             << "the top strip follows live";
     }
@@ -208,7 +208,7 @@ TEST_F(CalibrationTest, ResetStoresOneAndShowsTwoToastsSavedFirst) {
     EXPECT_EQ(ToastTexts(), (std::vector<std::string>{locale::LocalesAPI::GetValueFromKey("ruler.callibrationSaved"),
                                                       locale::LocalesAPI::GetValueFromKey("ruler.callibrationReset")}));
     EXPECT_NE(ToastTexts()[0], "*null*");
-    EXPECT_FLOAT_EQ(RulerCanvas::inst->numbersTopDark[1].rectTransform->AnchoredPosition().x, 2 * RulerCanvas::dpc);
+    EXPECT_FLOAT_EQ(RulerCanvas::Current()->numbersTopDark[1].rectTransform->AnchoredPosition().x, 2 * RulerCanvas::dpc);
 }
 
 TEST_F(CalibrationTest, LeavingDiscardsWhatWasNotSaved) {
@@ -226,7 +226,7 @@ TEST_F(CalibrationTest, LeavingDiscardsWhatWasNotSaved) {
         main->Find(0)->adapt->FindDescendant("buttonClose")->GetComponent<platform::Button>()->Click();
         EXPECT_FLOAT_EQ(RulerCanvas::correction, c.restored) << c.stored;
         EXPECT_EQ(main->currentMode, 1);
-        EXPECT_FLOAT_EQ(RulerCanvas::inst->numbersBottomDark[1].rectTransform->AnchoredPosition().x,
+        EXPECT_FLOAT_EQ(RulerCanvas::Current()->numbersBottomDark[1].rectTransform->AnchoredPosition().x,
                         2 * RulerCanvas::dpc * c.restored);
     }
 }

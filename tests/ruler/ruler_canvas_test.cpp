@@ -61,7 +61,7 @@ TEST_F(RulerFixture, StartReadsDensityAndLaysOutTheStrips) {
     EXPECT_FLOAT_EQ(RulerCanvas::interval, 401.0f / 2.54f);
     EXPECT_EQ(RulerCanvas::horNumbersCount, 7);   // floor(1080 / 157.87) + 1
     EXPECT_EQ(RulerCanvas::vertNumbersCount, 16); // floor(2400 / 157.87) + 1
-    RulerCanvas* rc = RulerCanvas::inst;
+    RulerCanvas* rc = RulerCanvas::Current();
     ASSERT_NE(rc, nullptr);
     EXPECT_EQ(rc->numbersTopCount, 7);
     EXPECT_EQ(rc->numbersLeftCount, 16);
@@ -85,7 +85,7 @@ TEST_F(RulerFixture, StartReadsDensityAndLaysOutTheStrips) {
 
 TEST_F(RulerFixture, LabelsArePooledCappedAndNeverRemoved) {
     Start();
-    RulerCanvas* rc = RulerCanvas::inst;
+    RulerCanvas* rc = RulerCanvas::Current();
     RulerCanvas::isInch = true;  // larger interval: fewer labels wanted
     RulerCanvas::UpdateRulerValues();
     RulerCanvas::UpdateRulerView();
@@ -102,7 +102,7 @@ TEST_F(RulerFixture, LabelsArePooledCappedAndNeverRemoved) {
 
 TEST_F(RulerFixture, ArtworkChangesOnlyOnAUnitChange) {
     Start();
-    RulerCanvas* rc = RulerCanvas::inst;
+    RulerCanvas* rc = RulerCanvas::Current();
     EXPECT_EQ(rc->linesTopDarkImages[0]->GetSprite(), rc->linesCm.get());
     RulerCanvas::isInch = true;
     RulerCanvas::UpdateRulerView();
@@ -116,7 +116,7 @@ TEST_F(RulerFixture, ArtworkChangesOnlyOnAUnitChange) {
 
 TEST_F(RulerFixture, HorizontalRefreshLeavesTheLeftStrip) {
     Start();
-    RulerCanvas* rc = RulerCanvas::inst;
+    RulerCanvas* rc = RulerCanvas::Current();
     const auto leftBefore = rc->numbersLeftDark[3].rectTransform->AnchoredPosition();
     RulerCanvas::correction = 1.5f;
     RulerCanvas::UpdateRulerValues();
@@ -148,7 +148,7 @@ TEST_F(RulerFixture, UnknownDensityAsksForOneAndKeepsTheAnswer) {
     Start();
     EXPECT_EQ(RulerCanvas::interval, 0);
     EXPECT_LT(RulerCanvas::horNumbersCount, 0);
-    EXPECT_EQ(RulerCanvas::inst->numbersTopCount, 0);
+    EXPECT_EQ(RulerCanvas::Current()->numbersTopCount, 0);
     auto frame = [&] {
         platform::Time::BeginFrame(1 / 60.0f);
         scene->Frame();
@@ -174,7 +174,7 @@ TEST_F(RulerFixture, UnknownDensityAsksForOneAndKeepsTheAnswer) {
     frame();
     EXPECT_FALSE(page->ActiveInHierarchy());
     EXPECT_FLOAT_EQ(RulerCanvas::dpi, 96.5f);
-    EXPECT_GT(RulerCanvas::inst->numbersTopCount, 0);
+    EXPECT_GT(RulerCanvas::Current()->numbersTopCount, 0);
 
     Start();  // a later run: still no density from the system, the typed one is used
     frame();
@@ -189,7 +189,7 @@ TEST_F(RulerFixture, AResizedScreenIsRelaidOnTheNextFrame) {
     scene->Frame();
     EXPECT_EQ(RulerCanvas::horNumbersCount, 13);  // floor(2000 / 157.87) + 1
     EXPECT_EQ(RulerCanvas::vertNumbersCount, 8);
-    RulerCanvas* rc = RulerCanvas::inst;
+    RulerCanvas* rc = RulerCanvas::Current();
     EXPECT_EQ(rc->numbersTopCount, 13);
     // The white copies follow their dark ones to the new top edge.
     EXPECT_EQ(rc->numbersTopWhite[0].rectTransform->WorldRect(), rc->numbersTopDark[0].rectTransform->WorldRect());
@@ -205,8 +205,8 @@ TEST_F(RulerFixture, GrownTickSegmentsFollowTheLook) {
     RulerCanvas::UpdateRulerView();
     platform::Theme::Set("dark");
     const platform::Palette& dark = platform::Palette::Dark();
-    for (auto [segments, tone] : {std::pair{&RulerCanvas::inst->linesTopDark, platform::Tone::Ink},
-                                  std::pair{&RulerCanvas::inst->linesTopWhite, platform::Tone::OnAccent}}) {
+    for (auto [segments, tone] : {std::pair{&RulerCanvas::Current()->linesTopDark, platform::Tone::Ink},
+                                  std::pair{&RulerCanvas::Current()->linesTopWhite, platform::Tone::OnAccent}}) {
         ASSERT_GT(segments->size(), 5u);
         for (platform::Node* s : *segments)
             EXPECT_EQ(s->GetComponent<platform::Image>()->GetColor(), dark.Of(tone)) << s->Name();

@@ -115,7 +115,7 @@ TEST_F(ScreenDensityTest, ATypedDensityServesWhereTheSystemReportsNone) {
 TEST_F(ScreenDensityTest, WithoutAnyDensityTheCardGivesTheTypedDensity) {
     Display::SetDensity(std::nullopt, DensityOrigin::None);
     Start();
-    CardCalibrationPage* page = CardCalibrationPage::inst;
+    CardCalibrationPage* page = CardCalibrationPage::Current();
     ASSERT_NE(page, nullptr);
     page->Open();
     // The page starts from 96 dpi: the card's long side is 85.6 mm at that density.
@@ -133,19 +133,19 @@ TEST_F(ScreenDensityTest, WithoutAnyDensityTheCardGivesTheTypedDensity) {
     Prefs::DeleteAll();
     Prefs::SetFloat("correction", 1.25f);
     Start();
-    CardCalibrationPage::inst->Open();
-    const float shown = CardCalibrationPage::inst->longSide;
-    CardCalibrationPage::inst->NudgeEdge(40);
-    CardCalibrationPage::inst->SaveCard();
+    CardCalibrationPage::Current()->Open();
+    const float shown = CardCalibrationPage::Current()->longSide;
+    CardCalibrationPage::Current()->NudgeEdge(40);
+    CardCalibrationPage::Current()->SaveCard();
     EXPECT_FLOAT_EQ(RulerCanvas::correction, 1.25f);
     EXPECT_NEAR(CardCalibrationPage::LongSidePixels(RulerCanvas::correction), shown + 40, 1e-2);
 
     // Cancelled, nothing is stored and the ruler is as it was.
     Prefs::DeleteAll();
     Start();
-    CardCalibrationPage::inst->Open();
-    CardCalibrationPage::inst->NudgeEdge(30);
-    CardCalibrationPage::inst->Close();
+    CardCalibrationPage::Current()->Open();
+    CardCalibrationPage::Current()->NudgeEdge(30);
+    CardCalibrationPage::Current()->Close();
     EXPECT_FALSE(ScreenDensity::StoredTypedDensity());
     EXPECT_EQ(RulerCanvas::dpi, 0);
 }

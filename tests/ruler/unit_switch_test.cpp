@@ -41,8 +41,8 @@ TEST_F(UnitSwitchTest, StoredUnitIsAppliedAndRewrittenAtStart) {
         EXPECT_EQ(RulerCanvas::isInch, c.wantInch) << c.stored;
         EXPECT_EQ(platform::Prefs::GetInt("isInch", 99), c.wantInch ? 1 : 0);
         EXPECT_EQ(sw->image->GetSprite(), (c.wantInch ? sw->buttonSpriteFlip : sw->buttonSprite).get());
-        EXPECT_EQ(RulerCanvas::inst->linesTopDarkImages[0]->GetSprite(),
-                  (c.wantInch ? RulerCanvas::inst->linesInch : RulerCanvas::inst->linesCm).get());
+        EXPECT_EQ(RulerCanvas::Current()->linesTopDarkImages[0]->GetSprite(),
+                  (c.wantInch ? RulerCanvas::Current()->linesInch : RulerCanvas::Current()->linesCm).get());
     }
 }
 
@@ -56,7 +56,7 @@ TEST_F(UnitSwitchTest, PressesFlipTheRulerAndRepeatHarmlessly) {
     EXPECT_EQ(sw->textInch->GetColor(), platform::Palette::Light().Of(platform::Tone::OnAccent));
     EXPECT_EQ(sw->textCm->GetColor(), platform::Palette::Light().Of(platform::Tone::Ink));
     EXPECT_EQ(platform::Prefs::GetInt("isInch", 0), 1);
-    EXPECT_FLOAT_EQ(RulerCanvas::inst->numbersTopDark[1].rectTransform->AnchoredPosition().x, 2 * 401.0f);
+    EXPECT_FLOAT_EQ(RulerCanvas::Current()->numbersTopDark[1].rectTransform->AnchoredPosition().x, 2 * 401.0f);
     sw->OnButtonCmClick();
     EXPECT_FALSE(RulerCanvas::isInch);
     EXPECT_EQ(platform::Prefs::GetInt("isInch", 1), 0);
@@ -71,5 +71,5 @@ TEST_F(UnitSwitchTest, SwitchStartingBeforeTheRulerStillGetsTheArtworkDrawn) {
     EXPECT_FALSE(RulerCanvas::isInchPrev) << "no artwork was drawn, so nothing may be latched";
     scene->StartPending();
     EXPECT_TRUE(RulerCanvas::isInchPrev);
-    EXPECT_EQ(RulerCanvas::inst->linesBottomWhiteImages[3]->GetSprite(), RulerCanvas::inst->linesInch.get());
+    EXPECT_EQ(RulerCanvas::Current()->linesBottomWhiteImages[3]->GetSprite(), RulerCanvas::Current()->linesInch.get());
 }

@@ -26,7 +26,7 @@ TEST(Toasts, TwoRequestsInOneFrameShowOneAfterTheOtherWithTheirOwnTexts) {
     auto* view = toastNode->AddComponent<ui::ToastView>();
     view->background = ui::MakeImage(*toastNode, "toastBackground", ui::kCenter, {0, 0}, {100, 20}, {});
     view->text = ui::MakeLabel(*view->background->GetNode(), "toastText", ui::kStretch, {0, 0}, {0, 0}, "", 12, {});
-    EXPECT_EQ(ui::AndroidToastControllerScript::inst, toast);
+    EXPECT_EQ(ui::AndroidToastControllerScript::Current(), toast);
     std::string first = "Saved";
     toast->ShowAndroidToast(first);
     first = "changed afterwards";
@@ -61,7 +61,7 @@ TEST(ScreenLogTest, LinesFromOtherThreadsArriveInOrderAndTheToggleFlips) {
     log->text = ui::MakeLabel(*panel, "logText", ui::kStretch, {0, 0}, {0, 0}, "", 12, {});
     log->logView = panel;
     scene.Root()->CreateChild("second")->AddComponent<ui::ScreenLog>();
-    EXPECT_EQ(ui::ScreenLog::inst, log) << "the first one stays";
+    EXPECT_EQ(ui::ScreenLog::Current(), log) << "the first one stays";
     std::thread worker([] {
         ui::ScreenLog::Log("[ADS] one");
         ui::ScreenLog::Log("ADS", "two");

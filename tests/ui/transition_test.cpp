@@ -17,7 +17,7 @@ constexpr float kDt = 1.0f / 60;
 constexpr float kNear = 1e-4f;
 
 // An effect that records the changes it is given, and whether one came after its destruction.
-class Probe : public Translition {
+class Probe : public Transition {
 public:
     void UpdateState(float delta) override {
         deltas.push_back(delta);
@@ -40,22 +40,22 @@ protected:
 
     // A page laid out at (100, 200) with full opacity, and a simple controller with defaults
     // that slides it up by 300 when it shows. Built in one scope, as a scene file would be.
-    TranslitionControllerSimple* SimplePage(bool opacityGroup = true) {
+    TransitionControllerSimple* SimplePage(bool opacityGroup = true) {
         Scene::BuildScope build(scene);
         page = scene.Root()->CreateChild("page");
         page->SetAnchoredPosition({100, 200});
         if (opacityGroup) page->SetOpacity(1);
-        auto* c = page->AddComponent<TranslitionControllerSimple>();
-        c->translitionPositionVector = {0, 300, 0};
+        auto* c = page->AddComponent<TransitionControllerSimple>();
+        c->transitionPositionVector = {0, 300, 0};
         return c;
     }
 
-    TranslitionControllerHub* HubPage() {
+    TransitionControllerHub* HubPage() {
         Scene::BuildScope build(scene);
         page = scene.Root()->CreateChild("page");
-        auto* hub = page->AddComponent<TranslitionControllerHub>();
+        auto* hub = page->AddComponent<TransitionControllerHub>();
         probe = scene.Root()->CreateChild("probe")->AddComponent<Probe>();
-        hub->translitions.push_back(probe);
+        hub->transitions.push_back(probe);
         return hub;
     }
 
@@ -71,12 +71,12 @@ TEST_F(TransitionTest, ASimplePageJumpsToHiddenWaitsThirtyFramesThenSlidesAndFad
     Frames(30);
     EXPECT_EQ(page->AnchoredPosition(), (Vec2{100, -100})) << "warming up";
     Frame();
-    EXPECT_NEAR(c->translitionState, 1.0f / 6, 1e-6f) << "speed 10 at 60 frames per second closes a sixth";
+    EXPECT_NEAR(c->transitionState, 1.0f / 6, 1e-6f) << "speed 10 at 60 frames per second closes a sixth";
     EXPECT_NEAR(page->AnchoredPosition().y, -100 + 300.0f / 6, kNear);
     EXPECT_NEAR(page->Opacity(), 1.0f / 6, 1e-6f);
     Frames(120);
-    EXPECT_FALSE(c->isTranslitionActive);
-    EXPECT_EQ(c->translitionState, 1);
+    EXPECT_FALSE(c->isTransitionActive);
+    EXPECT_EQ(c->transitionState, 1);
     EXPECT_NEAR(page->AnchoredPosition().y, 200, kNear);
     EXPECT_NEAR(page->Opacity(), 1, kNear);
 }
@@ -86,8 +86,8 @@ TEST_F(TransitionTest, ShowAtStateOneFinishesInTheNextRunningFrameWithoutMoving)
     Frames(30);
     hub->Show();
     Frame();
-    EXPECT_FALSE(hub->isTranslitionActive);
-    EXPECT_EQ(hub->translitionState, 1);
+    EXPECT_FALSE(hub->isTransitionActive);
+    EXPECT_EQ(hub->transitionState, 1);
     EXPECT_EQ(probe->deltas, std::vector<float>{0});
 }
 
@@ -108,26 +108,26 @@ TEST_F(TransitionTest, ShowDuringAHideReturnsFromWhereverTheStateWas) {
     Frames(150);
     c->Hide();
     Frames(3);
-    const float midway = c->translitionState;
+    const float midway = c->transitionState;
     EXPECT_LT(midway, 1);
     EXPECT_GT(midway, 0.5f);
     c->Show();
     Frame();
-    EXPECT_GT(c->translitionState, midway);
+    EXPECT_GT(c->transitionState, midway);
     Frames(120);
     EXPECT_TRUE(page->ActiveSelf()) << "never deactivated";
-    EXPECT_EQ(c->translitionState, 1);
+    EXPECT_EQ(c->transitionState, 1);
     EXPECT_NEAR(page->AnchoredPosition().y, 200, kNear);
 }
 
 TEST_F(TransitionTest, SetStateImmediatelyMovesTheFullAmountAndStopsTheTransition) {
     auto* c = SimplePage();  // at state 0 and showing
-    EXPECT_TRUE(c->isTranslitionActive);
+    EXPECT_TRUE(c->isTransitionActive);
     c->SetStateImmediately(1);
     EXPECT_EQ(page->AnchoredPosition(), (Vec2{100, 200}));
     EXPECT_EQ(page->Opacity(), 1);
-    EXPECT_FALSE(c->isTranslitionActive);
-    EXPECT_TRUE(c->isTranslitionIsShow) << "the direction stays";
+    EXPECT_FALSE(c->isTransitionActive);
+    EXPECT_TRUE(c->isTransitionIsShow) << "the direction stays";
     Frames(40);
     EXPECT_EQ(page->AnchoredPosition(), (Vec2{100, 200}));
 }
@@ -142,14 +142,14 @@ TEST_F(TransitionTest, ALongFrameLandsExactlyOnTheGoal) {
     for (const Case c : {Case{0, true, 1}, Case{1, false, 0}, Case{0.5f, true, 1}}) {
         auto* hub = HubPage();
         Frames(30);
-        hub->translitionSpeed = 10;
+        hub->transitionSpeed = 10;
         hub->SetStateImmediately(c.from);
         probe->deltas.clear();
         c.show ? hub->Show() : hub->Hide();
         Frame(1.0f);
-        EXPECT_EQ(hub->translitionState, c.expected) << "from " << c.from;
+        EXPECT_EQ(hub->transitionState, c.expected) << "from " << c.from;
         EXPECT_EQ(probe->deltas, std::vector<float>{c.expected - c.from}) << "from " << c.from;
-        EXPECT_FALSE(hub->isTranslitionActive);
+        EXPECT_FALSE(hub->isTransitionActive);
         page->Destroy();
         probe->GetNode()->Destroy();
         Frame();
@@ -159,7 +159,7 @@ TEST_F(TransitionTest, ALongFrameLandsExactlyOnTheGoal) {
 TEST_F(TransitionTest, WithoutAnOpacityGroupASimpleControllerOnlyMoves) {
     auto* c = SimplePage(/*opacityGroup=*/false);
     Frames(150);
-    EXPECT_EQ(c->translitionState, 1);
+    EXPECT_EQ(c->transitionState, 1);
     EXPECT_NEAR(page->AnchoredPosition().y, 200, kNear);
     EXPECT_FALSE(page->HasOpacityGroup());
 }
@@ -170,13 +170,13 @@ TEST_F(TransitionTest, HideDeactivatesAfterTheLastStepAndTheNextShowStartsHidden
     c->Hide();
     Frames(120);
     EXPECT_FALSE(page->ActiveSelf());
-    EXPECT_EQ(c->translitionState, 0);
+    EXPECT_EQ(c->transitionState, 0);
     EXPECT_NEAR(page->AnchoredPosition().y, -100, kNear) << "the last step was applied";
     EXPECT_NEAR(page->Opacity(), 0, kNear);
     c->Show();  // activates the node; enabling jumps to hidden and shows again
     EXPECT_TRUE(page->ActiveSelf());
     Frame();
-    EXPECT_GT(c->translitionState, 0) << "the warm-up is not repeated";
+    EXPECT_GT(c->transitionState, 0) << "the warm-up is not repeated";
 }
 
 // A hub drives its effects in order; a closed node gets its last step before it goes and
@@ -186,21 +186,21 @@ TEST_F(TransitionTest, AHubDrivesItsEffectsAndCloseEndsExactlyOneOffsetAway) {
     Node* moved = scene.Root()->CreateChild("moved");
     Node* faded = scene.Root()->CreateChild("faded");
     faded->SetOpacity(1);
-    auto* position = page->AddComponent<TranslitionPosition>();
+    auto* position = page->AddComponent<TransitionPosition>();
     position->tr = Ref<Node>(moved);
-    position->translitionPositionVector = {-50, 0, 0};
-    auto* alpha = page->AddComponent<TranslitionAlphaCanvasGroup>();
+    position->transitionPositionVector = {-50, 0, 0};
+    auto* alpha = page->AddComponent<TransitionAlphaCanvasGroup>();
     alpha->canvasGroup = faded;
     Node* gone = scene.Root()->CreateChild("gone");
-    hub->translitions.push_back(gone->AddComponent<Probe>());
-    hub->translitions.push_back(position);
-    hub->translitions.push_back(alpha);
+    hub->transitions.push_back(gone->AddComponent<Probe>());
+    hub->transitions.push_back(position);
+    hub->transitions.push_back(alpha);
     bool ownSteppedWhileDead = false;
     auto* own = page->AddComponent<Probe>();  // destroyed with the page
     own->steppedWhileDead = &ownSteppedWhileDead;
-    hub->translitions.push_back(own);
+    hub->transitions.push_back(own);
     gone->Destroy();
-    hub->translitionSpeed = 10;
+    hub->transitionSpeed = 10;
 
     Frames(30);
     Ref<Node> node(page);

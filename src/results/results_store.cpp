@@ -1,4 +1,4 @@
-#include "results/save_controller_script.h"
+#include "results/results_store.h"
 
 #include <algorithm>
 #include <charconv>
@@ -41,13 +41,13 @@ std::optional<int> TextKeyId(std::string_view key) {
 }
 }  // namespace
 
-SaveControllerScript::~SaveControllerScript() {
-    if (inst == this) inst = nullptr;
+ResultsStore::~ResultsStore() {
+    if (inst_ == this) inst_ = nullptr;
 }
 
-void SaveControllerScript::Awake() { inst = this; }
+void ResultsStore::Awake() { inst_ = this; }
 
-int SaveControllerScript::StoredCounter() {
+int ResultsStore::StoredCounter() {
     const int stored = config::stored::savedResultCounter.Get();
     // No id is negative, and a counter at the largest int could hand out nothing more: such
     // a counter says nothing about the ids in use, so it reads as absent (the stored
@@ -57,7 +57,7 @@ int SaveControllerScript::StoredCounter() {
     return 0;
 }
 
-void SaveControllerScript::Start() {
+void ResultsStore::Start() {
     savedResultCount = StoredCounter();
     counterRead_ = true;
     // A counter that fell behind the stored results (its key lost, or stored under another
@@ -77,10 +77,10 @@ void SaveControllerScript::Start() {
     }
 }
 
-std::string SaveControllerScript::KindKey(int id) { return std::string(kIdPrefix) + std::to_string(id) + "m"; }
-std::string SaveControllerScript::TextKey(int id) { return std::string(kIdPrefix) + std::to_string(id); }
+std::string ResultsStore::KindKey(int id) { return std::string(kIdPrefix) + std::to_string(id) + "m"; }
+std::string ResultsStore::TextKey(int id) { return std::string(kIdPrefix) + std::to_string(id); }
 
-std::optional<int> SaveControllerScript::NextId() {
+std::optional<int> ResultsStore::NextId() {
     if (!counterRead_) Start();
     // The counter must be able to count this id too; past INT_MAX it would wrap negative.
     if (savedResultCount == INT_MAX) {
@@ -103,12 +103,12 @@ std::optional<int> SaveControllerScript::NextId() {
     return savedResultCount;
 }
 
-bool SaveControllerScript::Holds(int id) const {
+bool ResultsStore::Holds(int id) const {
     const int kind = LoadRulerResultMode(id);
     return IsKnownKind(kind) && Prefs::HasKey(TextKey(id));
 }
 
-std::optional<int> SaveControllerScript::Store(int kind, const std::string& text) {
+std::optional<int> ResultsStore::Store(int kind, const std::string& text) {
     Log::Debug(text);
     const auto refuse = [this](StoreRefusal why, const std::string& line) -> std::optional<int> {
         Log::Debug("[SaveControllerScript] not saved: " + line);
@@ -140,14 +140,14 @@ std::optional<int> SaveControllerScript::Store(int kind, const std::string& text
     return id;
 }
 
-std::optional<int> SaveControllerScript::SaveRulerResult(std::string_view name, std::string_view value, bool iscm) {
+std::optional<int> ResultsStore::SaveRulerResult(std::string_view name, std::string_view value, bool iscm) {
     rulerResult.name = ValidUtf8(name);
     rulerResult.value = ValidUtf8(value);
     rulerResult.isCm = iscm;
     return Store(kKindSingle, RecordJson(rulerResult));
 }
 
-std::optional<int> SaveControllerScript::SaveRulerResultMode2(std::string_view name, std::string_view value,
+std::optional<int> ResultsStore::SaveRulerResultMode2(std::string_view name, std::string_view value,
                                                               std::string_view value2, bool iscm) {
     rulerResultMode2.name = ValidUtf8(name);
     rulerResultMode2.value = ValidUtf8(value);
@@ -156,17 +156,17 @@ std::optional<int> SaveControllerScript::SaveRulerResultMode2(std::string_view n
     return Store(kKindPair, RecordJson(rulerResultMode2));
 }
 
-std::optional<int> SaveControllerScript::SaveAngleResult(std::string_view name, std::string_view value) {
+std::optional<int> ResultsStore::SaveAngleResult(std::string_view name, std::string_view value) {
     angleResult.name = ValidUtf8(name);
     angleResult.value = ValidUtf8(value);
     angleResult.isCm = false;
     return Store(kKindAngle, RecordJson(angleResult));
 }
 
-int SaveControllerScript::LoadRulerResultMode(int id) const { return Prefs::GetInt(KindKey(id), 0); }
+int ResultsStore::LoadRulerResultMode(int id) const { return Prefs::GetInt(KindKey(id), 0); }
 
 template <class Record>
-bool SaveControllerScript::Read(int id, const std::string& text, Record& target) {
+bool ResultsStore::Read(int id, const std::string& text, Record& target) {
     if (text.empty()) return false;
     const RecordReading reading = ReadRecordJson(text);
     if (!reading.members) {
@@ -177,20 +177,20 @@ bool SaveControllerScript::Read(int id, const std::string& text, Record& target)
     return true;
 }
 
-bool SaveControllerScript::LoadRulerResult(int id, RulerResult& target) const {
+bool ResultsStore::LoadRulerResult(int id, RulerResult& target) const {
     return Read(id, Prefs::GetString(TextKey(id), ""), target);
 }
-bool SaveControllerScript::LoadRulerResult(int id, RulerResultMode2& target) const {
+bool ResultsStore::LoadRulerResult(int id, RulerResultMode2& target) const {
     return Read(id, Prefs::GetString(TextKey(id), ""), target);
 }
-bool SaveControllerScript::ReadRulerResult(int id, const std::string& text, RulerResult& target) {
+bool ResultsStore::ReadRulerResult(int id, const std::string& text, RulerResult& target) {
     return Read(id, text, target);
 }
-bool SaveControllerScript::ReadRulerResult(int id, const std::string& text, RulerResultMode2& target) {
+bool ResultsStore::ReadRulerResult(int id, const std::string& text, RulerResultMode2& target) {
     return Read(id, text, target);
 }
 
-std::vector<int> SaveControllerScript::StoredIds(int count) {
+std::vector<int> ResultsStore::StoredIds(int count) {
     std::vector<int> ids;
     for (const platform::PrefEntry& e : Prefs::All()) {
         if (e.type != platform::PrefType::Int) continue;
@@ -200,7 +200,7 @@ std::vector<int> SaveControllerScript::StoredIds(int count) {
     return ids;
 }
 
-std::vector<SaveControllerScript::StoredResult> SaveControllerScript::ReadStoredResults(int count) {
+std::vector<ResultsStore::StoredResult> ResultsStore::ReadStoredResults(int count) {
     std::vector<StoredResult> results;
     std::unordered_map<int, std::string> texts;
     for (platform::PrefEntry& e : Prefs::All()) {
@@ -218,7 +218,7 @@ std::vector<SaveControllerScript::StoredResult> SaveControllerScript::ReadStored
     return results;
 }
 
-int SaveControllerScript::StoredResultCount() {
+int ResultsStore::StoredResultCount() {
     std::vector<int> kinds, texts;
     for (const platform::PrefEntry& e : Prefs::All()) {
         if (e.type == platform::PrefType::Int && IsKnownKind(e.intValue)) {
@@ -235,12 +235,12 @@ int SaveControllerScript::StoredResultCount() {
 
 namespace {
 // What scripts reach by name (see platform/harness/script_surface.h).
-const platform::ScriptSurface kSaveControllerScriptSurface = platform::ScriptSurface("SaveControllerScript")
-    .Op("SaveRulerResult", &SaveControllerScript::SaveRulerResult)
-    .Op("SaveRulerResultMode2", &SaveControllerScript::SaveRulerResultMode2)
-    .Op("SaveAngleResult", &SaveControllerScript::SaveAngleResult)
-    .Op("LoadRulerResultMode", &SaveControllerScript::LoadRulerResultMode)
-    .Field("savedResultCount", &SaveControllerScript::savedResultCount);
+const platform::ScriptSurface kResultsStoreSurface = platform::ScriptSurface("SaveControllerScript")
+    .Op("SaveRulerResult", &ResultsStore::SaveRulerResult)
+    .Op("SaveRulerResultMode2", &ResultsStore::SaveRulerResultMode2)
+    .Op("SaveAngleResult", &ResultsStore::SaveAngleResult)
+    .Op("LoadRulerResultMode", &ResultsStore::LoadRulerResultMode)
+    .Field("savedResultCount", &ResultsStore::savedResultCount);
 }  // namespace
 
 }  // namespace ruler::results

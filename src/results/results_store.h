@@ -17,19 +17,19 @@
 
 namespace ruler::results {
 
-class SaveControllerScript : public platform::Component {
+class ResultsStore : public platform::Component {
 public:
     using RulerResult = results::RulerResult;
     using RulerResultMode2 = results::RulerResultMode2;
 
-    static inline SaveControllerScript* inst = nullptr;  // the one created last
+    static ResultsStore* Current() { return inst_; }  // the one created last
     static constexpr int kKindSingle = 1;
     static constexpr int kKindPair = 2;
     static constexpr int kKindAngle = 3;
     // Whether `kind` is one the store writes and the page shows.
     static constexpr bool IsKnownKind(long long kind) { return kind == kKindSingle || kind == kKindPair || kind == kKindAngle; }
 
-    ~SaveControllerScript() override;
+    ~ResultsStore() override;
     const char* ClassName() const override { return "SaveControllerScript"; }
 
     // Store a new result and return its id; nothing is stored (and nullopt returned, with
@@ -99,6 +99,9 @@ private:
     template <class Record>
     static bool Read(int id, const std::string& text, Record& target);
     bool counterRead_ = false;
+
+private:
+    static inline ResultsStore* inst_ = nullptr;
 };
 
 }  // namespace ruler::results
