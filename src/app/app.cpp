@@ -5,7 +5,7 @@
 #include "ads/ad_placements.h"
 #include "ads/ads_log.h"
 #include "ads/adsapi.h"
-#include "app/services_api.h"
+#include "app/services/services_api.h"
 #include "platform/simulated/analytics.h"
 #include "platform/world/density_reports.h"
 #include "platform/runtime/log.h"

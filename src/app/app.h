@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/remote_config_module.h"
+#include "app/services/remote_config_module.h"
 #include "config/settings_table.h"
 #include "platform/runtime/callback_list.h"
 #include "platform/runtime/component.h"

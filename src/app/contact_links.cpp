@@ -1,6 +1,6 @@
 #include "app/contact_links.h"
 
-#include "app/rate_dialog_custom.h"
+#include "app/rating/rate_dialog_custom.h"
 #include "platform/world/bridge.h"
 #include "platform/world/scheme_handler.h"
 #include "config/settings_table.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The app shell's pages and services in the scene: the reminder components, the settings
 // page, the rating prompt with its dialog template, and the script calls that reach them.
-#include "app/settings_page.h"
+#include "app/settings/settings_page.h"
 
 namespace ruler::platform {
 class Node;

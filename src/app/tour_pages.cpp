@@ -1,8 +1,8 @@
 #include "app/tour_pages.h"
 
-#include "app/app_onboarding.h"
-#include "app/onboarding_control_script.h"
-#include "app/onboarding_views.h"
+#include "app/startup/app_onboarding.h"
+#include "app/startup/onboarding_control_script.h"
+#include "app/startup/onboarding_views.h"
 #include "app/shell_pages.h"
 #include "modes/main_controller.h"
 #include "modes/mode_table.h"

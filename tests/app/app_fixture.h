@@ -11,7 +11,7 @@
 
 #include "ads/adsapi.h"
 #include "app/app.h"
-#include "app/services_api.h"
+#include "app/services/services_api.h"
 #include "platform/simulated/adsdk.h"
 #include "platform/world/bridge.h"
 #include "platform/runtime/log.h"

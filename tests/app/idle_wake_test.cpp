@@ -11,7 +11,7 @@
 #include "app_fixture.h"
 #include "ads/ad_placements.h"
 #include "app/main_scene.h"
-#include "app/rate_custom.h"
+#include "app/rating/rate_custom.h"
 #include "platform/world/display.h"
 #include "platform/runtime/frame_wake.h"
 #include "platform/runtime/input.h"

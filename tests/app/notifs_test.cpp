@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/notifs.h"
-#include "app/notifs_controller.h"
+#include "app/notices/notifs.h"
+#include "app/notices/notifs_controller.h"
 #include "locale/locales_api.h"
 #include "locale/locales_custom.h"
 #include "platform/world/bridge.h"

@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/rate.h"
-#include "app/rate_custom.h"
-#include "app/rate_dialog.h"
-#include "app/rate_dialog_custom.h"
+#include "app/rating/rate.h"
+#include "app/rating/rate_custom.h"
+#include "app/rating/rate_dialog.h"
+#include "app/rating/rate_dialog_custom.h"
 #include "platform/drawing/text_field.h"
-#include "app/rate_mail_to_plugin.h"
+#include "app/rating/rate_mail_to_plugin.h"
 #include "app/shell_pages.h"
 #include "platform/world/bridge.h"
 #include "platform/runtime/clipboard.h"

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/notifs.h"
-#include "app/notifs_controller.h"
-#include "app/rate.h"
-#include "app/rate_custom.h"
-#include "app/settings_page_script.h"
+#include "app/notices/notifs.h"
+#include "app/notices/notifs_controller.h"
+#include "app/rating/rate.h"
+#include "app/rating/rate_custom.h"
+#include "app/settings/settings_page_script.h"
 #include "app/shell_pages.h"
 #include "locale/locales_api.h"
 #include "locale/locales_custom.h"

@@ -1,4 +1,4 @@
-#include "app/rate_artwork.h"
+#include "app/rating/rate_artwork.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
-#include "app/settings_page.h"
+#include "app/settings/settings_page.h"
 
 #include <string>
 
 #include "app/contact_links.h"
-#include "app/density_card.h"
-#include "app/rate.h"
-#include "app/rate_custom.h"
-#include "app/rate_dialog.h"
-#include "app/settings_page_script.h"
+#include "app/settings/density_card.h"
+#include "app/rating/rate.h"
+#include "app/rating/rate_custom.h"
+#include "app/rating/rate_dialog.h"
+#include "app/settings/settings_page_script.h"
 #include "config/settings_table.h"
 #include "locale/locale_component.h"
 #include "platform/drawing/theme.h"

@@ -1,8 +1,8 @@
-#include "app/rate.h"
+#include "app/rating/rate.h"
 
 #include <utility>
 
-#include "app/rate_dialog.h"
+#include "app/rating/rate_dialog.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/node.h"
 #include "platform/runtime/state_writer.h"

@@ -1,4 +1,4 @@
-#include "app/keyboard_focus.h"
+#include "app/home/keyboard_focus.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 // calibration opens by itself, once per run, before the plain ruler is used. What it saves is
 // kept, so the next start goes straight to the ruler. Closing it leaves the page that asks for
 // the density, which also takes a typed one.
-#include "app/app_onboarding.h"
+#include "app/startup/app_onboarding.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/object.h"
 

@@ -1,4 +1,4 @@
-#include "app/store_notice.h"
+#include "app/notices/store_notice.h"
 
 #include <cstdio>
 #include <filesystem>

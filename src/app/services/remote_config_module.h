@@ -9,7 +9,7 @@
 #include <string>
 #include <variant>
 
-#include "app/services_api.h"
+#include "app/services/services_api.h"
 #include "platform/simulated/remote_config_service.h"
 
 namespace ruler::app {

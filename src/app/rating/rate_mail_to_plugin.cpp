@@ -1,4 +1,4 @@
-#include "app/rate_mail_to_plugin.h"
+#include "app/rating/rate_mail_to_plugin.h"
 
 #include "platform/world/bridge.h"
 #include "platform/runtime/log.h"

@@ -1,4 +1,4 @@
-#include "app/home_layout.h"
+#include "app/home/home_layout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/overlay_button.h"
+#include "app/home/overlay_button.h"
 
 #include <cstdio>
 #include <string>

@@ -1,11 +1,11 @@
-#include "app/onboarding_views.h"
+#include "app/startup/onboarding_views.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/loading.h"
-#include "app/onboarding_control_script.h"
+#include "app/startup/loading.h"
+#include "app/startup/onboarding_control_script.h"
 #include "locale/locale_component.h"
 #include "platform/runtime/animation.h"
 #include "platform/runtime/node.h"

@@ -1,4 +1,4 @@
-#include "app/loading.h"
+#include "app/startup/loading.h"
 
 #include "ads/ad_placements.h"
 #include "ads/adsapi.h"

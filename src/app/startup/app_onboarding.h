@@ -2,8 +2,8 @@
 // Decides at start-up between the splash screen (every later start) and the first-run
 // introduction, which it makes from its template; a build flag decides whether the splash
 // then stays over the introduction until everything is initialised.
-#include "app/loading.h"
-#include "app/onboarding_control_script.h"
+#include "app/startup/loading.h"
+#include "app/startup/onboarding_control_script.h"
 #include "platform/runtime/component.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/template.h"

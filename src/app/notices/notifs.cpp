@@ -1,4 +1,4 @@
-#include "app/notifs.h"
+#include "app/notices/notifs.h"
 
 #include "platform/harness/script_surface.h"
 

@@ -1,4 +1,4 @@
-#include "app/rate_dialog.h"
+#include "app/rating/rate_dialog.h"
 
 #include "platform/runtime/state_writer.h"
 #include "platform/harness/script_surface.h"

@@ -1,9 +1,9 @@
-#include "app/rate_custom.h"
+#include "app/rating/rate_custom.h"
 
 #include "app/app.h"
 #include "app/contact_links.h"
-#include "app/rate.h"
-#include "app/rate_dialog.h"
+#include "app/rating/rate.h"
+#include "app/rating/rate_dialog.h"
 #include "platform/runtime/frame_wake.h"
 #include "platform/runtime/state_writer.h"
 #include "platform/runtime/time.h"

@@ -1,4 +1,4 @@
-#include "app/remote_config_module.h"
+#include "app/services/remote_config_module.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "app/app_onboarding.h"
+#include "app/startup/app_onboarding.h"
 
 #include "ads/ad_placements.h"
 #include "ads/adsapi.h"

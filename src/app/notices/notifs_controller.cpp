@@ -1,9 +1,9 @@
-#include "app/notifs_controller.h"
+#include "app/notices/notifs_controller.h"
 
 #include <array>
 #include <string>
 
-#include "app/notifs.h"
+#include "app/notices/notifs.h"
 #include "locale/locales_api.h"
 #include "platform/runtime/log.h"
 #include "platform/world/notify.h"

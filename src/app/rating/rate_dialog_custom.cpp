@@ -1,9 +1,9 @@
-#include "app/rate_dialog_custom.h"
+#include "app/rating/rate_dialog_custom.h"
 
 #include "app/contact_links.h"
-#include "app/rate_custom.h"
-#include "app/rate_dialog.h"
-#include "app/rate_mail_to_plugin.h"
+#include "app/rating/rate_custom.h"
+#include "app/rating/rate_dialog.h"
+#include "app/rating/rate_mail_to_plugin.h"
 #include "locale/locales_api.h"
 #include "platform/runtime/frame_wake.h"
 #include "platform/runtime/clipboard.h"

@@ -1,4 +1,4 @@
-#include "app/card_first.h"
+#include "app/startup/card_first.h"
 
 #include "platform/runtime/state_writer.h"
 #include "platform/world/density_reports.h"

@@ -1,4 +1,4 @@
-#include "app/density_card.h"
+#include "app/settings/density_card.h"
 
 #include <algorithm>
 #include <cmath>

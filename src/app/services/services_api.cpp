@@ -1,4 +1,4 @@
-#include "app/services_api.h"
+#include "app/services/services_api.h"
 
 #include "platform/simulated/services_core.h"
 #include "platform/runtime/state_writer.h"

@@ -1,12 +1,12 @@
-#include "app/rate_dialog_view.h"
+#include "app/rating/rate_dialog_view.h"
 
 #include <functional>
 #include <string>
 
 #include "app/contact_links.h"
-#include "app/rate_artwork.h"
-#include "app/rate_dialog.h"
-#include "app/rate_dialog_custom.h"
+#include "app/rating/rate_artwork.h"
+#include "app/rating/rate_dialog.h"
+#include "app/rating/rate_dialog_custom.h"
 #include "locale/locale_component.h"
 #include "platform/runtime/node.h"
 #include "platform/drawing/text_field.h"

@@ -1,7 +1,7 @@
-#include "app/settings_page_script.h"
+#include "app/settings/settings_page_script.h"
 
 #include "app/app.h"
-#include "app/notifs_controller.h"
+#include "app/notices/notifs_controller.h"
 #include "locale/locales_api.h"
 #include "platform/runtime/input.h"
 #include "platform/runtime/node.h"

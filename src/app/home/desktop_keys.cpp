@@ -1,7 +1,7 @@
-#include "app/desktop_keys.h"
+#include "app/home/desktop_keys.h"
 
-#include "app/onboarding_control_script.h"
-#include "app/rate_dialog_custom.h"
+#include "app/startup/onboarding_control_script.h"
+#include "app/rating/rate_dialog_custom.h"
 #include "modes/main_controller.h"
 #include "platform/simulated/adsdk.h"
 #include "platform/world/bridge.h"

@@ -1,4 +1,4 @@
-#include "app/onboarding_control_script.h"
+#include "app/startup/onboarding_control_script.h"
 
 #include <stdexcept>
 #include <string>
