@@ -54,7 +54,7 @@ void AdOverlay::Build() {
     Node* title = screen_->CreateChild("adTitle");
     AddLabel(title, "Test ad", {1, 1, 1, 1})->SetBold(true);
     format_ = screen_->CreateChild("adFormat");
-    AddLabel(format_, "", {0.75f, 0.78f, 0.85f, 1})->SetWrap(true);
+    AddLabel(format_.get(), "", {0.75f, 0.78f, 0.85f, 1})->SetWrap(true);
 
     closeButton_ = screen_->CreateChild("adCloseButton");
     closeButton_->AddComponent<platform::Image>()->SetColor({0.95f, 0.95f, 0.95f, 1});
@@ -79,43 +79,50 @@ void AdOverlay::Build() {
 
 void AdOverlay::Layout() {
     platform::Scene* scene = GetScene();
-    if (!scene) return;
+    Node* screen = screen_.get();
+    Node* format = format_.get();
+    Node* closeButton = closeButton_.get();
+    if (!scene || !screen || !format || !closeButton) return;
     if (scene->ScreenWidth() == laidOutWidth_ && scene->ScreenHeight() == laidOutHeight_) return;
     laidOutWidth_ = scene->ScreenWidth();
     laidOutHeight_ = scene->ScreenHeight();
     const float w = static_cast<float>(laidOutWidth_), h = static_cast<float>(laidOutHeight_);
     const float unit = std::min(w, h);
     const float side = std::round(unit * 0.12f), margin = std::round(unit * 0.04f);
-    closeButton_->SetLayout({1, 1}, {1, 1}, {1, 1}, {-margin, -margin}, {side, side});
-    closeButton_->Children().front()->GetComponent<Label>()->SetFontSize(static_cast<int>(side * 0.7f));
-    Node* title = screen_->Children().front().get();
+    closeButton->SetLayout({1, 1}, {1, 1}, {1, 1}, {-margin, -margin}, {side, side});
+    closeButton->Children().front()->GetComponent<Label>()->SetFontSize(static_cast<int>(side * 0.7f));
+    Node* title = screen->Children().front().get();
     title->SetLayout({0, 0.5f}, {1, 0.5f}, {0.5f, 0}, {0, unit * 0.02f}, {0, unit * 0.12f});
     title->GetComponent<Label>()->SetFontSize(static_cast<int>(unit * 0.08f));
-    format_->SetLayout({0, 0.5f}, {1, 0.5f}, {0.5f, 1}, {0, 0}, {-2 * margin, unit * 0.2f});
-    format_->GetComponent<Label>()->SetFontSize(static_cast<int>(unit * 0.035f));
+    format->SetLayout({0, 0.5f}, {1, 0.5f}, {0.5f, 1}, {0, 0}, {-2 * margin, unit * 0.2f});
+    format->GetComponent<Label>()->SetFontSize(static_cast<int>(unit * 0.035f));
 }
 
 void AdOverlay::Sync() {
+    Node* screen = screen_.get();
+    Node* format = format_.get();
+    Node* bannerNode = banner_.get();
+    if (!screen || !format || !bannerNode) return;
     const std::optional<adsdk::OpenAdInfo> open = adsdk::AdNetwork::OpenFullScreenAd();
     if (open) {
         Layout();
         const char* kind = open->format == adsdk::AdFormat::Rewarded ? "Rewarded" : "Interstitial";
-        format_->GetComponent<Label>()->SetText(std::string(kind) + "\n" + open->adUnitId);
+        format->GetComponent<Label>()->SetText(std::string(kind) + "\n" + open->adUnitId);
         if (GetNode()->SiblingIndex() + 1 != static_cast<int>(GetNode()->Parent()->Children().size()))
             GetNode()->SetAsLastSibling();
     }
-    screen_->SetActive(open.has_value());
+    screen->SetActive(open.has_value());
 
     const std::optional<adsdk::BannerInfo> banner = adsdk::AdNetwork::VisibleBanner();
     if (banner) {
         const float w = GetScene() ? static_cast<float>(GetScene()->ScreenWidth()) : 320.0f;
         const float height = std::round(w * static_cast<float>(banner->size.height) / static_cast<float>(banner->size.width));
         const bool top = banner->position == adsdk::AdPosition::Top;
-        banner_->SetLayout({0, top ? 1.0f : 0.0f}, {1, top ? 1.0f : 0.0f}, {0.5f, top ? 1.0f : 0.0f}, {0, 0},
-                           {0, height});
-        banner_->Children().front()->GetComponent<Label>()->SetFontSize(static_cast<int>(height * 0.35f));
+        bannerNode->SetLayout({0, top ? 1.0f : 0.0f}, {1, top ? 1.0f : 0.0f}, {0.5f, top ? 1.0f : 0.0f}, {0, 0},
+                              {0, height});
+        bannerNode->Children().front()->GetComponent<Label>()->SetFontSize(static_cast<int>(height * 0.35f));
     }
-    banner_->SetActive(banner.has_value());
+    bannerNode->SetActive(banner.has_value());
 }
 
 }  // namespace ruler::ads

@@ -32,10 +32,10 @@ private:
     void Build();
     void Layout();
 
-    platform::Node* screen_ = nullptr;
-    platform::Node* format_ = nullptr;
-    platform::Node* closeButton_ = nullptr;
-    platform::Node* banner_ = nullptr;
+    platform::Ref<platform::Node> screen_;
+    platform::Ref<platform::Node> format_;
+    platform::Ref<platform::Node> closeButton_;
+    platform::Ref<platform::Node> banner_;
     int laidOutWidth_ = 0;
     int laidOutHeight_ = 0;
 };

@@ -60,12 +60,12 @@ void DeleteResultPanelScript::DeleteResult() {
         if (refusal) {
             platform::Log::Debug("[DeleteResultPanelScript] result " + std::to_string(id) +
                                  " not deleted: the store kept it");
-            ShowResultToast(mainController, locale::LocalesAPI::GetValueFromKey(DeleteRefusedKey(*refusal)));
+            ShowResultToast(mainController.get(), locale::LocalesAPI::GetValueFromKey(DeleteRefusedKey(*refusal)));
             Hide();
             return;
         }
         platform::Prefs::Save();
-        ShowResultToast(mainController, locale::LocalesAPI::GetValueFromKey("result.deleted"));
+        ShowResultToast(mainController.get(), locale::LocalesAPI::GetValueFromKey("result.deleted"));
         if (row) {
             if (SavedResultsPageScript* page = row->page.get()) page->RemoveRow(*row);
             else row->GetNode()->Destroy();

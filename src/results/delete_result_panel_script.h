@@ -39,7 +39,7 @@ public:
     static void WriteStatics(platform::StateWriter& w);
 
     // Scene wiring.
-    modes::MainController* mainController = nullptr;
+    platform::Ref<modes::MainController> mainController;
     platform::Ref<ui::TransitionController> transition;
 
 protected:

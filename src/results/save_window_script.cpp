@@ -74,7 +74,7 @@ void SaveWindowScript::FillUnits(bool inch) {
 }
 
 void SaveWindowScript::WindowOpened(int mode) {
-    MainController* main = mainController ? mainController : MainController::Current();
+    MainController* main = mainController ? mainController.get() : MainController::Current();
     if (main) main->savewindowIsOpen = true;
     isOpen_ = true;
     savemode = mode;
@@ -120,13 +120,13 @@ void SaveWindowScript::WindowOpened(int mode) {
 }
 
 void SaveWindowScript::WindowClosed() {
-    MainController* main = mainController ? mainController : MainController::Current();
+    MainController* main = mainController ? mainController.get() : MainController::Current();
     if (main) main->savewindowIsOpen = false;
     isOpen_ = false;
 }
 
 bool SaveWindowScript::Store() {
-    ResultsStore* store = saveControllerScript ? saveControllerScript : ResultsStore::Current();
+    ResultsStore* store = saveControllerScript ? saveControllerScript.get() : ResultsStore::Current();
     if (!store) return false;
     const std::string first = FieldText(inputField_Value1);
     const std::string label = FieldText(inputField_Name);
@@ -139,7 +139,7 @@ bool SaveWindowScript::Store() {
             return false;
         }
         const auto& r = store->rulerResultMode2;
-        ShowResultToast(mainController, Saved() + ": " + r.name + " (" + r.value + ", " + r.value2 + ")");
+        ShowResultToast(mainController.get(), Saved() + ": " + r.name + " (" + r.value + ", " + r.value2 + ")");
         return true;
     }
     if (savemode == 3) {
@@ -150,7 +150,7 @@ bool SaveWindowScript::Store() {
             return false;
         }
         const auto& r = store->angleResult;
-        ShowResultToast(mainController, Saved() + ": " + r.name + " " + r.value + "\u00B0");
+        ShowResultToast(mainController.get(), Saved() + ": " + r.name + " " + r.value + "\u00B0");
         return true;
     }
     if (savemode == 1) {
@@ -161,7 +161,7 @@ bool SaveWindowScript::Store() {
             return false;
         }
         const auto& r = store->rulerResult;
-        ShowResultToast(mainController, Saved() + ": " + r.name + " " + r.value);
+        ShowResultToast(mainController.get(), Saved() + ": " + r.name + " " + r.value);
         return true;
     }
     return false;
@@ -195,13 +195,13 @@ void SaveWindowScript::NameMissing() const {
     // A window's or a browser's user is told what is missing; a headless run keeps the
     // silent refusal its scripts expect.
     if (platform::Bridge::RecordOnly()) return;
-    ShowResultToast(mainController, LocalesAPI::GetValueFromKey("saveWindow.nameMissing"));
+    ShowResultToast(mainController.get(), LocalesAPI::GetValueFromKey("saveWindow.nameMissing"));
     if (platform::TextField* name = inputField_Name.get()) name->Focus();
 }
 
 void SaveWindowScript::SaveRefused(const ResultsStore& store) const {
     // The window stays open with what was typed, so the user can try again.
-    ShowResultToast(mainController, LocalesAPI::GetValueFromKey(SaveRefusedKey(store.refusal)));
+    ShowResultToast(mainController.get(), LocalesAPI::GetValueFromKey(SaveRefusedKey(store.refusal)));
 }
 
 namespace {

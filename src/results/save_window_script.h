@@ -52,8 +52,8 @@ public:
     void SaveAndClose();
 
     // Scene wiring.
-    modes::MainController* mainController = nullptr;
-    ResultsStore* saveControllerScript = nullptr;
+    platform::Ref<modes::MainController> mainController;
+    platform::Ref<ResultsStore> saveControllerScript;
     platform::Ref<platform::TextField> inputField_Value1;
     platform::Ref<platform::Label> cminch;
     platform::Ref<platform::TextField> inputField_Value2;

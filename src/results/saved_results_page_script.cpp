@@ -84,8 +84,9 @@ void SavedResultsPageScript::Close() {
 }
 
 ResultLayoutScript* SavedResultsPageScript::MakeRow() {
-    if (!resultLayoutTemplate || !scrollContentTr) return nullptr;
-    Node* made = platform::Instantiate(resultLayoutTemplate, *scrollContentTr);
+    Node* parent = scrollContentTr.get();
+    if (!resultLayoutTemplate || !parent) return nullptr;
+    Node* made = platform::Instantiate(resultLayoutTemplate, *parent);
     ResultLayoutScript* row = made ? made->GetComponentInChildren<ResultLayoutScript>() : nullptr;
     if (!row) {
         Log::Debug("[SavedResultsPageScript] the row template made no ResultLayoutScript");
@@ -171,7 +172,7 @@ bool SavedResultsPageScript::DropUnreadable(int first, int last) {
 }
 
 void SavedResultsPageScript::OnOpen() {
-    MainController* main = mainController ? mainController : MainController::Current();
+    MainController* main = mainController ? mainController.get() : MainController::Current();
     if (main) main->savewindowIsOpen = true;
     // The rows are filled afresh, so a deletion asked for on one of them could now point at
     // a row that shows another result.
@@ -204,7 +205,7 @@ void SavedResultsPageScript::Update() {
 }
 
 void SavedResultsPageScript::OnClose() {
-    MainController* main = mainController ? mainController : MainController::Current();
+    MainController* main = mainController ? mainController.get() : MainController::Current();
     if (main) main->savewindowIsOpen = false;
     DropPendingDeletion();
 }

@@ -87,10 +87,10 @@ public:
     static constexpr int kMarginRows = 2;
 
     // Scene wiring.
-    modes::MainController* mainController = nullptr;
-    ResultsStore* saveControllerScript = nullptr;
+    platform::Ref<modes::MainController> mainController;
+    platform::Ref<ResultsStore> saveControllerScript;
     platform::Template resultLayoutTemplate;
-    platform::Node* scrollContentTr = nullptr;
+    platform::Ref<platform::Node> scrollContentTr;
     platform::Ref<ScrollList> scrollList;
     platform::Ref<platform::Node> emptyNotice;  // shown while there are no rows
     platform::Ref<ui::TransitionController> transition;

@@ -28,7 +28,7 @@ float ScrollList::MaxOffset() const {
 
 void ScrollList::SetContentHeight(float height) {
     contentHeight_ = std::max(0.0f, height);
-    if (content) content->SetSizeDelta({content->SizeDelta().x, contentHeight_});
+    if (Node* node = content.get()) node->SetSizeDelta({node->SizeDelta().x, contentHeight_});
     ScrollTo(offset_);
 }
 
@@ -38,7 +38,7 @@ void ScrollList::ScrollTo(float offset) {
 }
 
 void ScrollList::Apply() {
-    if (content) content->SetAnchoredPosition({content->AnchoredPosition().x, offset_});
+    if (Node* node = content.get()) node->SetAnchoredPosition({node->AnchoredPosition().x, offset_});
     if (onScrolled) onScrolled();
 }
 

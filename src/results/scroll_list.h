@@ -17,7 +17,7 @@ public:
     void DumpState(platform::StateWriter& w) const override;
 
     // Scene wiring.
-    platform::Node* content = nullptr;
+    platform::Ref<platform::Node> content;
     // One line for the wheel and the arrow keys (a row), in the viewport's units; 0 takes a
     // tenth of the viewport.
     float lineHeight = 0;

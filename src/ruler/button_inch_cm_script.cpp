@@ -34,16 +34,18 @@ std::shared_ptr<const platform::Sprite> ButtonInchCmScript::MakeSwitchArtwork(bo
 }
 
 void ButtonInchCmScript::Start() {
-    c1 = textInch ? textInch->GetColor() : platform::Color{};
-    c2 = textCm ? textCm->GetColor() : platform::Color{};
+    const platform::Label* inchLabel = textInch.get();
+    const platform::Label* cmLabel = textCm.get();
+    c1 = inchLabel ? inchLabel->GetColor() : platform::Color{};
+    c2 = cmLabel ? cmLabel->GetColor() : platform::Color{};
     if (config::stored::isInch.Get()) OnButtonInchClick();
     else OnButtonCmClick();
 }
 
 void ButtonInchCmScript::Apply(bool inch) {
-    if (textInch) textInch->SetColor(inch ? c2 : c1);
-    if (textCm) textCm->SetColor(inch ? c1 : c2);
-    if (image) image->SetSprite(inch ? buttonSpriteFlip : buttonSprite);
+    if (auto* label = textInch.get()) label->SetColor(inch ? c2 : c1);
+    if (auto* label = textCm.get()) label->SetColor(inch ? c1 : c2);
+    if (auto* img = image.get()) img->SetSprite(inch ? buttonSpriteFlip : buttonSprite);
     RulerCanvas::isInch = inch;
     RulerCanvas::UpdateRulerValues();
     RulerCanvas::UpdateRulerView();
@@ -55,7 +57,8 @@ void ButtonInchCmScript::OnButtonCmClick() { Apply(false); }
 
 void ButtonInchCmScript::DumpState(platform::StateWriter& w) const {
     w.Field("isInch", RulerCanvas::isInch);
-    w.Field("sprite", image && image->GetSprite() ? std::string_view(image->GetSprite()->Name()) : std::string_view{});
+    const platform::Image* img = image.get();
+    w.Field("sprite", img && img->GetSprite() ? std::string_view(img->GetSprite()->Name()) : std::string_view{});
 }
 
 namespace {

@@ -17,9 +17,9 @@ public:
     void OnButtonCmClick();
 
     // Scene wiring: the scene shows the control in the centimetre state.
-    platform::Image* image = nullptr;
-    platform::Label* textInch = nullptr;
-    platform::Label* textCm = nullptr;
+    platform::Ref<platform::Image> image;
+    platform::Ref<platform::Label> textInch;
+    platform::Ref<platform::Label> textCm;
     std::shared_ptr<const platform::Sprite> buttonSprite;      // centimetre state
     std::shared_ptr<const platform::Sprite> buttonSpriteFlip;  // inch state
     platform::Paint c1{};  // unselected unit's paint, captured at start

@@ -35,7 +35,7 @@ void Mode0Controller::ModeStarted() {
 
 void Mode0Controller::ShowCorrection() {
     shownCorrection_ = RulerCanvas::correction;
-    if (meterCorrection) meterCorrection->SetText(numberText.Format(RulerCanvas::correction, 4));
+    if (auto* label = meterCorrection.get()) label->SetText(numberText.Format(RulerCanvas::correction, 4));
 }
 
 void Mode0Controller::DragStep(float x) {
@@ -126,7 +126,7 @@ void Mode0Controller::DumpState(platform::StateWriter& w) const {
     w.Field("startx", startx);
     w.Field("scrollx", scrollx);
     w.Field("isScroll", isScroll);
-    if (meterCorrection) w.Field("meterCorrection", std::string_view(meterCorrection->GetText()));
+    if (const auto* label = meterCorrection.get()) w.Field("meterCorrection", std::string_view(label->GetText()));
 }
 
 namespace {

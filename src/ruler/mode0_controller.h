@@ -33,7 +33,7 @@ public:
     // The toast component the mode switcher was given, asked for at each toast; the switcher
     // sets this hook. Without one (or without an answer) the scene's toast component shows it.
     static inline std::function<platform::Component*()> switcherToasts;
-    platform::Label* meterCorrection = nullptr;
+    platform::Ref<platform::Label> meterCorrection;
 
     float startx = 0;
     float scrollx = 0;

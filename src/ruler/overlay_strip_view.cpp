@@ -91,19 +91,19 @@ void OverlayStripView::Build() {
     tickImage->SetRaycastTarget(false);
     for (auto [node, name, color] : {std::tuple{&markerLine_, "overlayMarker", kMarker},
                                      std::tuple{&pointerLine_, "overlayPointer", kPointer}}) {
-        *node = Child(*stripNode_, name);
+        *node = Child(*stripNode_.get(), name);
         auto* image = (*node)->AddComponent<platform::Image>();
         image->SetColor(color);
         image->SetRaycastTarget(false);
         (*node)->SetActive(false);
     }
-    Node* reading = Child(*stripNode_, "overlayReading");
+    Node* reading = Child(*stripNode_.get(), "overlayReading");
     readingLabel_ = reading->AddComponent<platform::Label>();
     readingLabel_->SetAlign(platform::TextAlign::BottomLeft);
     readingLabel_->SetColor(kInk);
     readingLabel_->SetFitsBox(false);
     auto button = [&](const char* name, const char* text, void (OverlayStripView::*action)()) {
-        Node* n = Child(*stripNode_, name);
+        Node* n = Child(*stripNode_.get(), name);
         n->AddComponent<platform::Image>()->SetColor(kControl);
         n->AddComponent<platform::Button>()->Bind([this, action] { (this->*action)(); });
         Node* t = n->CreateChild("text");
@@ -116,7 +116,7 @@ void OverlayStripView::Build() {
     std::tie(unitButton_, unitLabel_) = button("overlayUnitButton", "cm", &OverlayStripView::CycleUnit);
     turnButton_ = button("overlayTurnButton", "\u21BB", &OverlayStripView::Turn).first;
     loupeButton_ = button("overlayLoupeButton", "4\u00D7", &OverlayStripView::ToggleLoupe).first;
-    loupeNode_ = Child(*stripNode_, "overlayLoupe");
+    loupeNode_ = Child(*stripNode_.get(), "overlayLoupe");
     loupeNode_->AddComponent<platform::Image>()->SetColor(platform::Tone::Field);
     loupe_ = std::make_shared<OverlayLoupe>();
     Node* pixels = loupeNode_->CreateChild("overlayLoupePixels");
@@ -230,7 +230,9 @@ void OverlayStripView::HandleKeys() {
 bool OverlayStripView::OverControl(DesktopPoint p) const {
     const DesktopPoint o = platform::OverlayHost::SceneOrigin();
     const float h = static_cast<float>(platform::Display::Height());
-    for (const Node* control : {unitButton_, turnButton_, loupeButton_}) {
+    for (const auto& ref : {unitButton_, turnButton_, loupeButton_}) {
+        const Node* control = ref.get();
+        if (!control) continue;
         const platform::Rect r = control->WorldRect();
         const float x = static_cast<float>(p.x - o.x) + 0.5f, y = h - static_cast<float>(p.y - o.y) - 0.5f;
         if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return true;
@@ -268,12 +270,13 @@ void OverlayStripView::ShowPointer() {
                 OverlayReading(std::abs(pointerAlong_ - *strip_.marker), strip_.unit, scale_) +
                 (strip_.vertical ? "" : " to marker");
     reading_ = OverlayReading(pointerAlong_, strip_.unit, scale_);
-    if (text != readingLabel_->GetText()) readingLabel_->SetText(text);
+    if (platform::Label* label = readingLabel_.get(); label && text != label->GetText()) label->SetText(text);
     // Lines are laid out again only when they moved, so an idle strip draws nothing new.
     if (linesShown_ && linesShown_->first == pointerAlong_ && linesShown_->second == strip_.marker) return;
     linesShown_ = std::pair{pointerAlong_, strip_.marker};
     const float w = static_cast<float>(strip_.Bounds().w), h = static_cast<float>(strip_.Bounds().h);
     auto place = [&](Node* line, std::optional<int> along) {
+        if (!line) return;
         const bool shown = along && *along >= 0 && *along < strip_.length;
         line->SetActive(shown);
         if (!shown) return;
@@ -281,25 +284,28 @@ void OverlayStripView::ShowPointer() {
         if (strip_.vertical) line->SetLayout({0, 0}, {0, 0}, {0, 0}, {0, h - a - 1}, {w, 1});
         else line->SetLayout({0, 0}, {0, 0}, {0, 0}, {a, 0}, {1, h});
     };
-    place(pointerLine_, pointerAlong_);
-    place(markerLine_, strip_.marker);
+    place(pointerLine_.get(), pointerAlong_);
+    place(markerLine_.get(), strip_.marker);
 }
 
 void OverlayStripView::Layout() {
+    Node* stripNode = stripNode_.get();
+    Node* ticksNode = ticksNode_.get();
+    if (!stripNode || !ticksNode) return;
     laidOutW_ = platform::Display::Width();
     laidOutH_ = platform::Display::Height();
     const DesktopRect b = strip_.Bounds();
     const DesktopPoint o = platform::OverlayHost::SceneOrigin();
     const float w = static_cast<float>(b.w), h = static_cast<float>(b.h);
     // Scene pixels have their origin at the bottom-left; the desktop's at the top-left.
-    stripNode_->SetLayout({0, 0}, {0, 0}, {0, 0},
-                          {static_cast<float>(b.x - o.x), static_cast<float>(laidOutH_ - (b.y - o.y) - b.h)}, {w, h});
+    stripNode->SetLayout({0, 0}, {0, 0}, {0, 0},
+                         {static_cast<float>(b.x - o.x), static_cast<float>(laidOutH_ - (b.y - o.y) - b.h)}, {w, h});
     ticks_->Set(strip_.unit, PixelsPerUnit(strip_.unit, scale_), strip_.vertical);
-    ticksNode_->Stretch();
+    ticksNode->Stretch();
     linesShown_.reset();
     LayoutNumbers(w, h);
     LayoutControls(w);
-    unitLabel_->SetText(OverlayUnitName(strip_.unit));
+    if (platform::Label* label = unitLabel_.get()) label->SetText(OverlayUnitName(strip_.unit));
 }
 
 void OverlayStripView::LayoutNumbers(float w, float h) {
@@ -310,8 +316,9 @@ void OverlayStripView::LayoutNumbers(float w, float h) {
     const int count = step > 0 && std::isfinite(step)
                           ? std::clamp(static_cast<int>(std::floor(extent / step)), 0, kMaxNumbers)
                           : 0;
-    while (static_cast<int>(numbers_.size()) < count) {
-        Node* n = Child(*stripNode_, "overlayNumber", {0.5f, 0.5f});
+    Node* stripNode = stripNode_.get();
+    while (stripNode && static_cast<int>(numbers_.size()) < count) {
+        Node* n = Child(*stripNode, "overlayNumber", {0.5f, 0.5f});
         n->SetSiblingIndex(1);  // under the lines and controls
         auto* label = n->AddComponent<platform::Label>();
         label->SetColor(kInk);
@@ -319,7 +326,8 @@ void OverlayStripView::LayoutNumbers(float w, float h) {
         numbers_.push_back(label);
     }
     for (int i = 0; i < static_cast<int>(numbers_.size()); ++i) {
-        platform::Label* label = numbers_[static_cast<std::size_t>(i)];
+        platform::Label* label = numbers_[static_cast<std::size_t>(i)].get();
+        if (!label) continue;
         Node* n = label->GetNode();
         const float along = static_cast<float>(i + 1) * step;
         // A turned strip keeps its far end for the controls and the reading.
@@ -348,21 +356,27 @@ void OverlayStripView::LayoutControls(float w) {
     const int font = ReadingFontSize(scale_);
     const float bw = 2.4f * static_cast<float>(font), bh = 1.6f * static_cast<float>(font);
     const float edge = static_cast<float>(kGripPixels) + 2;
-    readingLabel_->SetFontSize(font);
+    Node* unitButton = unitButton_.get();
+    Node* turnButton = turnButton_.get();
+    Node* loupeButton = loupeButton_.get();
+    platform::Label* readingLabel = readingLabel_.get();
+    platform::Label* loupeMessage = loupeMessage_.get();
+    if (!unitButton || !turnButton || !loupeButton || !readingLabel || !loupeMessage) return;
+    readingLabel->SetFontSize(font);
     if (strip_.vertical) {
-        unitButton_->SetLayout({0, 0}, {0, 0}, {0, 0}, {w - bw - 3, edge}, {bw, bh});
-        turnButton_->SetLayout({0, 0}, {0, 0}, {0, 0}, {w - bw - 3, edge + bh + 3}, {bw, bh});
-        loupeButton_->SetLayout({0, 0}, {0, 0}, {0, 0}, {w - bw - 3, edge + 2 * (bh + 3)}, {bw, bh});
-        readingLabel_->GetNode()->SetLayout({0, 0}, {0, 0}, {0, 0}, {4, edge + 3 * bh + 14}, {0, 0});
+        unitButton->SetLayout({0, 0}, {0, 0}, {0, 0}, {w - bw - 3, edge}, {bw, bh});
+        turnButton->SetLayout({0, 0}, {0, 0}, {0, 0}, {w - bw - 3, edge + bh + 3}, {bw, bh});
+        loupeButton->SetLayout({0, 0}, {0, 0}, {0, 0}, {w - bw - 3, edge + 2 * (bh + 3)}, {bw, bh});
+        readingLabel->GetNode()->SetLayout({0, 0}, {0, 0}, {0, 0}, {4, edge + 3 * bh + 14}, {0, 0});
     } else {
-        unitButton_->SetLayout({0, 0}, {0, 0}, {0, 0}, {w - edge - bw, 3}, {bw, bh});
-        turnButton_->SetLayout({0, 0}, {0, 0}, {0, 0}, {w - edge - 2 * bw - 3, 3}, {bw, bh});
-        loupeButton_->SetLayout({0, 0}, {0, 0}, {0, 0}, {w - edge - 3 * bw - 6, 3}, {bw, bh});
-        readingLabel_->GetNode()->SetLayout({0, 0}, {0, 0}, {0, 0}, {6, 3}, {0, 0});
+        unitButton->SetLayout({0, 0}, {0, 0}, {0, 0}, {w - edge - bw, 3}, {bw, bh});
+        turnButton->SetLayout({0, 0}, {0, 0}, {0, 0}, {w - edge - 2 * bw - 3, 3}, {bw, bh});
+        loupeButton->SetLayout({0, 0}, {0, 0}, {0, 0}, {w - edge - 3 * bw - 6, 3}, {bw, bh});
+        readingLabel->GetNode()->SetLayout({0, 0}, {0, 0}, {0, 0}, {6, 3}, {0, 0});
     }
-    loupeMessage_->SetFontSize(font);
+    loupeMessage->SetFontSize(font);
     loupeFor_.reset();
-    for (Node* control : {unitButton_, turnButton_, loupeButton_})
+    for (Node* control : {unitButton, turnButton, loupeButton})
         control->Children().front()->GetComponent<platform::Label>()->SetFontSize(font);
 }
 
@@ -386,7 +400,9 @@ int OverlayStripView::LoupeSide() const {
 
 void OverlayStripView::ShowLoupe() {
     const bool shown = loupeOn_ || platform::OverlayHost::ShiftHeld();
-    if (loupeNode_->ActiveSelf() != shown) loupeNode_->SetActive(shown);
+    Node* loupeNode = loupeNode_.get();
+    if (!loupeNode) return;
+    if (loupeNode->ActiveSelf() != shown) loupeNode->SetActive(shown);
     if (!shown) {
         loupeFor_.reset();
         return;
@@ -406,17 +422,17 @@ void OverlayStripView::ShowLoupe() {
     const int across = ((strip_.vertical ? b.w : b.h) - side) / 2;
     const float h = static_cast<float>(b.h), s = static_cast<float>(side);
     if (strip_.vertical) {
-        loupeNode_->SetLayout({0, 0}, {0, 0}, {0, 0}, {static_cast<float>(across), h - static_cast<float>(at) - s}, {s, s});
+        loupeNode->SetLayout({0, 0}, {0, 0}, {0, 0}, {static_cast<float>(across), h - static_cast<float>(at) - s}, {s, s});
         loupeDrawn_ = DesktopRect{b.x + across, b.y + at, side, side};
     } else {
-        loupeNode_->SetLayout({0, 0}, {0, 0}, {0, 0}, {static_cast<float>(at), h - static_cast<float>(across) - s}, {s, s});
+        loupeNode->SetLayout({0, 0}, {0, 0}, {0, 0}, {static_cast<float>(at), h - static_cast<float>(across) - s}, {s, s});
         loupeDrawn_ = DesktopRect{b.x + at, b.y + across, side, side};
     }
     std::optional<platform::ScreenPixels> pixels = platform::OverlayHost::Capture(source);
     loupeSource_ = source;
     // No pixels to be had: the loupe says so, and keeps its ticks.
     const char* message = pixels ? "" : "This screen does not let programs read its pixels";
-    if (loupeMessage_->GetText() != message) loupeMessage_->SetText(message);
+    if (platform::Label* label = loupeMessage_.get(); label && label->GetText() != message) label->SetText(message);
     loupe_->Set(std::move(pixels), strip_.unit, PixelsPerUnit(strip_.unit, scale_), strip_.vertical, pointerAlong_);
     Node::MarkChanged();
 }
@@ -466,9 +482,11 @@ void OverlayStripView::WriteSection(platform::StateWriter& w) {
         w.Field("markerReading", OverlayReading(std::abs(v->pointerAlong_ - *s.marker), s.unit, v->scale_));
     }
     w.BeginObject("loupe");
-    w.Field("shown", v->loupeNode_->ActiveSelf());
+    const Node* loupeNode = v->loupeNode_.get();
+    const platform::Label* loupeMessage = v->loupeMessage_.get();
+    w.Field("shown", loupeNode && loupeNode->ActiveSelf());
     w.Field("captured", v->loupe_->HasPixels());
-    w.Field("message", v->loupeMessage_->GetText());
+    w.Field("message", loupeMessage ? std::string_view(loupeMessage->GetText()) : std::string_view{});
     for (auto [name, rect] : {std::pair{"source", v->loupeSource_}, std::pair{"drawn", v->loupeDrawn_}}) {
         if (!rect) continue;
         w.BeginArray(name);

@@ -92,23 +92,23 @@ private:
     platform::DesktopPoint polledAt_;
     double pointerMovedAt_ = 0;
     std::shared_ptr<OverlayTicks> ticks_;
-    platform::Node* stripNode_ = nullptr;
-    platform::Node* ticksNode_ = nullptr;
-    platform::Node* pointerLine_ = nullptr;
-    platform::Node* markerLine_ = nullptr;
-    platform::Node* unitButton_ = nullptr;
-    platform::Node* turnButton_ = nullptr;
-    platform::Node* loupeButton_ = nullptr;
-    platform::Node* loupeNode_ = nullptr;
-    platform::Label* loupeMessage_ = nullptr;
+    platform::Ref<platform::Node> stripNode_;
+    platform::Ref<platform::Node> ticksNode_;
+    platform::Ref<platform::Node> pointerLine_;
+    platform::Ref<platform::Node> markerLine_;
+    platform::Ref<platform::Node> unitButton_;
+    platform::Ref<platform::Node> turnButton_;
+    platform::Ref<platform::Node> loupeButton_;
+    platform::Ref<platform::Node> loupeNode_;
+    platform::Ref<platform::Label> loupeMessage_;
     std::shared_ptr<OverlayLoupe> loupe_;
     bool loupeOn_ = false;
     // What the loupe last showed: the desktop area read and where it was drawn.
     std::optional<platform::DesktopRect> loupeSource_, loupeDrawn_;
     std::optional<std::pair<int, int>> loupeFor_;  // the pointer it was read for
-    platform::Label* readingLabel_ = nullptr;
-    platform::Label* unitLabel_ = nullptr;
-    std::vector<platform::Label*> numbers_;
+    platform::Ref<platform::Label> readingLabel_;
+    platform::Ref<platform::Label> unitLabel_;
+    std::vector<platform::Ref<platform::Label>> numbers_;
     int laidOutW_ = -1, laidOutH_ = -1;
     // The pointer and marker offsets the lines were last laid out for.
     std::optional<std::pair<int, std::optional<int>>> linesShown_;

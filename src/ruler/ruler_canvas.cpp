@@ -233,7 +233,7 @@ void RulerCanvas::ShowHorizontalNumbers(bool shown) {
     horizontalNumbersShown_ = shown;
     for (const std::vector<Number>* strip : {&numbersTopWhite, &numbersTopDark, &numbersBottomWhite, &numbersBottomDark})
         for (const Number& num : *strip)
-            if (num.rectTransform) num.rectTransform->SetActive(shown);
+            if (Node* n = num.rectTransform.get()) n->SetActive(shown);
 }
 
 void RulerCanvas::PlaceLabels(const std::vector<Number>& white, const std::vector<Number>& dark, int count, float v,
@@ -256,11 +256,11 @@ void RulerCanvas::PlaceLabels(const std::vector<Number>& white, const std::vecto
             whole = at - half >= 0 && at + half <= extent;
         }
         for (const Number* num : {&white[static_cast<std::size_t>(i)], &dark[static_cast<std::size_t>(i)]}) {
-            if (num->rectTransform) {
-                num->rectTransform->SetAnchoredPosition(pos);
-                if (window) num->rectTransform->SetActive(whole);
+            if (Node* n = num->rectTransform.get()) {
+                n->SetAnchoredPosition(pos);
+                if (window) n->SetActive(whole);
             }
-            if (num->text) num->text->SetFontSize(fontSize);
+            if (platform::Label* label = num->text.get()) label->SetFontSize(fontSize);
         }
     }
 }

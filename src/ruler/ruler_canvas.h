@@ -17,8 +17,8 @@ class RulerCanvas : public platform::Component {
 public:
     // One number label of a strip.
     struct Number {
-        platform::Node* rectTransform = nullptr;
-        platform::Label* text = nullptr;
+        platform::Ref<platform::Node> rectTransform;
+        platform::Ref<platform::Label> text;
     };
 
     // Shared scale state (one set per process).

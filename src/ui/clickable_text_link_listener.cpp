@@ -16,12 +16,13 @@ void ClickableTextLinkListener::Awake() {
 }
 
 void ClickableTextLinkListener::OnPointerClick(platform::Vec2 position) {
-    const int index = textMessage ? textMessage->FindIntersectingLink(position) : -1;
+    platform::RichLabel* label = textMessage.get();
+    const int index = label ? label->FindIntersectingLink(position) : -1;
     if (index < 0) {
         platform::Log::Debug("Open link -1");
         return;
     }
-    const std::string id = textMessage->Links()[static_cast<std::size_t>(index)].id;
+    const std::string id = label->Links()[static_cast<std::size_t>(index)].id;
     platform::Log::Debug("Open link " + id);
     std::string address = id;
     if (id == "privacy") address = config::shipped::privacyUrl.Get();

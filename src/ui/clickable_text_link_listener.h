@@ -11,7 +11,7 @@ class ClickableTextLinkListener : public platform::Component {
 public:
     const char* ClassName() const override { return "ClickableTextLinkListener"; }
 
-    platform::RichLabel* textMessage = nullptr;
+    platform::Ref<platform::RichLabel> textMessage;
     // Called with the click's screen position.
     void OnPointerClick(platform::Vec2 position);
 

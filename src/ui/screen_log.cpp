@@ -21,7 +21,9 @@ void Apply(const std::string& m) {
         platform::Log::Debug(m);
         ScreenLog::log += "\n> " + m;
     }
-    if (ScreenLog::Current() && ScreenLog::Current()->text) ScreenLog::Current()->text->SetText(ScreenLog::log);
+    if (ScreenLog* current = ScreenLog::Current()) {
+        if (auto* label = current->text.get()) label->SetText(ScreenLog::log);
+    }
 }
 }  // namespace
 
@@ -56,7 +58,7 @@ void ScreenLog::Drain() {
 }
 
 void ScreenLog::ButtonShowHidePress() {
-    if (logView) logView->SetActive(!logView->ActiveSelf());
+    if (auto* view = logView.get()) view->SetActive(!view->ActiveSelf());
 }
 
 void ScreenLog::ResetForTests() {

@@ -22,8 +22,8 @@ public:
     static void Log(const std::string& tag, const std::string& m);
     void ButtonShowHidePress();
 
-    platform::Label* text = nullptr;
-    platform::Node* logView = nullptr;
+    platform::Ref<platform::Label> text;
+    platform::Ref<platform::Node> logView;
 
     // Applies queued lines (main thread); the component does it every frame.
     static void Drain();

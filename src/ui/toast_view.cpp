@@ -34,13 +34,13 @@ void ToastView::Update() {
         return;
     }
     if (queue_.empty()) {
-        if (shownSince_ >= 0 && background) background->GetNode()->SetActive(false);
+        if (auto* b = background.get(); b && shownSince_ >= 0) b->GetNode()->SetActive(false);
         shownSince_ = -1;
         return;
     }
-    if (text) text->SetText(ShownText(std::move(queue_.front())));
+    if (auto* t = text.get()) t->SetText(ShownText(std::move(queue_.front())));
     queue_.pop_front();
-    if (background) background->GetNode()->SetActive(true);
+    if (auto* b = background.get()) b->GetNode()->SetActive(true);
     shownSince_ = now;
     platform::FrameWake::RequestIn(kShowSeconds);
 }

@@ -14,8 +14,8 @@ public:
     static constexpr double kShowSeconds = 2.0;
     const char* ClassName() const override { return "ToastView"; }
 
-    platform::Image* background = nullptr;
-    platform::Label* text = nullptr;
+    platform::Ref<platform::Image> background;
+    platform::Ref<platform::Label> text;
 
 protected:
     void Update() override;

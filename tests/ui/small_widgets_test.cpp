@@ -77,6 +77,24 @@ TEST(ScreenLogTest, LinesFromOtherThreadsArriveInOrderAndTheToggleFlips) {
     ui::ScreenLog::ResetForTests();
 }
 
+TEST(ScreenLogTest, OutlivesItsLabelAndPanel) {
+    ui::ScreenLog::ResetForTests();
+    ui::ScreenLog::canWriteLog = true;
+    platform::Scene scene(100, 100);
+    auto* log = scene.Root()->CreateChild("holder")->AddComponent<ui::ScreenLog>();
+    Node* panel = scene.Root()->CreateChild("logView");
+    log->text = ui::MakeLabel(*panel, "logText", ui::kStretch, {0, 0}, {0, 0}, "", 12, {});
+    log->logView = panel;
+    panel->Destroy();
+    scene.EndOfFrame();  // the panel and its label are freed here
+    ui::ScreenLog::Log("after");
+    log->ButtonShowHidePress();
+    EXPECT_FALSE(log->text) << "a freed label answers null";
+    EXPECT_FALSE(log->logView);
+    EXPECT_EQ(ui::ScreenLog::log, "\n> after") << "the log itself is kept";
+    ui::ScreenLog::ResetForTests();
+}
+
 TEST(ScreenLogTest, SwitchedOffItOnlyRefreshesTheEmptyLog) {
     ui::ScreenLog::ResetForTests();
     platform::Scene scene(100, 100);

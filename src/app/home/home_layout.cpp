@@ -81,15 +81,17 @@ void HomeLayout::Layout() {
 }
 
 void HomeLayout::Apply(const Arrangement& a) {
+    platform::Node* gridNode = grid.get();
+    if (!gridNode) return;
     const int columns = a.columns;
     const float gridW = GridWidth(columns), gridH = GridHeight(columns, static_cast<int>(modeButtons.size()));
     const float headerH = HeaderHeight(a.sidesInHeader);
     // The grid node is the buttons' box; the header sits above it, so the block is centred
     // by moving the grid down by half the header. The phone's layout keeps its place.
     const float gridY = a.sidesInHeader ? -(kSwitchGap + headerH) / 2 : kPhoneLift;
-    grid->SetAnchoredPosition({0, gridY * a.scale});
-    grid->SetSizeDelta(a.sidesInHeader ? Vec2{gridW, gridH} : kPhoneGridBox);
-    grid->SetScale({a.scale, a.scale});
+    gridNode->SetAnchoredPosition({0, gridY * a.scale});
+    gridNode->SetSizeDelta(a.sidesInHeader ? Vec2{gridW, gridH} : kPhoneGridBox);
+    gridNode->SetScale({a.scale, a.scale});
     for (std::size_t i = 0; i < modeButtons.size(); ++i) {
         const int row = static_cast<int>(i) / columns, col = static_cast<int>(i) % columns;
         // A short last row is centred.
@@ -97,12 +99,13 @@ void HomeLayout::Apply(const Arrangement& a) {
         const float rowW = static_cast<float>(inRow) * kButton.x + static_cast<float>(inRow - 1) * kColumnGap;
         const float x = -rowW / 2 + kButton.x / 2 + static_cast<float>(col) * (kButton.x + kColumnGap);
         const float y = gridH / 2 - kButton.y / 2 - static_cast<float>(row) * (kButton.y + kRowGap);
-        modeButtons[i]->SetAnchoredPosition({x, y});
+        if (platform::Node* button = modeButtons[i].get()) button->SetAnchoredPosition({x, y});
     }
-    if (unitSwitch) unitSwitch->SetAnchoredPosition({0, kSwitchGap + (headerH - kSwitch.y) / 2});
+    if (platform::Node* sw = unitSwitch.get()) sw->SetAnchoredPosition({0, kSwitchGap + (headerH - kSwitch.y) / 2});
     const float headerMidY = (gridY + gridH / 2 + kSwitchGap + headerH / 2) * a.scale;
     const float sideX = (kSwitch.x / 2 + kColumnGap + kSide / 2) * a.scale;
-    for (auto [node, side] : {std::pair{buttonSavedResults, -1.0f}, {buttonSettings, 1.0f}}) {
+    for (const auto& [ref, side] : {std::pair{buttonSavedResults, -1.0f}, {buttonSettings, 1.0f}}) {
+        platform::Node* node = ref.get();
         if (!node) continue;
         if (a.sidesInHeader) {
             node->SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {side * sideX, headerMidY}, {kSide, kSide});

@@ -20,11 +20,11 @@ public:
 
     // Scene wiring: the grid node (centred in this node) holding the mode buttons and the
     // unit switch, and the two side buttons (children of this node).
-    platform::Node* grid = nullptr;
-    std::vector<platform::Node*> modeButtons;
-    platform::Node* unitSwitch = nullptr;
-    platform::Node* buttonSavedResults = nullptr;
-    platform::Node* buttonSettings = nullptr;
+    platform::Ref<platform::Node> grid;
+    std::vector<platform::Ref<platform::Node>> modeButtons;
+    platform::Ref<platform::Node> unitSwitch;
+    platform::Ref<platform::Node> buttonSavedResults;
+    platform::Ref<platform::Node> buttonSettings;
 
     // The space for controls, in interface units: screen size, strips taken off.
     struct Space {

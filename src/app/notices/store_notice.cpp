@@ -94,13 +94,13 @@ void StoreNoticeScript::Tell() {
     if (shown.empty()) return;
     platform::Log::Debug("[StoreNoticeScript] " + shown);
     std::fprintf(stderr, "ruler: %s\n", shown.c_str());
-    if (text) text->SetText(shown);
-    if (okLabel) okLabel->SetText(Text("store.noticeOk"));
-    if (panel) panel->SetActive(true);
+    if (auto* label = text.get()) label->SetText(shown);
+    if (auto* ok = okLabel.get()) ok->SetText(Text("store.noticeOk"));
+    if (auto* card = panel.get()) card->SetActive(true);
 }
 
 void StoreNoticeScript::Dismiss() {
-    if (panel) panel->SetActive(false);
+    if (auto* card = panel.get()) card->SetActive(false);
 }
 
 void BuildStoreNotice(platform::Node& canvasUI) {

@@ -33,9 +33,9 @@ public:
     void Dismiss();
 
     // Scene wiring: the card's node and its text.
-    platform::Node* panel = nullptr;
-    platform::Label* text = nullptr;
-    platform::Label* okLabel = nullptr;
+    platform::Ref<platform::Node> panel;
+    platform::Ref<platform::Label> text;
+    platform::Ref<platform::Label> okLabel;
 
 protected:
     void Awake() override;
