@@ -5,6 +5,7 @@
 // home grid, the switcher, the save window and the tour go through this table; a new mode is
 // a row here plus its own files.
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -53,7 +54,8 @@ struct ModeEntry {
     // (the interface layer).
     const char* layerName;
     const char* buttonName;  // its home-page button's node
-    ui::IconKind icon;
+    // Draws its home button's icon (a mode may keep its artwork in its own file).
+    std::shared_ptr<const platform::Sprite> (*makeIcon)();
     const char* buttonText;  // the button's text until the locale tables fill it
     const char* textKey;
     const char* tourShot;  // the name of its picture in the tour

@@ -114,7 +114,7 @@ Panel MakeRectPanel(Node& modeTr, const std::string& containName, Vec2 screen) {
 // The close control in the top-right corner of a mode's interface layer.
 platform::Button* CloseButton(Node& adapt, std::function<void()> onClose) {
     return ui::MakeRoundButton(adapt, "buttonClose", ui::kTopRight, {-8, -8}, 44, ui::IconKind::Close,
-                               std::move(onClose));
+                               "ruler.button.close", std::move(onClose));
 }
 void CloseMode() {
     if (MainController::Current()) MainController::Current()->CloseMode();
@@ -343,7 +343,7 @@ void PopulateModeViews(MainController& main, Vec2 screen, std::function<void(int
         // record the mode saves.
         if (const int kind = slot.entry->saveKind; kind > 0)
             ui::MakeRoundButton(*slot.adapt, "buttonSave", ui::kTopRight, {-60, -8}, 44, ui::IconKind::Save,
-                                [open = openSaveWindow, kind] { open(kind); })
+                                "ruler.button.save", [open = openSaveWindow, kind] { open(kind); })
                 ->GetNode()
                 ->AddComponent<scale::BelowTopStrip>();
     }
