@@ -329,7 +329,7 @@ void BuildMainScene(platform::Scene& scene) {
     canvasUI->AddComponent<InterfaceCanvas>();
     main.canvasUI = canvasUI;
     BuildHomePage(*canvasUI, main);
-    AddOverlayButton(*main.mode1AdaptPanel);
+    AddOverlayButton(*main.mode1AdaptPanel.get());
     BuildModePages(*canvasUI, main, screen);
     results::BuildResultsPages(main, *canvasUI);
     BuildShellPages(main, *canvasUI);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/runtime/geometry.h"
+#include "platform/runtime/object.h"
 #include "ui/icons.h"
 
 namespace ruler::platform {
@@ -34,10 +35,10 @@ constexpr int ModeNumber(Mode mode) { return static_cast<int>(mode); }
 // shows the white strips in (where it has one) and its controller.
 struct ModeSlot {
     const ModeEntry* entry = nullptr;
-    platform::Node* tr = nullptr;
-    platform::Node* adapt = nullptr;
-    platform::Node* maskContain = nullptr;
-    scale::ModeController* controller = nullptr;
+    platform::Ref<platform::Node> tr{};
+    platform::Ref<platform::Node> adapt{};
+    platform::Ref<platform::Node> maskContain{};
+    platform::Ref<scale::ModeController> controller{};
 };
 
 // What a mode's page builder is handed: its slot holds its two layers; the builder adds the
