@@ -245,7 +245,7 @@ void BuildHomePage(Node& canvasUI, MainController& main) {
         const bool alone = i + 1 == order.size() && i % 2 == 0;  // a short last row is centred
         const Vec2 pos = alone ? Vec2{0, row} : Vec2{col, row};
         const int mode = modes::ModeNumber(entry.mode);
-        auto* button = ui::MakeIconButton(*grid, entry.buttonName, ui::kCenter, pos, {128, 100}, entry.icon,
+        auto* button = ui::MakeIconButton(*grid, entry.buttonName, ui::kCenter, pos, {128, 100}, entry.makeIcon(),
                                           entry.buttonText, [mode] {
                                               if (MainController::Current()) MainController::Current()->SetMode(mode);
                                           });
@@ -255,12 +255,13 @@ void BuildHomePage(Node& canvasUI, MainController& main) {
     }
     BuildUnitSwitch(*grid, *layout);
     // Settings and saved results at the sides.
-    layout->buttonSettings = ui::MakeRoundButton(*adapt, "buttonSettings", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}},
-                                                 {-14, 20}, 56, ui::IconKind::Settings, [] { OpenSettingsPage(); })
-                                 ->GetNode();
+    layout->buttonSettings =
+        ui::MakeRoundButton(*adapt, "buttonSettings", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}}, {-14, 20}, 56,
+                            ui::IconKind::Settings, "ruler.button.settings", [] { OpenSettingsPage(); })
+            ->GetNode();
     layout->buttonSavedResults =
         ui::MakeRoundButton(*adapt, "buttonSavedResults", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {14, 20}, 56,
-                            ui::IconKind::SavedResults, results::OpenSavedResultsPage)
+                            ui::IconKind::SavedResults, "ruler.button.savedResults", results::OpenSavedResultsPage)
             ->GetNode();
 }
 
@@ -328,7 +329,7 @@ void BuildMainScene(platform::Scene& scene) {
     canvasUI->AddComponent<InterfaceCanvas>();
     main.canvasUI = canvasUI;
     BuildHomePage(*canvasUI, main);
-    AddOverlayButton(*main.mode1AdaptPanel);
+    AddOverlayButton(*main.mode1AdaptPanel.get());
     BuildModePages(*canvasUI, main, screen);
     results::BuildResultsPages(main, *canvasUI);
     BuildShellPages(main, *canvasUI);

@@ -109,7 +109,7 @@ void AngleModeController::Drag(Vec2 position) {
 }
 
 void AngleModeController::HandleKeys() {
-    const MainController* main = mainController ? mainController : MainController::Current();
+    const MainController* main = mainController ? mainController.get() : MainController::Current();
     if (main && main->savewindowIsOpen) return;
     for (const platform::KeyPress& k : platform::Input::KeysDown())
         if (k.name == "Tab" && (k.mods == platform::kModNone || k.mods == platform::kModShift)) activeArm ^= 1;
@@ -136,7 +136,7 @@ void AngleModeController::Place() {
         // The arm the keys turn is drawn in the accent, the other one softer.
         shownActive_ = activeArm;
         for (int arm = 0; arm < 2; ++arm)
-            for (platform::Node* n : {arms[arm], armEnds[arm]})
+            for (platform::Node* n : {arms[arm].get(), armEnds[arm].get()})
                 if (auto* image = n ? n->GetComponent<platform::Image>() : nullptr)
                     image->SetColor(arm == activeArm ? platform::Tone::Accent : platform::Tone::InkSoft);
     }

@@ -8,6 +8,7 @@
 
 #include "modes/measuring_mode.h"
 #include "platform/drawing/widgets.h"
+#include "platform/runtime/object.h"
 
 namespace ruler::modes {
 
@@ -30,13 +31,13 @@ public:
     static double Normalized(double degrees);
 
     // Scene wiring.
-    platform::Node* pivotTr = nullptr;  // at the pivot; the arms and the protractor hang from it
-    platform::Node* protractor = nullptr;
-    platform::Node* wedge = nullptr;
+    platform::Ref<platform::Node> pivotTr;  // at the pivot; the arms and the protractor hang from it
+    platform::Ref<platform::Node> protractor;
+    platform::Ref<platform::Node> wedge;
     std::shared_ptr<WedgeArtwork> wedgeArtwork;
-    platform::Node* arms[2] = {nullptr, nullptr};
-    platform::Node* armEnds[2] = {nullptr, nullptr};
-    platform::Label* angleLabel = nullptr;
+    platform::Ref<platform::Node> arms[2];
+    platform::Ref<platform::Node> armEnds[2];
+    platform::Ref<platform::Label> angleLabel;
 
     // The pivot in screen pixels (y up); each arm's direction (degrees, counter-clockwise from
     // pointing right) and length (pixels).

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "modes/angle_mode_controller.h"
+#include "modes/main_controller.h"
 #include "modes/mode_views.h"
 #include "modes/protractor_artwork.h"
 #include "platform/runtime/node.h"
@@ -35,9 +36,9 @@ Node* Dot(Node& parent, const char* name, float radius, platform::Paint color) {
 }  // namespace
 
 scale::ModeController* BuildAnglePages(const ModePageContext& c) {
-    auto& mode = *c.slot.tr->AddComponent<AngleModeController>();
+    auto& mode = *c.slot.tr.get()->AddComponent<AngleModeController>();
     mode.mainController = &c.main;
-    Node* pivot = ui::MakeNode(*c.slot.tr, "pivotTr", ui::kBottomLeft, {0, 0}, {0, 0});
+    Node* pivot = ui::MakeNode(*c.slot.tr.get(), "pivotTr", ui::kBottomLeft, {0, 0}, {0, 0});
     mode.pivotTr = pivot;
     mode.wedgeArtwork = std::make_shared<WedgeArtwork>();
     const platform::Paint shade(platform::Tone::Accent, 0.25f);
@@ -63,7 +64,7 @@ scale::ModeController* BuildAnglePages(const ModePageContext& c) {
                                     {static_cast<float>(font) * 6, static_cast<float>(font) * 1.3f}, "", font,
                                     platform::Tone::Ink, platform::TextAlign::Center);
     mode.angleLabel->SetBold(true);
-    MakeCloseButton(*c.slot.adapt);
+    MakeCloseButton(*c.slot.adapt.get());
     return &mode;
 }
 

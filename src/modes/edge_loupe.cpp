@@ -66,7 +66,7 @@ bool Running(const platform::Component* c) { return c && c->IsAlive() && c->IsAc
 // A measuring mode's drag: its finger and the edge it moves.
 std::optional<EdgeLoupe::Drag> MeasuringDrag(const MainController& main) {
     const ModeSlot* slot = main.Find(main.currentMode);
-    const auto* mode = slot ? dynamic_cast<const MeasuringMode*>(slot->controller) : nullptr;
+    const auto* mode = slot ? dynamic_cast<const MeasuringMode*>(slot->controller.get()) : nullptr;
     // The modes with an edge to drag: the segment, the two edges and the two axes.
     if (!dynamic_cast<const Mode2Controller*>(mode) && !dynamic_cast<const Mode3Controller*>(mode) &&
         !dynamic_cast<const Mode4Controller*>(mode))

@@ -93,8 +93,9 @@ float LevelLayout::HintHeight(float width, float scale) const {
 void LevelLayout::Layout() {
     const float scale = platform::Display::UiScale();
     if (!level || !hint || !close || !(scale > 0)) return;
-    const Key key{platform::Display::Width(), platform::Display::Height(), scale, scale::RulerCanvas::StripDepth(),
-                  TextOf(hint), TextOf(readouts.captions[0]), TextOf(readouts.captions[1])};
+    const Key key{platform::Display::Width(),        platform::Display::Height(), scale,
+                  scale::RulerCanvas::StripDepth(),  TextOf(hint.get()),          TextOf(readouts.captions[0].get()),
+                  TextOf(readouts.captions[1].get())};
     if (key == laidOutFor_) return;
     platform::Node* hintNode = hint->GetNode();
     if (!builtKnown_) {

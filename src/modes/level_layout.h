@@ -11,6 +11,7 @@
 
 #include "modes/level_readouts.h"
 #include "platform/runtime/component.h"
+#include "platform/runtime/object.h"
 #include "platform/runtime/geometry.h"
 
 namespace ruler::platform {
@@ -26,9 +27,9 @@ public:
 
     // Scene wiring: the block (centred in the pixel layer), the hint (anchored at the
     // bottom centre of the interface layer) and the close control it keeps clear of.
-    platform::Node* level = nullptr;
-    platform::Label* hint = nullptr;
-    platform::Node* close = nullptr;
+    platform::Ref<platform::Node> level;
+    platform::Ref<platform::Label> hint;
+    platform::Ref<platform::Node> close;
     // The captions and readings under the dial, fitted to their texts before the block is measured.
     LevelReadouts readouts;
 

@@ -26,9 +26,9 @@ void MoveToHeight(platform::Node& node, float y) {
 
 bool FitLevelReadouts(const LevelReadouts& rows) {
     if (!rows.yTube) return false;
-    const platform::Rect tube = TubeBox(*rows.yTube);
+    const platform::Rect tube = TubeBox(*rows.yTube.get());
     float drop = 0;
-    for (platform::Label* caption : rows.captions) {
+    for (const platform::Ref<platform::Label>& caption : rows.captions) {
         if (!caption) return false;
         platform::Node* node = caption->GetNode();
         const std::string& text = caption->GetText();
@@ -43,9 +43,10 @@ bool FitLevelReadouts(const LevelReadouts& rows) {
         const float top = rows.captionY + size.y / 2;
         if (under) drop = std::max(drop, top - tube.y);
     }
-    for (platform::Label* caption : rows.captions) MoveToHeight(*caption->GetNode(), rows.captionY - drop);
-    for (platform::Node* number : rows.numbers)
-        if (number) MoveToHeight(*number, rows.numberY - drop);
+    for (const platform::Ref<platform::Label>& caption : rows.captions)
+        MoveToHeight(*caption->GetNode(), rows.captionY - drop);
+    for (const platform::Ref<platform::Node>& number : rows.numbers)
+        if (number) MoveToHeight(*number.get(), rows.numberY - drop);
     return true;
 }
 

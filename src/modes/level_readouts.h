@@ -4,6 +4,7 @@
 // reach under the y tube beside the dial; where a caption still meets the tube, both rows
 // move down until it clears the tube's lower end.
 #include "platform/runtime/geometry.h"
+#include "platform/runtime/object.h"
 
 namespace ruler::platform {
 class Label;
@@ -13,9 +14,9 @@ class Node;
 namespace ruler::modes {
 
 struct LevelReadouts {
-    platform::Label* captions[2] = {nullptr, nullptr};
-    platform::Node* numbers[2] = {nullptr, nullptr};
-    platform::Node* yTube = nullptr;
+    platform::Ref<platform::Label> captions[2];
+    platform::Ref<platform::Node> numbers[2];
+    platform::Ref<platform::Node> yTube;
     // As built, in the block's pixels: the rows' heights and the captions' widest box.
     float captionY = 0;
     float numberY = 0;

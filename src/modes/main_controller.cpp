@@ -30,7 +30,7 @@ MainController::~MainController() {
 void MainController::Awake() {
     inst_ = this;
     // The calibration pieces below the switcher reach it through their hooks.
-    scale::Mode0Controller::switcherToasts = [] { return inst_ ? inst_->androidToastControllerScript : nullptr; };
+    scale::Mode0Controller::switcherToasts = [] { return inst_ ? inst_->androidToastControllerScript.get() : nullptr; };
     scale::CardCalibrationPage::modesTouchesHeld = [] { return inst_ ? &inst_->savewindowIsOpen : nullptr; };
     scale::CardCalibrationPage::calibrationMode = [] {
         return inst_ ? inst_->ControllerOf<scale::Mode0Controller>() : nullptr;
@@ -63,10 +63,10 @@ void MainController::SetMode(int mode) {
     // The plain ruler and unknown numbers open nothing; the scale is still refreshed.
     if (const ModeSlot* slot = Find(mode)) {
         currentMode = mode;
-        Show(mode1Panel, false);
-        Show(mode1AdaptPanel, false);
-        Show(slot->tr, true);
-        Show(slot->adapt, true);
+        Show(mode1Panel.get(), false);
+        Show(mode1AdaptPanel.get(), false);
+        Show(slot->tr.get(), true);
+        Show(slot->adapt.get(), true);
         slot->entry->arrangeStrips(*slot, canvasUI ? canvasUI->CanvasScale() : 1.0f);
         if (slot->controller) slot->controller->ModeStarted();
     }
@@ -76,22 +76,22 @@ void MainController::SetMode(int mode) {
 
 void MainController::CloseMode() {
     currentMode = ModeNumber(Mode::Plain);
-    for (const ModeSlot& s : slots) Show(s.tr, false);
-    for (const ModeSlot& s : slots) Show(s.adapt, false);
+    for (const ModeSlot& s : slots) Show(s.tr.get(), false);
+    for (const ModeSlot& s : slots) Show(s.adapt.get(), false);
     RulerCanvas* r = RulerCanvas::Current();
     if (r) {
         if (r->numbersTopDarkParent) r->numbersTopDarkParent->SetAnchoredPosition({0, 0});
         if (r->numbersBottomDarkParent) r->numbersBottomDarkParent->SetAnchoredPosition({0, 0});
     }
-    Show(mode1Panel, true);
-    Show(mode1AdaptPanel, true);
+    Show(mode1Panel.get(), true);
+    Show(mode1AdaptPanel.get(), true);
     if (r) {
         Show(r->numbersTopDarkParent, true);
         Show(r->numbersBottomDarkParent, true);
-        MoveInto(r->numbersTopWhiteParent, mode1PanelMask);
-        MoveInto(r->numbersBottomWhiteParent, mode1PanelMask);
+        MoveInto(r->numbersTopWhiteParent, mode1PanelMask.get());
+        MoveInto(r->numbersBottomWhiteParent, mode1PanelMask.get());
         Show(r->numbersBottomWhiteParent, true);
-        MoveInto(r->numbersLeftWhiteParent, mode1PanelMask);
+        MoveInto(r->numbersLeftWhiteParent, mode1PanelMask.get());
         Show(r->numbersLeftWhiteParent, false);
         Show(r->numbersLeftDarkParent, false);
     }

@@ -7,6 +7,7 @@
 
 #include "modes/mode_table.h"
 #include "platform/runtime/component.h"
+#include "platform/runtime/object.h"
 #include "platform/runtime/node.h"
 #include "ruler/mode_controller_base.h"
 
@@ -30,16 +31,16 @@ public:
     bool savewindowIsOpen = false;
 
     // Scene wiring.
-    platform::Node* canvasUI = nullptr;
-    platform::Component* androidToastControllerScript = nullptr;
-    platform::Component* deleteResultPanelScript = nullptr;
+    platform::Ref<platform::Node> canvasUI;
+    platform::Ref<platform::Component> androidToastControllerScript;
+    platform::Ref<platform::Component> deleteResultPanelScript;
     // Raised in Start, before the plain ruler opens: the app starts its first-run introduction.
     std::function<void()> onStarted;
     // Raised as a mode is asked for, before it opens: the app may show an interstitial ad.
     std::function<void()> onModeChosen;
     // The plain ruler's panels and the mask its white numbers ride in.
-    platform::Node *mode1Panel = nullptr, *mode1AdaptPanel = nullptr;
-    platform::Node* mode1PanelMask = nullptr;
+    platform::Ref<platform::Node> mode1Panel, mode1AdaptPanel;
+    platform::Ref<platform::Node> mode1PanelMask;
     // Every mode of the table, in its order (the app creates the layers).
     std::vector<ModeSlot> slots;
 
@@ -49,7 +50,7 @@ public:
     template <class C>
     C* ControllerOf() const {
         for (const ModeSlot& s : slots)
-            if (auto* c = dynamic_cast<C*>(s.controller)) return c;
+            if (auto* c = dynamic_cast<C*>(s.controller.get())) return c;
         return nullptr;
     }
 

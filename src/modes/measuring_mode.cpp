@@ -36,7 +36,7 @@ float MeasuringMode::PixelsToUnits(float pixels) {
 }
 
 void MeasuringMode::HandleDragInput() {
-    const MainController* main = mainController ? mainController : MainController::Current();
+    const MainController* main = mainController ? mainController.get() : MainController::Current();
     const bool blocked = main && main->savewindowIsOpen;
 
     const platform::PointerState pointer = Input::Pointer();
@@ -61,7 +61,7 @@ void MeasuringMode::HandleDragInput() {
 }
 
 Vec2 MeasuringMode::KeyNudge() const {
-    const MainController* main = mainController ? mainController : MainController::Current();
+    const MainController* main = mainController ? mainController.get() : MainController::Current();
     if (main && main->savewindowIsOpen) return {};
     return scale::ArrowKeyNudge();
 }

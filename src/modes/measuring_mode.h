@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/drawing/widgets.h"
+#include "platform/runtime/object.h"
 #include "platform/runtime/geometry.h"
 
 namespace ruler::platform {
@@ -23,9 +24,9 @@ class MainController;
 class MeasuringMode : public scale::ModeController {
 public:
     // Scene wiring: the source of savewindowIsOpen (MainController::Current() when unset).
-    MainController* mainController = nullptr;
+    platform::Ref<MainController> mainController;
     // The container of the white copies inside the shaded panel; it spans the screen.
-    platform::Node* panelMaskContain = nullptr;
+    platform::Ref<platform::Node> panelMaskContain;
 
     // Finger that holds the drag; -1 when none does, which is also how a run starts.
     int dragFingerId = -1;

@@ -46,7 +46,7 @@ void Mode4Controller::ModeStarted() {
     const int h = Display::Height();
     if (meterCmInch) {
         meterCmInch->SetText(locale::LocalesAPI::GetValueFromKey(RulerCanvas::isInch ? "ruler.inch" : "ruler.cm"));
-        for (platform::Label* copy : {meterCmInchMask, meterCmInchy, meterCmInchMasky})
+        for (platform::Label* copy : {meterCmInchMask.get(), meterCmInchy.get(), meterCmInchMasky.get()})
             if (copy) copy->SetText(meterCmInch->GetText());
     }
     if (meterTextMaskTr)
@@ -154,7 +154,7 @@ void Mode4Controller::LateUpdate() {
     if (meterTextMask && meterText) meterTextMask->SetText(std::string_view(meterText->GetText()));
     if (meterTexty) meterTexty->SetText(std::string_view(currentValueXString));
     if (meterTextMasky && meterTexty) meterTextMasky->SetText(std::string_view(meterTexty->GetText()));
-    SpeakMeasurement(currentValueXString, meterCmInchy, currentValueYString, meterCmInch);
+    SpeakMeasurement(currentValueXString, meterCmInchy.get(), currentValueYString, meterCmInch.get());
 
     // Label positions: x from the left edge, y up from the screen's vertical middle.
     const float h = static_cast<float>(Display::Height() / 2);
@@ -171,9 +171,11 @@ void Mode4Controller::LateUpdate() {
     if (meterTextMaskTr && meterTextTr) meterTextMaskTr->SetWorldPivot(meterTextTr->WorldPivot());
     if (meterTextMaskYTr && meterTextYTr) meterTextMaskYTr->SetWorldPivot(meterTextYTr->WorldPivot());
     if (meterTextYTr && panelMask)
-        KeepBelow({meterTexty, meterCmInchy, meterTextMasky, meterCmInchMasky}, *meterTextYTr, panelMask->WorldRect());
+        KeepBelow({meterTexty.get(), meterCmInchy.get(), meterTextMasky.get(), meterCmInchMasky.get()},
+                  *meterTextYTr.get(), panelMask->WorldRect());
     if (meterTextTr)
-        KeepClearOfEdge({meterText, meterCmInch, meterTextMask, meterCmInchMask}, *meterTextTr, std::max(panelFrom.x, panelTo.x), w);
+        KeepClearOfEdge({meterText.get(), meterCmInch.get(), meterTextMask.get(), meterCmInchMask.get()},
+                        *meterTextTr.get(), std::max(panelFrom.x, panelTo.x), w);
 }
 
 void Mode4Controller::DumpState(platform::StateWriter& w) const {

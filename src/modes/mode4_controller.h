@@ -7,6 +7,7 @@
 
 #include "modes/measuring_mode.h"
 #include "platform/drawing/widgets.h"
+#include "platform/runtime/object.h"
 
 namespace ruler::modes {
 
@@ -23,19 +24,19 @@ public:
     }
 
     // Scene wiring.
-    platform::Node* panelMask = nullptr;
-    platform::Node* meterTextTr = nullptr;  // height label, right of the rectangle
-    platform::Node* meterTextMaskTr = nullptr;
-    platform::Node* meterTextYTr = nullptr;  // width label, below the rectangle
-    platform::Node* meterTextMaskYTr = nullptr;
-    platform::Label* meterText = nullptr;
-    platform::Label* meterTextMask = nullptr;
-    platform::Label* meterTexty = nullptr;
-    platform::Label* meterTextMasky = nullptr;
-    platform::Label* meterCmInch = nullptr;
-    platform::Label* meterCmInchMask = nullptr;
-    platform::Label* meterCmInchy = nullptr;
-    platform::Label* meterCmInchMasky = nullptr;
+    platform::Ref<platform::Node> panelMask;
+    platform::Ref<platform::Node> meterTextTr;  // height label, right of the rectangle
+    platform::Ref<platform::Node> meterTextMaskTr;
+    platform::Ref<platform::Node> meterTextYTr;  // width label, below the rectangle
+    platform::Ref<platform::Node> meterTextMaskYTr;
+    platform::Ref<platform::Label> meterText;
+    platform::Ref<platform::Label> meterTextMask;
+    platform::Ref<platform::Label> meterTexty;
+    platform::Ref<platform::Label> meterTextMasky;
+    platform::Ref<platform::Label> meterCmInch;
+    platform::Ref<platform::Label> meterCmInchMask;
+    platform::Ref<platform::Label> meterCmInchy;
+    platform::Ref<platform::Label> meterCmInchMasky;
 
     float currentValueX = 0;
     std::string currentValueXString;

@@ -84,8 +84,8 @@ void Mode5Controller::Update() {
             }
         }
     }
-    ShowReading(xText, Input::Acceleration().x, xShown, isXShown);
-    ShowReading(yText, Input::Acceleration().y, yShown, isYShown);
+    ShowReading(xText.get(), Input::Acceleration().x, xShown, isXShown);
+    ShowReading(yText.get(), Input::Acceleration().y, yShown, isYShown);
 }
 
 void Mode5Controller::ShowReading(platform::Label* label, float reading, float& shown, bool& isShown) {

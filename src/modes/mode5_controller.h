@@ -5,6 +5,7 @@
 #include "ruler/fixed_number_text.h"
 #include "ruler/mode_controller_base.h"
 #include "platform/drawing/widgets.h"
+#include "platform/runtime/object.h"
 
 namespace ruler::locale {
 class LocaleComponent;
@@ -25,14 +26,14 @@ public:
     static float SignedAngleFromUp(platform::Vec2 p);
 
     // Scene wiring.
-    platform::Node* xbubbleTr = nullptr;
-    platform::Node* ybubbleTr = nullptr;
-    platform::Node* cbubbleTr = nullptr;
-    platform::Node* linesTr = nullptr;
-    platform::Label* xText = nullptr;
-    platform::Label* yText = nullptr;
+    platform::Ref<platform::Node> xbubbleTr;
+    platform::Ref<platform::Node> ybubbleTr;
+    platform::Ref<platform::Node> cbubbleTr;
+    platform::Ref<platform::Node> linesTr;
+    platform::Ref<platform::Label> xText;
+    platform::Ref<platform::Label> yText;
     // The hint under the level: lay the phone flat, or, without a tilt sensor, the keys.
-    locale::LocaleComponent* hint = nullptr;
+    platform::Ref<locale::LocaleComponent> hint;
 
     float xtarget = 0;
     float x = 0;

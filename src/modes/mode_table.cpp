@@ -14,20 +14,26 @@ void AddSensorButton(platform::Node& button) { button.AddComponent<SensorModeBut
 
 using ui::IconKind;
 
+// The icon the interface draws for a mode.
+template <IconKind kind>
+std::shared_ptr<const platform::Sprite> Icon() {
+    return ui::MakeIcon(kind);
+}
+
 // In number order: the scene's layers follow it.
 const ModeEntry kModes[] = {
-    {Mode::Calibration, "mode0", "buttonCalibration", IconKind::Calibrate, "Calibrate", "ruler.button.calibrate",
+    {Mode::Calibration, "mode0", "buttonCalibration", Icon<IconKind::Calibrate>, "Calibrate", "ruler.button.calibrate",
      "calibration", 0, false, false, BuildCalibrationPages, ArrangeStripsForCalibration, nullptr},
-    {Mode::Segment, "mode2", "buttonSegment", IconKind::Segment, "Segment", "ruler.button.segment", "segment", 1,
+    {Mode::Segment, "mode2", "buttonSegment", Icon<IconKind::Segment>, "Segment", "ruler.button.segment", "segment", 1,
      false, false, BuildSegmentPages, ArrangeStripsForSpan, nullptr},
-    {Mode::TwoEdges, "mode3", "buttonTwoEdge", IconKind::TwoEdge, "Two edges", "ruler.button.twoEdges", "two-edge",
-     1, false, false, BuildTwoEdgesPages, ArrangeStripsForSpan, nullptr},
-    {Mode::TwoAxes, "mode4", "buttonTwoAxis", IconKind::TwoAxis, "Two axes", "ruler.button.twoAxes", "two-axis", 2,
-     false, false, BuildTwoAxesPages, ArrangeStripsForTwoAxes, nullptr},
+    {Mode::TwoEdges, "mode3", "buttonTwoEdge", Icon<IconKind::TwoEdge>, "Two edges", "ruler.button.twoEdges",
+     "two-edge", 1, false, false, BuildTwoEdgesPages, ArrangeStripsForSpan, nullptr},
+    {Mode::TwoAxes, "mode4", "buttonTwoAxis", Icon<IconKind::TwoAxis>, "Two axes", "ruler.button.twoAxes", "two-axis",
+     2, false, false, BuildTwoAxesPages, ArrangeStripsForTwoAxes, nullptr},
     // The level reads the accelerometer: its button asks for the sensor as it is pressed.
-    {Mode::Level, "mode5", "buttonLevel", IconKind::Level, "Level", "ruler.button.level", "level", 0, false, false,
-     BuildLevelPages, ArrangeStripsForLevel, AddSensorButton},
-    {Mode::Angle, "mode6", "buttonAngle", IconKind::Angle, "Angle", "ruler.button.angle", "angle", 3, true, true,
+    {Mode::Level, "mode5", "buttonLevel", Icon<IconKind::Level>, "Level", "ruler.button.level", "level", 0, false,
+     false, BuildLevelPages, ArrangeStripsForLevel, AddSensorButton},
+    {Mode::Angle, "mode6", "buttonAngle", Icon<IconKind::Angle>, "Angle", "ruler.button.angle", "angle", 3, true, true,
      BuildAnglePages, ArrangeStripsForAngle, nullptr},
 };
 

@@ -5,10 +5,12 @@
 // home grid, the switcher, the save window and the tour go through this table; a new mode is
 // a row here plus its own files.
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "platform/runtime/geometry.h"
+#include "platform/runtime/object.h"
 #include "ui/icons.h"
 
 namespace ruler::platform {
@@ -33,10 +35,10 @@ constexpr int ModeNumber(Mode mode) { return static_cast<int>(mode); }
 // shows the white strips in (where it has one) and its controller.
 struct ModeSlot {
     const ModeEntry* entry = nullptr;
-    platform::Node* tr = nullptr;
-    platform::Node* adapt = nullptr;
-    platform::Node* maskContain = nullptr;
-    scale::ModeController* controller = nullptr;
+    platform::Ref<platform::Node> tr{};
+    platform::Ref<platform::Node> adapt{};
+    platform::Ref<platform::Node> maskContain{};
+    platform::Ref<scale::ModeController> controller{};
 };
 
 // What a mode's page builder is handed: its slot holds its two layers; the builder adds the
@@ -53,7 +55,8 @@ struct ModeEntry {
     // (the interface layer).
     const char* layerName;
     const char* buttonName;  // its home-page button's node
-    ui::IconKind icon;
+    // Draws its home button's icon (a mode may keep its artwork in its own file).
+    std::shared_ptr<const platform::Sprite> (*makeIcon)();
     const char* buttonText;  // the button's text until the locale tables fill it
     const char* textKey;
     const char* tourShot;  // the name of its picture in the tour

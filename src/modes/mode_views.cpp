@@ -41,9 +41,9 @@ void Localize(Label* label, const char* key) { label->GetNode()->AddComponent<lo
 
 // A value with its unit above it, right-aligned on the node's pivot.
 struct ValueLabel {
-    Node* tr = nullptr;
-    Label* value = nullptr;
-    Label* unit = nullptr;
+    platform::Ref<Node> tr;
+    platform::Ref<Label> value;
+    platform::Ref<Label> unit;
 };
 
 // The value label's fonts and box at the interface scale of now.
@@ -78,9 +78,10 @@ ValueLabel MakeValueLabel(Node& parent, const std::string& trName, const std::st
                           const std::string& unitName, platform::Paint color) {
     ValueLabel v;
     v.tr = ui::MakeNode(parent, trName, kValueAnchor, {0, 0}, {0, 0});
-    v.value = ui::MakeLabel(*v.tr, valueName, ui::kStretch, {0, 0}, {0, 0}, "", PixelFont(30), color, TextAlign::Right);
+    v.value =
+        ui::MakeLabel(*v.tr.get(), valueName, ui::kStretch, {0, 0}, {0, 0}, "", PixelFont(30), color, TextAlign::Right);
     v.value->SetBold(true);
-    v.unit = ui::MakeLabel(*v.tr, unitName, {{1, 1}, {1, 1}, {1, 0}}, {0, 0}, {0, 0}, "", PixelFont(16), color,
+    v.unit = ui::MakeLabel(*v.tr.get(), unitName, {{1, 1}, {1, 1}, {1, 0}}, {0, 0}, {0, 0}, "", PixelFont(16), color,
                            TextAlign::BottomRight);
     SizeValueLabel(v);
     auto* follow = v.tr->AddComponent<ValueLabelScale>();
@@ -114,7 +115,7 @@ Panel MakeRectPanel(Node& modeTr, const std::string& containName, Vec2 screen) {
 // The close control in the top-right corner of a mode's interface layer.
 platform::Button* CloseButton(Node& adapt, std::function<void()> onClose) {
     return ui::MakeRoundButton(adapt, "buttonClose", ui::kTopRight, {-8, -8}, 44, ui::IconKind::Close,
-                               std::move(onClose));
+                               "ruler.button.close", std::move(onClose));
 }
 void CloseMode() {
     if (MainController::Current()) MainController::Current()->CloseMode();
@@ -124,7 +125,7 @@ void CloseMode() {
 template <class C>
 C* BuildSpanMode(const ModePageContext& c, const std::string& containName) {
     MainController& main = c.main;
-    Node& modeTr = *c.slot.tr;
+    Node& modeTr = *c.slot.tr.get();
     C& mode = *modeTr.AddComponent<C>();
     const Vec2 screen = c.screen;
     const ValueLabel dark = MakeValueLabel(modeTr, "meterTextTr", "meterText", "meterCmInch", platform::Tone::Ink);
@@ -141,13 +142,13 @@ C* BuildSpanMode(const ModePageContext& c, const std::string& containName) {
     mode.meterTextMaskTr = white.tr;
     mode.meterTextMask = white.value;
     mode.meterCmInchMask = white.unit;
-    MakeCloseButton(*c.slot.adapt);
+    MakeCloseButton(*c.slot.adapt.get());
     return &mode;
 }
 
 Mode4Controller* BuildTwoAxisMode(const ModePageContext& c) {
     MainController& main = c.main;
-    Node& modeTr = *c.slot.tr;
+    Node& modeTr = *c.slot.tr.get();
     Mode4Controller& mode = *modeTr.AddComponent<Mode4Controller>();
     const Vec2 screen = c.screen;
     const ValueLabel height = MakeValueLabel(modeTr, "meterTextTr", "meterText", "meterCmInch", platform::Tone::Ink);
@@ -173,14 +174,14 @@ Mode4Controller* BuildTwoAxisMode(const ModePageContext& c) {
     mode.meterTextMaskYTr = widthWhite.tr;
     mode.meterTextMasky = widthWhite.value;
     mode.meterCmInchMasky = widthWhite.unit;
-    MakeCloseButton(*c.slot.adapt);
+    MakeCloseButton(*c.slot.adapt.get());
     return &mode;
 }
 
 // Calibration: the factor in the middle with a hint, save and reset below it.
 scale::Mode0Controller* BuildCalibration(const ModePageContext& c) {
-    Node& adapt = *c.slot.adapt;
-    scale::Mode0Controller& mode = *c.slot.tr->AddComponent<scale::Mode0Controller>();
+    Node& adapt = *c.slot.adapt.get();
+    scale::Mode0Controller& mode = *c.slot.tr.get()->AddComponent<scale::Mode0Controller>();
     auto* factor = ui::MakeLabel(adapt, "meterCorrection", ui::kCenter, {0, 60}, {300, 64}, "", 44, platform::Tone::Ink);
     factor->SetBold(true);
     mode.meterCorrection = factor;
@@ -236,8 +237,8 @@ Node* Tube(Node& parent, const std::string& name, Vec2 pos, float rotation, floa
 // negative offset moves the bubble down), the readings under the dial. Its layout places
 // the block and the hint on the screen.
 Mode5Controller* BuildLevel(const ModePageContext& c) {
-    Node& modeTr = *c.slot.tr;
-    Node& adapt = *c.slot.adapt;
+    Node& modeTr = *c.slot.tr.get();
+    Node& adapt = *c.slot.adapt.get();
     Mode5Controller& mode = *modeTr.AddComponent<Mode5Controller>();
     constexpr float kBubble = 24;              // bubble radius
     constexpr float kTravel = 120;             // tube offset at one unit of acceleration
@@ -273,7 +274,7 @@ Mode5Controller* BuildLevel(const ModePageContext& c) {
         const char* key;
         const char* number;
         float x;
-        platform::Label** field;
+        platform::Ref<platform::Label>* field;
     } axes[] = {{"xAxisCaption", "level.xAxis", "xText", -column, &mode.xText},
                 {"yAxisCaption", "level.yAxis", "yText", column, &mode.yText}};
     layout->readouts.captionY = captionY;
@@ -309,7 +310,7 @@ void LayerOverDarkStrips(MainController& main) {
     const scale::RulerCanvas* ruler = scale::RulerCanvas::Current();
     if (!ruler) return;
     for (const ModeSlot& slot : main.slots) {
-        Node* tr = slot.tr;
+        Node* tr = slot.tr.get();
         int last = -1;
         for (Node* strip : {ruler->numbersTopDarkParent, ruler->numbersBottomDarkParent, ruler->numbersLeftDarkParent})
             if (strip && strip->Parent() == tr->Parent()) last = std::max(last, strip->SiblingIndex());
@@ -342,8 +343,8 @@ void PopulateModeViews(MainController& main, Vec2 screen, std::function<void(int
         // Beside the close control, the save control opens the save window for the kind of
         // record the mode saves.
         if (const int kind = slot.entry->saveKind; kind > 0)
-            ui::MakeRoundButton(*slot.adapt, "buttonSave", ui::kTopRight, {-60, -8}, 44, ui::IconKind::Save,
-                                [open = openSaveWindow, kind] { open(kind); })
+            ui::MakeRoundButton(*slot.adapt.get(), "buttonSave", ui::kTopRight, {-60, -8}, 44, ui::IconKind::Save,
+                                "ruler.button.save", [open = openSaveWindow, kind] { open(kind); })
                 ->GetNode()
                 ->AddComponent<scale::BelowTopStrip>();
     }

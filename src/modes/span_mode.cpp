@@ -49,7 +49,7 @@ bool SpanMode::UpdateSpan(bool fromScreenEdge) {
     currentValueIsInch = RulerCanvas::isInch;
     if (meterText) meterText->SetText(std::string_view(currentValueString));
     if (meterTextMask && meterText) meterTextMask->SetText(std::string_view(meterText->GetText()));
-    SpeakMeasurement(currentValueString, meterCmInch);
+    SpeakMeasurement(currentValueString, meterCmInch.get());
 
     float x = panelXTo + 250;
     if (x > w - 50) x = w - 50;
@@ -57,7 +57,8 @@ bool SpanMode::UpdateSpan(bool fromScreenEdge) {
         const float y = meterTextTr->AnchoredPosition().y;
         meterTextTr->SetAnchoredPosition({x, y});
         if (meterTextMaskTr) meterTextMaskTr->SetAnchoredPosition({x, y});
-        KeepClearOfEdge({meterText, meterCmInch, meterTextMask, meterCmInchMask}, *meterTextTr, panelXTo, w);
+        KeepClearOfEdge({meterText.get(), meterCmInch.get(), meterTextMask.get(), meterCmInchMask.get()},
+                        *meterTextTr.get(), panelXTo, w);
     }
     return true;
 }

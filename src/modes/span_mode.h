@@ -6,6 +6,7 @@
 
 #include "modes/measuring_mode.h"
 #include "platform/drawing/widgets.h"
+#include "platform/runtime/object.h"
 
 namespace ruler::modes {
 
@@ -15,13 +16,13 @@ public:
     scale::ModeValues ValuesToSave() const override { return {1, currentValueString, {}, currentValueIsInch}; }
 
     // Scene wiring.
-    platform::Node* panelMask = nullptr;
-    platform::Node* meterTextTr = nullptr;
-    platform::Node* meterTextMaskTr = nullptr;
-    platform::Label* meterText = nullptr;
-    platform::Label* meterTextMask = nullptr;
-    platform::Label* meterCmInch = nullptr;
-    platform::Label* meterCmInchMask = nullptr;
+    platform::Ref<platform::Node> panelMask;
+    platform::Ref<platform::Node> meterTextTr;
+    platform::Ref<platform::Node> meterTextMaskTr;
+    platform::Ref<platform::Label> meterText;
+    platform::Ref<platform::Label> meterTextMask;
+    platform::Ref<platform::Label> meterCmInch;
+    platform::Ref<platform::Label> meterCmInchMask;
 
     float currentValue = 0;
     std::string currentValueString;

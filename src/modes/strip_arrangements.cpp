@@ -29,15 +29,15 @@ void ArrangeStripsForCalibration(const ModeSlot&, float canvasScale) {
 void ArrangeStripsForSpan(const ModeSlot& slot, float) {
     RulerCanvas* r = RulerCanvas::Current();
     if (!r) return;
-    MoveInto(r->numbersTopWhiteParent, slot.maskContain);
-    MoveInto(r->numbersBottomWhiteParent, slot.maskContain);
+    MoveInto(r->numbersTopWhiteParent, slot.maskContain.get());
+    MoveInto(r->numbersBottomWhiteParent, slot.maskContain.get());
     Show(r->numbersLeftWhiteParent, false);
 }
 
 void ArrangeStripsForTwoAxes(const ModeSlot& slot, float) {
     if (RulerCanvas* r = RulerCanvas::Current()) {
-        MoveInto(r->numbersTopWhiteParent, slot.maskContain);
-        MoveInto(r->numbersLeftWhiteParent, slot.maskContain);
+        MoveInto(r->numbersTopWhiteParent, slot.maskContain.get());
+        MoveInto(r->numbersLeftWhiteParent, slot.maskContain.get());
         Show(r->numbersLeftDarkParent, true);
         Show(r->numbersLeftWhiteParent, true);
         Show(r->numbersBottomWhiteParent, false);

@@ -15,7 +15,7 @@ constexpr float kGap = 6;  // kept free between the text and the edge or the scr
 // The last widths measured, one per label: a drag moves the edge every frame, but the value's
 // text changes only every few pixels, and measuring shapes the whole text.
 struct MeasuredWidth {
-    const platform::Label* label = nullptr;
+    platform::Ref<const platform::Label> label;  // null once the label is gone, so a new one never matches
     std::string text;
     int pixels = 0;
     bool bold = false;
@@ -31,10 +31,11 @@ float TextWidth(const platform::Label* label) {
     static std::array<MeasuredWidth, 8> measured;
     static std::size_t next = 0;
     for (const MeasuredWidth& m : measured)
-        if (m.label == label && m.pixels == pixels && m.bold == label->Bold() && m.text == label->GetText()) return m.width;
+        if (m.label.get() == label && m.pixels == pixels && m.bold == label->Bold() && m.text == label->GetText())
+            return m.width;
     MeasuredWidth* slot = nullptr;
     for (MeasuredWidth& m : measured)
-        if (m.label == label) slot = &m;
+        if (m.label.get() == label) slot = &m;
     if (!slot) slot = &measured[next++ % measured.size()];
     *slot = {label, label->GetText(), pixels, label->Bold(),
              static_cast<float>(platform::MeasureTextWidth(label->GetText(), pixels, label->Bold()))};

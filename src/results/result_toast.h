@@ -10,7 +10,8 @@ namespace ruler::results {
 
 inline void ShowResultToast(const modes::MainController* main, const std::string& text) {
     if (!main) main = modes::MainController::Current();
-    auto* toasts = main ? dynamic_cast<ui::AndroidToastControllerScript*>(main->androidToastControllerScript) : nullptr;
+    auto* toasts =
+        main ? dynamic_cast<ui::AndroidToastControllerScript*>(main->androidToastControllerScript.get()) : nullptr;
     if (!toasts) toasts = ui::AndroidToastControllerScript::Current();
     if (toasts) toasts->ShowAndroidToast(text);
 }

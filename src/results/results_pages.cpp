@@ -196,7 +196,7 @@ void BuildSavedResultsPage(modes::MainController& main, Node& canvasUI, ResultsS
     Localize(title, "results.title");
     SavedResultsPageScript* p = page;
     ui::MakeRoundButton(content, "buttonCloseSavedResults", ui::kTopRight, {-12, -20}, 48, ui::IconKind::Close,
-                        [p] { p->Close(); });
+                        "ruler.button.close", [p] { p->Close(); });
     LocalizeButton(ui::MakeTextButton(content, "buttonExportResults", ui::kTopRight, {-68, -24}, {104, 40}, "Export",
                                       ExportSavedResults, false),
                    "results.export");

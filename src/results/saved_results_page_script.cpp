@@ -39,7 +39,7 @@ void Unreadable(int id) {
 void DropPendingDeletion() {
     DeleteResultPanelScript::ClearPending();
     const MainController* main = MainController::Current();
-    auto* panel = main ? dynamic_cast<DeleteResultPanelScript*>(main->deleteResultPanelScript) : nullptr;
+    auto* panel = main ? dynamic_cast<DeleteResultPanelScript*>(main->deleteResultPanelScript.get()) : nullptr;
     if (!panel) panel = DeleteResultPanelScript::Current();
     if (panel && panel->GetNode()->ActiveSelf()) panel->Hide();
 }
@@ -55,7 +55,7 @@ void ResultLayoutScript::DeleteResult() {
     DeleteResultPanelScript::resultid = resultid;
     DeleteResultPanelScript::resultLayoutScript = platform::Ref<ResultLayoutScript>(this);
     const MainController* main = MainController::Current();
-    auto* panel = main ? dynamic_cast<DeleteResultPanelScript*>(main->deleteResultPanelScript) : nullptr;
+    auto* panel = main ? dynamic_cast<DeleteResultPanelScript*>(main->deleteResultPanelScript.get()) : nullptr;
     if (!panel) panel = DeleteResultPanelScript::Current();
     if (panel) panel->Show();
 }

@@ -7,7 +7,19 @@
 #include "platform/drawing/painter.h"
 
 namespace ruler::ui {
+
+namespace icon_art {
+
+Part Bar(float x, float y, float w, float h) { return {Part::Bar, {{x, y}, {w, h}}}; }
+Part Stroke(platform::Vec2 a, platform::Vec2 b, float w) { return {Part::Stroke, {a, b}, w}; }
+Part Ring(platform::Vec2 c, float r, float th) { return {Part::Ring, {c}, r, th}; }
+Part Polygon(std::vector<platform::Vec2> pts) { return {Part::Polygon, std::move(pts)}; }
+
+}  // namespace icon_art
+
 namespace {
+
+using namespace icon_art;
 
 using platform::Affine;
 using platform::Color;
@@ -16,20 +28,6 @@ using platform::Rect;
 using platform::Vec2;
 
 constexpr float kPi = 3.14159265f;
-
-// One part of an icon in the unit square (0..1 both ways, y up). Strokes and bars are never
-// thinner than one screen pixel, whatever the icon's size, so every part shows.
-struct Part {
-    enum Kind { Bar, Stroke, Ring, Polygon } kind;
-    std::vector<Vec2> points;  // Bar: corner, size; Stroke: from, to; Ring: centre; Polygon: convex, any order
-    float width = 0;           // Stroke: its width; Ring: radius
-    float thickness = 0;       // Ring: its thickness (the radius for a disc)
-};
-
-Part Bar(float x, float y, float w, float h) { return {Part::Bar, {{x, y}, {w, h}}}; }
-Part Stroke(Vec2 a, Vec2 b, float w) { return {Part::Stroke, {a, b}, w}; }
-Part Ring(Vec2 c, float r, float th) { return {Part::Ring, {c}, r, th}; }
-Part Polygon(std::vector<Vec2> pts) { return {Part::Polygon, std::move(pts)}; }
 
 std::vector<Part> Parts(IconKind kind) {
     constexpr float line = 0.07f;
@@ -161,7 +159,7 @@ bool Inside(const Part& part, Vec2 u, float pixel) {
 // coverage.
 class IconSprite : public platform::Sprite {
 public:
-    explicit IconSprite(IconKind kind) : Sprite("icon"), parts_(Parts(kind)) {}
+    explicit IconSprite(std::vector<Part> parts) : Sprite("icon"), parts_(std::move(parts)) {}
 
     void Draw(Painter& p, const Affine& t, Rect r, Color c) const override {
         const float s = std::min(r.w, r.h);
@@ -235,6 +233,10 @@ private:
 
 }  // namespace
 
-std::shared_ptr<const platform::Sprite> MakeIcon(IconKind kind) { return std::make_shared<IconSprite>(kind); }
+std::shared_ptr<const platform::Sprite> MakeIcon(IconKind kind) { return MakeIcon(Parts(kind)); }
+
+std::shared_ptr<const platform::Sprite> MakeIcon(std::vector<icon_art::Part> parts) {
+    return std::make_shared<IconSprite>(std::move(parts));
+}
 
 }  // namespace ruler::ui

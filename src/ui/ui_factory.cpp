@@ -14,28 +14,6 @@ using platform::SolidSprite;
 using platform::Tone;
 using platform::Vec2;
 
-namespace {
-
-// The text key of what an icon means, the name a screen reader gives its button.
-const char* IconMeaningKey(IconKind icon) {
-    switch (icon) {
-        case IconKind::Calibrate: return "ruler.button.calibrate";
-        case IconKind::Segment: return "ruler.button.segment";
-        case IconKind::TwoEdge: return "ruler.button.twoEdges";
-        case IconKind::TwoAxis: return "ruler.button.twoAxes";
-        case IconKind::Level: return "ruler.button.level";
-        case IconKind::Angle: return "ruler.button.angle";
-        case IconKind::Settings: return "ruler.button.settings";
-        case IconKind::SavedResults: return "ruler.button.savedResults";
-        case IconKind::Close: return "ruler.button.close";
-        case IconKind::Save: return "ruler.button.save";
-        case IconKind::Reset: return "calibration.reset";
-    }
-    return "";
-}
-
-}  // namespace
-
 Node* MakeNode(Node& parent, std::string name, Anchor a, Vec2 pos, Vec2 size) {
     Node* n = parent.CreateChild(std::move(name));
     n->SetLayout(a.min, a.max, a.pivot, pos, size);
@@ -61,8 +39,8 @@ Label* MakeLabel(Node& parent, std::string name, Anchor a, Vec2 pos, Vec2 size, 
     return l;
 }
 
-Button* MakeIconButton(Node& parent, std::string name, Anchor a, Vec2 pos, Vec2 size, IconKind icon,
-                       std::string text, std::function<void()> onClick) {
+Button* MakeIconButton(Node& parent, std::string name, Anchor a, Vec2 pos, Vec2 size,
+                       std::shared_ptr<const platform::Sprite> icon, std::string text, std::function<void()> onClick) {
     // The card's own image is its border; the face is drawn inset over it (both opaque, so
     // the software renderer fills them without blending).
     Image* card = MakeImage(parent, std::move(name), a, pos, size, Tone::CardBorder, 14);
@@ -70,7 +48,7 @@ Button* MakeIconButton(Node& parent, std::string name, Anchor a, Vec2 pos, Vec2 
     MakeImage(*n, "fill", kStretch, {0, 0}, {-3, -3}, Tone::Card, 13)->SetRaycastTarget(false);
     Image* iconImage = MakeImage(*n, "icon", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}}, {0, -12}, {size.y * 0.45f, size.y * 0.45f},
                                  Tone::Accent);
-    iconImage->SetSprite(MakeIcon(icon));
+    iconImage->SetSprite(std::move(icon));
     iconImage->SetRaycastTarget(false);
     MakeLabel(*n, "label", {{0, 0}, {1, 0}, {0.5f, 0}}, {0, 8}, {-8, 30}, std::move(text), 15, Tone::Ink);
     Button* b = n->AddComponent<Button>();
@@ -79,7 +57,7 @@ Button* MakeIconButton(Node& parent, std::string name, Anchor a, Vec2 pos, Vec2 
 }
 
 Button* MakeRoundButton(Node& parent, std::string name, Anchor a, Vec2 pos, float diameter, IconKind icon,
-                        std::function<void()> onClick, bool filled) {
+                        std::string nameKey, std::function<void()> onClick, bool filled) {
     Image* disc = MakeImage(parent, std::move(name), a, pos, {diameter, diameter},
                             filled ? Tone::Accent : Tone::CardBorder, diameter * 0.5f);
     Node* n = disc->GetNode();
@@ -88,7 +66,7 @@ Button* MakeRoundButton(Node& parent, std::string name, Anchor a, Vec2 pos, floa
                                  filled ? Tone::OnAccent : Tone::Accent);
     iconImage->SetSprite(MakeIcon(icon));
     iconImage->SetRaycastTarget(false);
-    n->AddComponent<platform::AccessibleControl>()->nameKey = IconMeaningKey(icon);
+    n->AddComponent<platform::AccessibleControl>()->nameKey = std::move(nameKey);
     Button* b = n->AddComponent<Button>();
     if (onClick) b->Bind(std::move(onClick));
     return b;

@@ -28,12 +28,14 @@ platform::Label* MakeLabel(platform::Node& parent, std::string name, Anchor a, p
                            platform::Vec2 size, std::string text, int fontSize, platform::Paint color,
                            platform::TextAlign align = platform::TextAlign::Center);
 // A card button with an icon above a short label; returns the button (its node is named `name`).
+// A screen reader names it by its label.
 platform::Button* MakeIconButton(platform::Node& parent, std::string name, Anchor a, platform::Vec2 pos,
-                                 platform::Vec2 size, IconKind icon, std::string text,
+                                 platform::Vec2 size, std::shared_ptr<const platform::Sprite> icon, std::string text,
                                  std::function<void()> onClick);
-// A round icon-only button (close, settings).
+// A round icon-only button (close, settings); `nameKey` is the text key of the name a screen
+// reader gives it, as it shows no text.
 platform::Button* MakeRoundButton(platform::Node& parent, std::string name, Anchor a, platform::Vec2 pos,
-                                  float diameter, IconKind icon, std::function<void()> onClick,
+                                  float diameter, IconKind icon, std::string nameKey, std::function<void()> onClick,
                                   bool filled = false);
 // A pill-shaped text button; filled ones use the accent colour.
 platform::Button* MakeTextButton(platform::Node& parent, std::string name, Anchor a, platform::Vec2 pos,

@@ -62,8 +62,10 @@ TEST_F(ModeSwitchTest, VisibilityTableHoldsForEachMode) {
         {5, {"mode1PanelMask", "mode1PanelMask", "mode1PanelMask", false, true, false, true, false}},
         {6, {"mode1PanelMask", "mode1PanelMask", "mode1PanelMask", true, false, false, true, false}},
     };
-    platform::Node* trs[] = {main->Find(0)->tr, nullptr,           main->Find(2)->tr, main->Find(3)->tr,
-                             main->Find(4)->tr, main->Find(5)->tr, main->Find(6)->tr};
+    platform::Node* trs[] = {main->Find(0)->tr.get(), nullptr,
+                             main->Find(2)->tr.get(), main->Find(3)->tr.get(),
+                             main->Find(4)->tr.get(), main->Find(5)->tr.get(),
+                             main->Find(6)->tr.get()};
     for (const auto& c : cases) {
         main->CloseMode();
         main->SetMode(c.mode);

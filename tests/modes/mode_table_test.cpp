@@ -42,7 +42,7 @@ TEST(ModeTable, TheSceneHasEveryModesLayersAndController) {
     for (const modes::ModeSlot& s : main->slots) {
         EXPECT_EQ(s.tr->Name(), std::string(s.entry->layerName) + "Tr");
         EXPECT_EQ(s.adapt->Name(), std::string(s.entry->layerName) + "TrAdapt");
-        EXPECT_NE(s.controller, nullptr) << s.entry->layerName;
+        EXPECT_TRUE(s.controller) << s.entry->layerName;
         EXPECT_EQ(s.adapt->FindDescendant("buttonSave") != nullptr, s.entry->saveKind > 0) << s.entry->layerName;
     }
 }

@@ -25,12 +25,14 @@ struct Ink {
 // returns the darkness (0 white, 1 black) of pixel (x, y) counted from the box's bottom left.
 class IconRaster {
 public:
-    IconRaster(ruler::ui::IconKind kind, float side) : scene_(64, 64), renderer_(Renderer::CreateSoftware(64, 64)) {
+    IconRaster(ruler::ui::IconKind kind, float side) : IconRaster(ruler::ui::MakeIcon(kind), side) {}
+    IconRaster(std::shared_ptr<const Sprite> icon, float side)
+        : scene_(64, 64), renderer_(Renderer::CreateSoftware(64, 64)) {
         renderer_->SetBackgroundColor({1, 1, 1, 1});
         Node* n = scene_.Root()->CreateChild("icon");
         n->SetLayout({0, 0}, {0, 0}, {0, 0}, {kOrigin, kOrigin}, {side, side});
         auto* image = n->AddComponent<Image>();
-        image->SetSprite(ruler::ui::MakeIcon(kind));
+        image->SetSprite(std::move(icon));
         image->SetColor({0, 0, 0, 1});
         renderer_->Render(scene_);
         pixels_ = renderer_->ReadPixels();
@@ -90,6 +92,17 @@ TEST(Icons, EveryIconHasInkAndSoftEdges) {
         EXPECT_GT(large.dark, small.dark);
         EXPECT_GT(large.partial, 4);  // anti-aliased
     }
+}
+
+TEST(Icons, ArtworkMadeOfPartsDrawsWhereItsPartsAre) {
+    // The way a mode draws its own icon: a disc at the left and a bar along the top.
+    namespace art = ruler::ui::icon_art;
+    const IconRaster icon(ruler::ui::MakeIcon({art::Ring({0.25f, 0.5f}, 0.15f, 0.15f), art::Bar(0.5f, 0.8f, 0.4f, 0.1f)}),
+                          40.3f);
+    EXPECT_GT(icon.At(0.25f, 0.5f), 0.9f);   // the disc's centre
+    EXPECT_GT(icon.At(0.7f, 0.85f), 0.9f);   // the bar
+    EXPECT_LT(icon.At(0.7f, 0.5f), 0.05f);   // between them
+    EXPECT_LT(icon.At(0.25f, 0.85f), 0.05f); // above the disc
 }
 
 }  // namespace

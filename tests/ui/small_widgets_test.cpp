@@ -3,8 +3,11 @@
 // program unchanged.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <thread>
 
+#include "platform/drawing/accessibility.h"
 #include "platform/world/bridge.h"
 #include "platform/runtime/scene.h"
 #include "platform/runtime/time.h"
@@ -111,4 +114,22 @@ TEST(MailAddress, EveryPartIsPercentEncoded) {
     EXPECT_EQ(Bridge::MailtoAddress("help+ruler@example.org", subject, body),
               "mailto:help%2Bruler@example.org?subject=Ruler%20%26%20more%3F%20%231%20100%25"
               "&body=Rating%3A%203%0ALine%20two%3A%20Gr%C3%BC%C3%9Fe");
+}
+
+TEST(Buttons, AScreenReaderNamesARoundButtonByItsKeyAndACardButtonByItsLabel) {
+    platform::Accessibility::ResetForTests();
+    platform::Accessibility::lookUp = [](std::string_view key) -> std::string {
+        return key == "ruler.button.close" ? "Close" : "";
+    };
+    platform::Scene scene(400, 800);
+    ui::MakeRoundButton(*scene.Root(), "buttonClose", ui::kCenter, {0, 200}, 44, ui::IconKind::Close,
+                        "ruler.button.close", nullptr);
+    ui::MakeIconButton(*scene.Root(), "buttonAngle", ui::kCenter, {0, -100}, {128, 100},
+                       ui::MakeIcon(ui::IconKind::Angle), "Angle", nullptr);
+    std::map<std::string, std::string> names;
+    for (const platform::AccessibleItem& item : platform::Accessibility::Controls(scene))
+        names[item.id.substr(item.id.rfind('/') + 1)] = item.name;
+    EXPECT_EQ(names["buttonClose"], "Close");
+    EXPECT_EQ(names["buttonAngle"], "Angle");
+    platform::Accessibility::ResetForTests();
 }

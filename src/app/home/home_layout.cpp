@@ -31,6 +31,12 @@ float GridHeight(int columns, int buttons) {
     const int rows = Rows(columns, buttons);
     return static_cast<float>(rows) * kButton.y + static_cast<float>(rows - 1) * kRowGap;
 }
+// The phone layout's box for its two columns: as the phone has it for up to three rows, and
+// taller by each row beyond, so a fourth row stays clear of the switch above the box.
+Vec2 PhoneGridBox(int buttons) {
+    const float room = kPhoneGridBox.y - GridHeight(2, 6);
+    return {kPhoneGridBox.x, std::max(kPhoneGridBox.y, GridHeight(2, buttons) + room)};
+}
 float HeaderHeight(bool sidesInHeader) { return sidesInHeader ? std::max(kSwitch.y, kSide) : kSwitch.y; }
 float HeaderWidth(bool sidesInHeader) { return sidesInHeader ? kSwitch.x + 2 * (kColumnGap + kSide) : kSwitch.x; }
 
@@ -41,7 +47,7 @@ Vec2 BlockSize(int columns, int buttons, bool sidesInHeader) {
     if (sidesInHeader) return {std::max(GridWidth(columns), HeaderWidth(true)), gridAndHeader};
     // Centred on the middle, so twice its reach above it (the box is taller than the grid).
     return {GridWidth(columns) + 2 * (kSideInset + kSide + kColumnGap),
-            2 * (kPhoneLift + kPhoneGridBox.y / 2 + kSwitchGap + kSwitch.y)};
+            2 * (kPhoneLift + PhoneGridBox(buttons).y / 2 + kSwitchGap + kSwitch.y)};
 }
 }  // namespace
 
@@ -90,7 +96,7 @@ void HomeLayout::Apply(const Arrangement& a) {
     // by moving the grid down by half the header. The phone's layout keeps its place.
     const float gridY = a.sidesInHeader ? -(kSwitchGap + headerH) / 2 : kPhoneLift;
     gridNode->SetAnchoredPosition({0, gridY * a.scale});
-    gridNode->SetSizeDelta(a.sidesInHeader ? Vec2{gridW, gridH} : kPhoneGridBox);
+    gridNode->SetSizeDelta(a.sidesInHeader ? Vec2{gridW, gridH} : PhoneGridBox(static_cast<int>(modeButtons.size())));
     gridNode->SetScale({a.scale, a.scale});
     for (std::size_t i = 0; i < modeButtons.size(); ++i) {
         const int row = static_cast<int>(i) / columns, col = static_cast<int>(i) % columns;

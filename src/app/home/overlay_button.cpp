@@ -41,8 +41,9 @@ private:
 
 void AddOverlayButton(platform::Node& homePanel) {
     if (platform::Bridge::RecordOnly() || !platform::CanLaunchOverlay()) return;
-    platform::Button* button = ui::MakeRoundButton(homePanel, "buttonOverlay", {{1, 0}, {1, 0}, {1, 0}},
-                                                   {-kInset, kInset}, 44, ui::IconKind::OnScreen, [] { OpenOverlay(); });
+    platform::Button* button =
+        ui::MakeRoundButton(homePanel, "buttonOverlay", {{1, 0}, {1, 0}, {1, 0}}, {-kInset, kInset}, 44,
+                            ui::IconKind::OnScreen, "", [] { OpenOverlay(); });
     button->GetNode()->AddComponent<AboveBottomStrip>();
 }
 

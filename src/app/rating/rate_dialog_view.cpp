@@ -195,7 +195,7 @@ Node* BuildDialog(Node& parent) {
 
     // Above the pages: the close control.
     ui::MakeRoundButton(*card, "buttonCloseRate", ui::kTopRight, {-10, -10}, 40, ui::IconKind::Close,
-                        Press(custom, &RateDialogCustom::PressClose));
+                        "ruler.button.close", Press(custom, &RateDialogCustom::PressClose));
     return root;
 }
 

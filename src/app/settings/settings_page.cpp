@@ -167,9 +167,10 @@ SettingsPageScript* BuildSettingsPage(Node& canvasUI, RateCustom* rateCustom) {
     Localized(ui::MakeLabel(page, "title", {{0, 1}, {1, 1}, {0.5f, 1}}, {0, -26}, {-130, 44}, "", 26, platform::Tone::Ink),
               "settings.title")
         ->SetBold(true);
-    ui::MakeRoundButton(page, "buttonCloseSettings", ui::kTopRight, {-14, -14}, 48, ui::IconKind::Close, [target] {
-        if (SettingsPageScript* s = target.get()) s->Close();
-    });
+    ui::MakeRoundButton(page, "buttonCloseSettings", ui::kTopRight, {-14, -14}, 48, ui::IconKind::Close,
+                        "ruler.button.close", [target] {
+                            if (SettingsPageScript* s = target.get()) s->Close();
+                        });
 
     auto* stack = page.AddComponent<ui::RowStack>();
     stack->top = -kRowsTop;

@@ -215,7 +215,7 @@ platform::Template OnboardingTemplate() {
         next->GetNode()->SetActive(false);
 
         platform::Button* close = ui::MakeRoundButton(*root, "buttonClose", ui::kTopRight, {-14, -14}, 44,
-                                                      ui::IconKind::Close, nullptr);
+                                                      ui::IconKind::Close, "ruler.button.close", nullptr);
         close->OnClick.Subscribe<&OnboardingControlScript::Hide>(control);
         control->buttonClose = close->GetNode();
         close->GetNode()->SetActive(false);
