@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/drawing/display_list.h"
+#include "platform/drawing/font_arrivals.h"
 #include "platform/drawing/fonts.h"
 #include "platform/drawing/png_file.h"
 #include "platform/runtime/log.h"
@@ -137,6 +138,7 @@ public:
     // reaches into them, clipped to them), so the pixels are those of a whole redraw.
     void Render(const Scene& scene) override {
         ReadOutputSize();
+        ForgetTextOfOldFonts();
         cache_.BeginFrame();
         list_.Reset(width_, height_);
         clip_.reset();
@@ -179,6 +181,16 @@ public:
     }
 
     void Invalidate() override { redrawAll_ = true; }
+
+    // A font file that arrived (FontArrivals) draws characters that were boxes before, and
+    // measures them anew: the drawn texts go and the whole frame is drawn again.
+    void ForgetTextOfOldFonts() {
+        const unsigned arrivals = FontArrivals::Generation();
+        if (arrivals == fontArrivals_) return;
+        fontArrivals_ = arrivals;
+        cache_.Clear();
+        redrawAll_ = true;
+    }
 
     bool SavePng(const std::string& path) override {
         std::error_code ec;
@@ -547,6 +559,7 @@ private:
     std::unique_ptr<TextLayout> layout_;
     std::unique_ptr<TextFitter> fitter_;
     TextCache cache_;
+    unsigned fontArrivals_ = FontArrivals::Generation();
     Color background_ = kDefaultBackground;
     int width_ = 0, height_ = 0;  // output size in pixels, read at the start of each rendering
     std::optional<SDL_Rect> clip_;          // while recording
