@@ -157,6 +157,9 @@ async function offlineJapanese(browser, withFont) {
     await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
     await sleep(1000);  // the worker's install keeps the rest
     if (withFont) {
+      const kept = await page.waitForFunction((f) => caches.keys().then((names) => Promise.all(names.map((n) => caches.open(n).then((c) => c.match(f)))))
+        .then((found) => found.some(Boolean)), { timeout: 10000, polling: 200 }, FONT.slice(1)).then(() => true, () => false);
+      check(kept, 'the fetched face was not kept for offline starts');
       const workers = browser.targets().filter((t) => t.type() === 'service_worker' && t.browserContext() === context);
       if (!check(workers.length === 1, `${workers.length} service workers in the profile`)) return null;
       const session = await workers[0].createCDPSession();
