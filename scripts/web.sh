@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the app as WebAssembly into build/web/ (index.html, ruler.js, ruler.wasm and
-# ruler.data, the packaged assets and fonts, the CJK ones cut down to the texts), from the same
+# ruler.data, the packaged assets and fonts, and the CJK face cut down to the texts, fetched
+# when text needs it), from the same
 # sources as the desktop build.
 #   bash scripts/web.sh            build (the libraries come from scripts/web-deps.sh, cached)
 #   bash scripts/web.sh --serve    build, then serve build/web on 127.0.0.1:8080 (PORT=... to
@@ -11,7 +12,8 @@
 #                                  through a soft keyboard, then phone-user.mjs: the level's
 #                                  sensor, the export and the links on a phone, then zoom.mjs:
 #                                  a zoom and a changed pixel ratio, then fonts.mjs:
-#                                  the CJK texts, then a11y.mjs: the controls' mirrors for screen
+#                                  the CJK texts, then late-fonts.mjs: the CJK face fetched
+#                                  only for the texts that need it, then a11y.mjs: the controls' mirrors for screen
 #                                  readers and keyboards, then store.mjs: tabs, full and cleared
 #                                  storage, then layout.mjs: the first run's pages at 360x640 and
 #                                  844x390, then theme.mjs: the look follows the colour scheme
@@ -89,6 +91,9 @@ if [ "$test" = 1 ]; then
   echo "web: zoom test passed: the interface follows the pixel ratio, the ruler keeps its scale"
   node "$DRIVER/fonts.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"
   echo "web: Japanese, Korean and Chinese texts draw real glyphs; screenshots in build/web-test"
+  # Fresh profiles, touch only: English fetches no CJK face, Japanese fetches it once, offline keeps it.
+  node "$DRIVER/late-fonts.mjs" "$OUT" "$ROOT/web/serve.py" "$ROOT/build/web-test"
+  echo "web: the CJK face is fetched only for the texts that need it, and kept offline"
   node "$DRIVER/a11y.mjs" "http://127.0.0.1:$(cat "$port_file")/index.html" "$ROOT/build/web-test"
   echo "web: screen readers and keyboards reach the controls; the tree in build/web-test/a11y-tree.txt"
   # Fresh profiles: two tabs saving in turn, two saves in one millisecond, a full storage and

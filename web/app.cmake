@@ -54,50 +54,76 @@ foreach(font IN LISTS RULER_WEB_FONTS)
   list(APPEND ruler_web_latin_subsets "${subset}")
   list(APPEND ruler_web_files "--preload-file=${subset}@${font}")
 endforeach()
-# Only the regular weight is packaged: CJK bold texts (titles) are drawn from it in the font
-# library's synthetic bold, which saves a quarter of a megabyte of a phone's first download.
-set(ruler_web_cjk_subsets)
-foreach(weight IN ITEMS Regular)
-  set(collection "${RULER_WEB_CJK_DIR}/NotoSansCJK-${weight}.ttc")
-  if(NOT EXISTS "${collection}")
-    message(FATAL_ERROR "Font ${collection} is missing (package fonts-noto-cjk)")
+# Only the regular weight: CJK bold texts (titles) are drawn from it in the font library's
+# synthetic bold, which saves a quarter of a megabyte. And it is not packaged: the page fetches
+# it (and the service worker keeps it) only once text needs a character only it has, a
+# Japanese, Korean or Chinese language chosen or a name typed in them
+# (platform/drawing/web_font_arrivals.cpp). What every language shows, the languages' own names
+# on the settings page, comes from a small subset that is packaged.
+set(RULER_WEB_CJK_LANGUAGES "ja;ko;zh-Hans;zh-Hant"
+    CACHE STRING "The languages whose texts bring the CJK face (their locale files' names)")
+set(ruler_web_cjk_served "NotoSansCJK-Subset-Regular.otf")
+set(ruler_web_cjk_collection "${RULER_WEB_CJK_DIR}/NotoSansCJK-Regular.ttc")
+if(NOT EXISTS "${ruler_web_cjk_collection}")
+  message(FATAL_ERROR "Font ${ruler_web_cjk_collection} is missing (package fonts-noto-cjk)")
+endif()
+set(ruler_web_cjk_regular "${CMAKE_BINARY_DIR}/web-fonts/${ruler_web_cjk_served}")
+add_custom_command(OUTPUT "${ruler_web_cjk_regular}"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/web-fonts"
+  # Without subroutines the file is a little larger but compresses smaller; every English
+  # name record is kept (the font's copyright and licence among them); no hints, as above.
+  COMMAND "${RULER_PYFTSUBSET}" "${ruler_web_cjk_collection}" "--font-number=${RULER_WEB_CJK_FACE}"
+          ${ruler_web_cjk_texts} "--unicodes-file=${ruler_web_cjk_extra}"
+          --desubroutinize "--name-IDs=*" --no-hinting "--output-file=${ruler_web_cjk_regular}"
+  DEPENDS "${ruler_web_cjk_collection}" ${ruler_web_locale_texts} "${ruler_web_cjk_extra}"
+  COMMENT "Cutting the CJK regular face down to the shipped texts"
+  VERBATIM)
+# The packaged one: the CJK characters of the other languages' texts.
+set(ruler_web_other_texts)
+foreach(text IN LISTS ruler_web_locale_texts)
+  get_filename_component(language "${text}" NAME_WE)
+  if(NOT language IN_LIST RULER_WEB_CJK_LANGUAGES AND NOT language STREQUAL "keys")
+    list(APPEND ruler_web_other_texts "${text}")
   endif()
-  set(subset "${CMAKE_BINARY_DIR}/web-fonts/NotoSansCJK-Subset-${weight}.otf")
-  add_custom_command(OUTPUT "${subset}"
-    COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/web-fonts"
-    # Without subroutines the file is a little larger but compresses smaller; every English
-    # name record is kept (the font's copyright and licence among them); no hints, as above.
-    COMMAND "${RULER_PYFTSUBSET}" "${collection}" "--font-number=${RULER_WEB_CJK_FACE}"
-            ${ruler_web_cjk_texts} "--unicodes-file=${ruler_web_cjk_extra}"
-            --desubroutinize "--name-IDs=*" --no-hinting "--output-file=${subset}"
-    DEPENDS "${collection}" ${ruler_web_locale_texts} "${ruler_web_cjk_extra}"
-    COMMENT "Cutting the CJK ${weight} face down to the shipped texts"
-    VERBATIM)
-  list(APPEND ruler_web_cjk_subsets "${subset}")
-  list(APPEND ruler_web_files "--preload-file=${subset}@/usr/share/fonts/opentype/noto/NotoSansCJK-Subset-${weight}.otf")
 endforeach()
-# Every character of the texts must be in the packaged regular faces, and in those bold texts use:
-# the browser has no other fonts to fall back on. (The system's python3, which has fontTools.)
+set(ruler_web_cjk_names_text "${CMAKE_BINARY_DIR}/web-fonts/cjk-names.txt")
+set(ruler_web_cjk_names "${CMAKE_BINARY_DIR}/web-fonts/NotoSansCJK-Names-Regular.otf")
+add_custom_command(OUTPUT "${ruler_web_cjk_names}"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/web-fonts"
+  COMMAND "${RULER_FONTTOOLS_PYTHON}" "${CMAKE_CURRENT_SOURCE_DIR}/web/cjk_names.py" "${ruler_web_cjk_names_text}"
+          ${ruler_web_other_texts}
+  COMMAND "${RULER_PYFTSUBSET}" "${ruler_web_cjk_collection}" "--font-number=${RULER_WEB_CJK_FACE}"
+          "--text-file=${ruler_web_cjk_names_text}" --desubroutinize "--name-IDs=*" --no-hinting
+          "--output-file=${ruler_web_cjk_names}"
+  DEPENDS "${ruler_web_cjk_collection}" ${ruler_web_other_texts} "${CMAKE_CURRENT_SOURCE_DIR}/web/cjk_names.py"
+  COMMENT "Cutting the CJK face down to the languages' names"
+  VERBATIM)
+set(ruler_web_cjk_subsets "${ruler_web_cjk_regular}" "${ruler_web_cjk_names}")
+list(APPEND ruler_web_files "--preload-file=${ruler_web_cjk_names}@/usr/share/fonts/opentype/noto/NotoSansCJK-Names-Regular.otf")
+# Every character of the texts must be in the browser's regular faces, and in those bold texts use:
+# it has no other fonts to fall back on. And the languages not fetching the CJK face must be
+# drawn by the packaged faces alone. (The system's python3, which has fontTools.)
 list(GET ruler_web_latin_subsets 0 ruler_web_regular_font)
 list(GET ruler_web_latin_subsets 1 ruler_web_bold_font)
-list(GET ruler_web_cjk_subsets 0 ruler_web_cjk_regular)
 set(ruler_web_cjk_bold "${ruler_web_cjk_regular}")  # bold CJK is the regular face made bold
 set(ruler_web_coverage_check "${CMAKE_CURRENT_SOURCE_DIR}/web/check_text_coverage.py")
 set(ruler_web_coverage_stamp "${CMAKE_BINARY_DIR}/web-fonts/coverage")
-add_custom_command(OUTPUT "${ruler_web_coverage_stamp}-regular" "${ruler_web_coverage_stamp}-bold"
+add_custom_command(OUTPUT "${ruler_web_coverage_stamp}-regular" "${ruler_web_coverage_stamp}-bold" "${ruler_web_coverage_stamp}-packaged"
   COMMAND "${RULER_FONTTOOLS_PYTHON}" "${ruler_web_coverage_check}" "${ruler_web_coverage_stamp}-regular"
           --fonts "${ruler_web_regular_font}" "${ruler_web_cjk_regular}" --texts ${ruler_web_locale_texts}
   COMMAND "${RULER_FONTTOOLS_PYTHON}" "${ruler_web_coverage_check}" "${ruler_web_coverage_stamp}-bold"
           --fonts "${ruler_web_bold_font}" "${ruler_web_cjk_bold}" --texts ${ruler_web_locale_texts}
+  COMMAND "${RULER_FONTTOOLS_PYTHON}" "${ruler_web_coverage_check}" "${ruler_web_coverage_stamp}-packaged"
+          --fonts "${ruler_web_regular_font}" "${ruler_web_bold_font}" "${ruler_web_cjk_names}" --texts ${ruler_web_other_texts}
   DEPENDS "${ruler_web_coverage_check}" ${ruler_web_latin_subsets} ${ruler_web_cjk_subsets} ${ruler_web_locale_texts}
-  COMMENT "Checking that the packaged fonts draw every character of the texts"
+  COMMENT "Checking that the browser's fonts draw every character of the texts"
   VERBATIM)
 add_custom_target(ruler_web_cjk_fonts DEPENDS ${ruler_web_latin_subsets} ${ruler_web_cjk_subsets} "${ruler_web_coverage_stamp}-regular"
-                                              "${ruler_web_coverage_stamp}-bold")
+                                              "${ruler_web_coverage_stamp}-bold" "${ruler_web_coverage_stamp}-packaged")
 add_dependencies(ruler ruler_web_cjk_fonts)
 # The packaged files are read at link time: a changed asset or font links (and packages) again.
 file(GLOB_RECURSE ruler_web_assets CONFIGURE_DEPENDS "${RULER_WEB_ASSET_SOURCE}/*")
-set_property(TARGET ruler APPEND PROPERTY LINK_DEPENDS ${ruler_web_assets} ${ruler_web_latin_subsets} ${ruler_web_cjk_subsets})
+set_property(TARGET ruler APPEND PROPERTY LINK_DEPENDS ${ruler_web_assets} ${ruler_web_latin_subsets} "${ruler_web_cjk_names}")
 
 target_link_options(ruler PRIVATE
   ${ruler_web_files}
@@ -112,8 +138,9 @@ target_link_options(ruler PRIVATE
   # motion sensor's readings and its absence (web_motion_sensor.cpp), a finished download
   # (web_download.cpp), the back action (web_back_action.cpp), the state for test drivers
   # (platform/harness/web_state_request.cpp), the text fields' editor (web_text_input.cpp), the
-  # controls' mirrors (web_accessibility.cpp) and another tab's stored writes (web_store_sharing.cpp).
-  -sEXPORTED_FUNCTIONS=_main,_ruler_web_viewport_changed,_ruler_web_device_motion,_ruler_web_motion_missing,_ruler_web_download_done,_ruler_web_back,_ruler_web_request_state,_ruler_web_text_field_at,_ruler_web_text_edit,_ruler_web_a11y_resend,_ruler_web_store_changed
+  # controls' mirrors (web_accessibility.cpp), another tab's stored writes (web_store_sharing.cpp)
+  # and a fetched font (platform/drawing/web_font_arrivals.cpp).
+  -sEXPORTED_FUNCTIONS=_main,_ruler_web_font_arrived,_ruler_web_viewport_changed,_ruler_web_device_motion,_ruler_web_motion_missing,_ruler_web_download_done,_ruler_web_back,_ruler_web_request_state,_ruler_web_text_field_at,_ruler_web_text_edit,_ruler_web_a11y_resend,_ruler_web_store_changed
   # A failed start ends the page's runtime and reports its status to the page.
   -sEXIT_RUNTIME=1)
 # The page beside them (copied again whenever it changes).
@@ -128,6 +155,11 @@ configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/a11y.js" "${ruler_web_out}/a11y.
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/store.js" "${ruler_web_out}/store.js" COPYONLY)
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/manifest.webmanifest" "${ruler_web_out}/manifest.webmanifest" COPYONLY)
 configure_file("${CMAKE_CURRENT_SOURCE_DIR}/packaging/ruler.svg" "${ruler_web_out}/ruler.svg" COPYONLY)
+# The CJK face the page fetches when text needs it, served beside the app.
+add_custom_command(OUTPUT "${ruler_web_out}/${ruler_web_cjk_served}"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${ruler_web_cjk_regular}" "${ruler_web_out}/${ruler_web_cjk_served}"
+  DEPENDS "${ruler_web_cjk_regular}"
+  VERBATIM)
 # The PNG icons a home screen wants, drawn from the app's own icon.
 set(ruler_web_icons icon-192.png icon-512.png icon-maskable-512.png apple-touch-icon.png)
 list(TRANSFORM ruler_web_icons PREPEND "${ruler_web_out}/" OUTPUT_VARIABLE ruler_web_icon_files)
@@ -140,15 +172,15 @@ add_custom_command(OUTPUT ${ruler_web_icon_files}
 # The page and the service worker carry the version of everything else (web/stamp_version.cmake);
 # then every text file gets a brotli copy beside it for servers that send those (web/serve.py).
 # ruler.js changes with every link, so depending on it covers ruler.wasm and ruler.data.
-set(ruler_web_versioned ruler.js ruler.wasm ruler.data input.js store.js a11y.js manifest.webmanifest ruler.svg ${ruler_web_icons})
-set(ruler_web_compressed index.html sw.js ruler.js ruler.wasm ruler.data input.js store.js a11y.js manifest.webmanifest ruler.svg)
+set(ruler_web_versioned ruler.js ruler.wasm ruler.data ${ruler_web_cjk_served} input.js store.js a11y.js manifest.webmanifest ruler.svg ${ruler_web_icons})
+set(ruler_web_compressed index.html sw.js ruler.js ruler.wasm ruler.data ${ruler_web_cjk_served} input.js store.js a11y.js manifest.webmanifest ruler.svg)
 list(TRANSFORM ruler_web_compressed PREPEND "${ruler_web_out}/" OUTPUT_VARIABLE ruler_web_compressed_files)
 add_custom_command(OUTPUT "${ruler_web_out}/index.html" "${ruler_web_out}/sw.js" "${ruler_web_out}/version.txt"
                           "${ruler_web_out}/ruler.wasm.br"
   COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/web" "-DOUT_DIR=${ruler_web_out}"
           "-DFILES=${ruler_web_versioned}" -P "${CMAKE_CURRENT_SOURCE_DIR}/web/stamp_version.cmake"
   COMMAND "${RULER_FONTTOOLS_PYTHON}" "${CMAKE_CURRENT_SOURCE_DIR}/web/precompress.py" ${ruler_web_compressed_files}
-  DEPENDS ruler "$<TARGET_FILE:ruler>" ${ruler_web_icon_files}
+  DEPENDS ruler "$<TARGET_FILE:ruler>" ${ruler_web_icon_files} "${ruler_web_out}/${ruler_web_cjk_served}"
           "${CMAKE_CURRENT_SOURCE_DIR}/web/index.html" "${CMAKE_CURRENT_SOURCE_DIR}/web/sw.js"
           "${CMAKE_CURRENT_SOURCE_DIR}/web/input.js" "${CMAKE_CURRENT_SOURCE_DIR}/web/store.js"
           "${CMAKE_CURRENT_SOURCE_DIR}/web/a11y.js" "${CMAKE_CURRENT_SOURCE_DIR}/web/manifest.webmanifest"

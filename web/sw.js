@@ -16,11 +16,24 @@ const VERSION = '@RULER_WEB_VERSION@';
 const CACHE = `ruler-${VERSION}`;
 const FILES = ['index.html', 'input.js', 'store.js', 'a11y.js', 'ruler.js', 'ruler.wasm', 'ruler.data', 'manifest.webmanifest', 'ruler.svg',
                'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'apple-touch-icon.png'];
+// Files the app fetches only when it needs them (the CJK face, once text needs it): kept once
+// fetched, and a new version brings its own copy only where the old one was kept.
+const ON_DEMAND = ['NotoSansCJK-Subset-Regular.otf'];
+
+// Whether an older version's cache holds the file (the user needed it before).
+async function keptBefore(file) {
+  for (const name of await caches.keys()) {
+    if (name.startsWith('ruler-') && name !== CACHE && await (await caches.open(name)).match(file)) return true;
+  }
+  return false;
+}
 
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
-    for (const file of FILES) {
+    const wanted = [...FILES];
+    for (const file of ON_DEMAND) if (await keptBefore(file)) wanted.push(file);
+    for (const file of wanted) {
       if (await cache.match(file)) continue;
       // Past the browser's HTTP cache: the copy must be this version's.
       const response = await fetch(new Request(file, { cache: 'reload' }));
@@ -49,7 +62,7 @@ function cachedName(request) {
   if (!url.pathname.startsWith(scope.pathname)) return null;
   const name = url.pathname.slice(scope.pathname.length);
   if (name === '') return 'index.html';
-  return FILES.includes(name) ? name : null;
+  return FILES.includes(name) || ON_DEMAND.includes(name) ? name : null;
 }
 
 self.addEventListener('fetch', (event) => {
@@ -61,7 +74,8 @@ self.addEventListener('fetch', (event) => {
     const cache = await caches.open(CACHE);
     const cached = await cache.match(name);
     if (cached) return cached;
-    // Not kept yet (the install is still under way): the network, kept for the next start.
+    // Not kept yet (the install is still under way, or a file the app fetches when it needs
+    // it): the network, kept for the next start.
     const response = await fetch(request);
     if (response.ok) event.waitUntil(cache.put(name, response.clone()));
     return response;

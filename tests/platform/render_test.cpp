@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/drawing/font_arrivals.h"
 #include "platform/drawing/fonts.h"
 #include "platform/drawing/renderer.h"
 #include "platform/runtime/scene.h"
+#include "platform/drawing/text_fit.h"
 #include "platform/drawing/text_layout.h"
 #include "platform/drawing/text_metrics.h"
 #include "platform/drawing/widgets.h"
@@ -337,6 +339,34 @@ TEST(FontLibrary, MissingFilesAreSkipped) {
     EXPECT_EQ(none.FaceFor(U'a'), -1);
     TextLayout layout(none);
     EXPECT_EQ(layout.Render("abc", 20, false, 0, HAlign::Left, {0, 0, 0, 255}), nullptr);
+}
+
+// The browser brings a large face's file while the app runs: until then its characters have no
+// face; once it is in place and announced, they draw with it and fits made before are measured
+// again (not kept from the fonts without it).
+TEST(FontLibrary, AFaceWhoseFileArrivesLaterDrawsOnceAnnounced) {
+    FontLibrary shipped;
+    const int primary = shipped.PrimaryFace();
+    if (primary < 0) GTEST_SKIP() << "no font on this machine";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ruler-late-font-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string late = (dir / "Late.ttf").string();
+    FontFace face{late, "", 0, {}, {{U'a', U'z'}}};
+    FontLibrary fonts({face});
+    TextLayout layout(fonts);
+    TextFitter fitter(layout);
+    EXPECT_EQ(fonts.FaceFor(U'a'), -1);
+    const int before = fitter.Fit("abc", 20, false, false, 1000, 100).width;
+
+    std::filesystem::copy_file(shipped.FacePath(primary), late);
+    FontArrivals::Arrived();
+    EXPECT_EQ(fonts.FaceFor(U'a'), 0);
+    EXPECT_EQ(fonts.PrimaryFace(), 0);
+    const int after = fitter.Fit("abc", 20, false, false, 1000, 100).width;
+    EXPECT_GT(after, before);
+    EXPECT_EQ(after, layout.Measure(u"abc", 20, false));
+    std::filesystem::remove_all(dir);
 }
 
 TEST(TextLayout, RunsFollowBidirectionalOrderWithoutMarks) {

@@ -1,9 +1,10 @@
 // Shows that the web app draws its Japanese, Korean and Chinese texts with real glyphs. For
 // each of those languages a first run (a fresh browser profile, the language given with
-// --lang) is drawn twice at the phone's viewport the smoke test uses: as shipped, and with the
-// packaged CJK font taken out of the page's file system before the app starts, so every CJK
-// character falls back to a missing-glyph box. The intro's first page and the ruler behind it
-// must differ clearly between the two.
+// --lang) is drawn twice at the phone's viewport the smoke test uses: as shipped (the page
+// fetches the CJK face once the texts need it), and with the page's font fetcher replaced
+// before any script runs by one that fetches nothing, so every CJK character the small packaged
+// subset lacks falls back to a missing-glyph box. The intro's first page and the ruler behind
+// it must differ clearly between the two.
 // Writes cjk-<language>-intro.png and cjk-<language>-ruler.png (as shipped) and
 // cjk-<language>-boxes.png (the intro without the font) into OUTPUT_DIR.
 //   node fonts.mjs URL OUTPUT_DIR
@@ -17,9 +18,6 @@ const languages = [
   { name: 'zh-Hans', code: 40 },
   { name: 'zh-Hant', code: 41 },
 ];
-// Where web/app.cmake packages the subsets (and platform/drawing/fonts.cpp looks for them).
-// The regular weight is the one packaged (bold CJK is drawn from it).
-const cjkFonts = ['/usr/share/fonts/opentype/noto/NotoSansCJK-Subset-Regular.otf'];
 const ratio = 2.625;
 // Share of the canvas's pixels that must change when the CJK glyphs become boxes. A single
 // short CJK line at the intro's body size already changes more than this.
@@ -28,32 +26,11 @@ const minChangedShare = 0.002;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const problems = [];
 
-// Before the app's main runs (the packaged files are in place by then), the CJK font files
-// are removed; the page records how many it removed.
-function removeFontsBeforeMain(paths) {
-  let module;
-  Object.defineProperty(window, 'Module', {
-    configurable: true,
-    get: () => module,
-    set: (value) => {
-      module = value;
-      if (value.rulerFontsHooked) return;
-      value.rulerFontsHooked = true;
-      const pageHook = value.onRuntimeInitialized;
-      value.onRuntimeInitialized = function () {
-        window.rulerFontsRemoved = 0;
-        for (const path of paths) {
-          try {
-            value.FS.unlink(path);
-            window.rulerFontsRemoved += 1;
-          } catch (e) {
-            console.warn(`fonts test: could not remove ${path}: ${e}`);
-          }
-        }
-        if (pageHook) return pageHook.apply(this, arguments);
-      };
-    },
-  });
+// The page's fetcher for the fonts the app asks for while it runs, replaced by one that counts
+// the app's requests and fetches nothing.
+function neverFetchFonts() {
+  window.rulerFontRequests = 0;
+  Object.defineProperty(window, 'rulerFetchFont', { value: () => { window.rulerFontRequests += 1; }, writable: false });
 }
 
 // The canvas in grey levels once it stops changing (the entrance animations are over).
@@ -99,14 +76,10 @@ async function firstRun(browser, language, withFont, shots) {
       if (m.type() === 'error') problems.push(`${where}: console error: ${m.text()}`);
     });
     page.on('pageerror', (e) => problems.push(`${where}: exception: ${e.message}`));
-    if (!withFont) await page.evaluateOnNewDocument(removeFontsBeforeMain, cjkFonts);
+    if (!withFont) await page.evaluateOnNewDocument(neverFetchFonts);
     await page.goto(`${url}?arg=--lang&arg=${language.code}`, { waitUntil: 'load' });
     await page.waitForFunction(() => ['drawn', 'failed'].includes(document.body.dataset.rulerState), { timeout: 60000 });
     if (await page.evaluate(() => document.body.dataset.rulerState) !== 'drawn') throw new Error(`${where}: the app did not draw`);
-    if (!withFont) {
-      const removed = await page.evaluate(() => window.rulerFontsRemoved);
-      if (removed !== cjkFonts.length) throw new Error(`${where}: ${removed} of ${cjkFonts.length} font files were removed`);
-    }
     await sleep(2500);  // the splash, then the intro
     const intro = await settledFrame(page);
     if (shots.intro) await page.screenshot({ path: `${outDir}/${shots.intro}` });
@@ -117,6 +90,8 @@ async function firstRun(browser, language, withFont, shots) {
     await page.touchscreen.tap(370, 41);
     await sleep(1500);
     const ruler = await settledFrame(page);
+    if (!withFont && await page.evaluate(() => window.rulerFontRequests) !== 1)
+      throw new Error(`${where}: the app did not ask for the CJK face once`);
     if (shots.ruler) await page.screenshot({ path: `${outDir}/${shots.ruler}` });
     return { intro, ruler };
   } finally {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/drawing/font_arrivals.h"
 #include "platform/runtime/log.h"
 
 namespace ruler::platform {
@@ -26,7 +27,13 @@ constexpr std::string_view kFontDirs[] = {
 
 FontFace MakeFace(std::string regular, std::string bold, std::vector<std::pair<char32_t, char32_t>> preferred = {},
                   long index = 0) {
-    return FontFace{std::move(regular), std::move(bold), index, std::move(preferred)};
+    return FontFace{std::move(regular), std::move(bold), index, std::move(preferred), {}};
+}
+
+bool InRanges(const std::vector<std::pair<char32_t, char32_t>>& ranges, char32_t c) {
+    for (auto [lo, hi] : ranges)
+        if (c >= lo && c <= hi) return true;
+    return false;
 }
 }  // namespace
 
@@ -36,15 +43,24 @@ std::vector<FontFace> FontLibrary::DefaultFaces() {
     const std::vector<std::pair<char32_t, char32_t>> hebrew = {{0x0590, 0x05FF}, {0xFB1D, 0xFB4F}};
     const std::vector<std::pair<char32_t, char32_t>> emoji = {{0x1F1E6, 0x1F1FF}, {0x1F300, 0x1F5FF}, {0x1F600, 0x1F64F},
                                                               {0x1F680, 0x1F6FF}, {0x1F900, 0x1F9FF}, {0x1FA70, 0x1FAFF}};
+    // Hangul, CJK punctuation, kana, ideographs, full-width forms.
+    const std::vector<std::pair<char32_t, char32_t>> cjk = {{0x1100, 0x11FF}, {0x2E80, 0x9FFF}, {0xA960, 0xA97F},
+                                                            {0xAC00, 0xD7FF}, {0xF900, 0xFAFF}, {0xFE30, 0xFE4F},
+                                                            {0xFF00, 0xFFEF}, {0x20000, 0x3FFFF}};
+    FontFace cjkSubset = MakeFace("NotoSansCJK-Subset-Regular.otf", "");
+    cjkSubset.broughtFor = cjk;
     return {
         MakeFace("DejaVuSans.ttf", "DejaVuSans-Bold.ttf"),
         MakeFace("NotoSans-Regular.ttf", "NotoSans-Bold.ttf"),
         MakeFace("NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc"),
-        // The browser build's cut-down copy of the collection's first face (web/app.cmake):
+        // The browser build's cut-down copies of the collection's first face (web/app.cmake):
         // the same glyphs, only those the texts need, in the regular weight only (bold is
         // made from it). Where the collection is installed it covers all of these first, so
-        // this entry only draws where the collection is absent.
-        MakeFace("NotoSansCJK-Subset-Regular.otf", ""),
+        // these entries only draw where the collection is absent. The browser fetches the
+        // first when text needs it; the second, always there, holds the few ideographs and
+        // syllables every language's texts show (the languages' own names).
+        cjkSubset,
+        MakeFace("NotoSansCJK-Names-Regular.otf", ""),
         MakeFace("NotoSansArabic-Regular.ttf", "NotoSansArabic-Bold.ttf", arabic),
         MakeFace("NotoSansHebrew-Regular.ttf", "NotoSansHebrew-Bold.ttf", hebrew),
         MakeFace("NotoSansThai-Regular.ttf", "NotoSansThai-Bold.ttf"),
@@ -87,7 +103,7 @@ std::string FontLibrary::Resolve(const std::string& name) {
     return {};
 }
 
-FontLibrary::FontLibrary(std::vector<FontFace> faces) {
+FontLibrary::FontLibrary(std::vector<FontFace> faces) : arrivals_(FontArrivals::Generation()) {
     ttfReady_ = TTF_Init() == 0;
     if (!ttfReady_) Log::Debug(std::string("Text is not drawn: TTF_Init failed: ") + TTF_GetError());
     std::string missing;
@@ -135,7 +151,27 @@ TTF_Font* FontLibrary::Probe(int face) {
     return f.probe;
 }
 
+void FontLibrary::FindArrivals() {
+    const unsigned arrivals = FontArrivals::Generation();
+    if (arrivals == arrivals_) return;
+    arrivals_ = arrivals;
+    for (Face& f : faces_) {
+        if (!f.regularPath.empty()) continue;
+        f.regularPath = Resolve(f.wanted.regular);
+        f.boldPath = Resolve(f.wanted.bold);
+        f.probed = false;
+        f.bitmap = -1;
+    }
+    faceFor_.clear();  // a face that arrived may now draw what another drew, or nothing did
+}
+
+void FontLibrary::RequestFaceFor(char32_t c) {
+    for (const Face& f : faces_)
+        if (f.regularPath.empty() && InRanges(f.wanted.broughtFor, c)) FontArrivals::Request(f.wanted.regular);
+}
+
 int FontLibrary::PrimaryFace() {
+    FindArrivals();
     for (int i = 0; i < FaceCount(); ++i)
         if (Probe(i)) return i;
     return -1;
@@ -169,6 +205,7 @@ bool FontLibrary::IsPreferred(char32_t c) const {
 }
 
 int FontLibrary::FaceFor(char32_t c) {
+    FindArrivals();
     if (auto it = faceFor_.find(c); it != faceFor_.end()) return it->second;
     int found = -1;
     for (int i = 0; i < FaceCount() && found < 0; ++i)
@@ -179,6 +216,7 @@ int FontLibrary::FaceFor(char32_t c) {
             }
     for (int i = 0; i < FaceCount() && found < 0; ++i)
         if (Covers(i, c)) found = i;
+    if (found < 0) RequestFaceFor(c);
     faceFor_.emplace(c, found);
     return found;
 }

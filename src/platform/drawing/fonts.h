@@ -3,7 +3,8 @@
 // from them. Each code point is drawn by the face preferred for its script when that face
 // has it (Arabic letters in an Arabic face, say), else by the first face that has it. Files
 // are opened on first use; a missing file is logged once and skipped, never fatal. Each
-// library holds a reference on SDL_ttf (TTF_Init/TTF_Quit count) for its lifetime.
+// library holds a reference on SDL_ttf (TTF_Init/TTF_Quit count) for its lifetime. A face
+// whose file arrives later (FontArrivals) is found at the next lookup after it arrived.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@ struct FontFace {
     long index = 0;       // face inside a collection (.ttc)
     // Code point ranges this face is preferred for even when an earlier face has the glyph.
     std::vector<std::pair<char32_t, char32_t>> preferredFor;
+    // Code point ranges of a face the platform may bring while the app runs (FontArrivals):
+    // while its file is absent, a character in them that no face has asks for the file.
+    std::vector<std::pair<char32_t, char32_t>> broughtFor;
 };
 
 class FontLibrary {
@@ -82,11 +86,16 @@ private:
     // Get: what a face covers is the same at every size.
     TTF_Font* Probe(int face);
     TTF_Font* OpenForDrawing(const Face& f, bool bold, int pixelSize);
+    // Looks again for the files not found before, once a font file has arrived.
+    void FindArrivals();
+    // Asks for the absent faces that would bring `c`.
+    void RequestFaceFor(char32_t c);
     static std::string Resolve(const std::string& name);
     // Opens a face of a file at a size, from the file's one mapping where it maps.
     TTF_Font* Open(const std::string& path, int pixelSize, long index);
 
     bool ttfReady_ = false;
+    unsigned arrivals_ = 0;  // FontArrivals::Generation() when the files were last looked for
     // Declared before the fonts made from them, so they are unmapped after those are closed.
     std::unordered_map<std::string, std::unique_ptr<FontFile>> files_;
     std::vector<Face> faces_;

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/drawing/display_list.h"
+#include "platform/drawing/font_arrivals.h"
 #include "platform/drawing/fonts.h"
 #include "platform/drawing/png_file.h"
 #include "platform/runtime/log.h"
@@ -139,6 +140,7 @@ public:
     void Render(const Scene& scene) override {
         ReadOutputSize();
         FollowThemeFace();
+        ForgetTextOfOldFonts();
         cache_.BeginFrame();
         list_.Reset(width_, height_);
         clip_.reset();
@@ -181,6 +183,16 @@ public:
     }
 
     void Invalidate() override { redrawAll_ = true; }
+
+    // A font file that arrived (FontArrivals) draws characters that were boxes before, and
+    // measures them anew: the drawn texts go and the whole frame is drawn again.
+    void ForgetTextOfOldFonts() {
+        const unsigned arrivals = FontArrivals::Generation();
+        if (arrivals == fontArrivals_) return;
+        fontArrivals_ = arrivals;
+        cache_.Clear();
+        redrawAll_ = true;
+    }
 
     bool SavePng(const std::string& path) override {
         std::error_code ec;
@@ -564,6 +576,8 @@ private:
     TextCache cache_;
     Color background_ = Palette::Light().Of(Tone::Face);
     bool backgroundSet_ = false;
+    unsigned fontArrivals_ = FontArrivals::Generation();
+
     int width_ = 0, height_ = 0;  // output size in pixels, read at the start of each rendering
     std::optional<SDL_Rect> clip_;          // while recording
     std::optional<SDL_Rect> appliedClip_;   // the renderer's clip while drawing

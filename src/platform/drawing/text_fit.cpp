@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/drawing/font_arrivals.h"
 #include "platform/drawing/text_layout.h"
 
 namespace ruler::platform {
@@ -25,6 +26,8 @@ std::size_t CodePoints(std::u16string_view line) {
 }
 }  // namespace
 
+TextFitter::TextFitter(TextLayout& layout) : layout_(layout), fontArrivals_(FontArrivals::Generation()) {}
+
 int TextFitter::FloorSize(int pixelSize) {
     return std::max(std::min(pixelSize, 9), static_cast<int>(std::lround(static_cast<float>(pixelSize) * 0.7f)));
 }
@@ -35,6 +38,10 @@ const TextFit& TextFitter::Fit(const std::string& text, int pixelSize, bool bold
     key.push_back('\0');
     key += std::to_string(pixelSize) + ',' + (bold ? 'b' : 'r') + (wrap ? 'w' : 'n') + (keepEnd ? 'e' : 's') + ',' +
            std::to_string(boxWidth) + ',' + std::to_string(boxHeight);
+    if (const unsigned arrivals = FontArrivals::Generation(); arrivals != fontArrivals_) {
+        fontArrivals_ = arrivals;  // measured with fonts since joined by another
+        cache_.clear();
+    }
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
     if (cache_.size() >= kMaxCached) cache_.clear();
     return cache_.emplace(std::move(key), Compute(text, pixelSize, bold, wrap, boxWidth, boxHeight, keepEnd)).first->second;

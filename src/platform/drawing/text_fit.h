@@ -22,7 +22,7 @@ struct TextFit {
 
 class TextFitter {
 public:
-    explicit TextFitter(TextLayout& layout) : layout_(layout) {}
+    explicit TextFitter(TextLayout& layout);
 
     // The text as shown in a box of boxWidth x boxHeight pixels. A box with no width leaves
     // the text as it is (a label placed by its anchor alone). One line is never too tall:
@@ -44,6 +44,7 @@ private:
 
     TextLayout& layout_;
     std::unordered_map<std::string, TextFit> cache_;
+    unsigned fontArrivals_;  // FontArrivals::Generation() the cached fits were measured with
 };
 
 }  // namespace ruler::platform

@@ -33,6 +33,7 @@
 #include "platform/world/overlay_host.h"
 #include "platform/world/prefs.h"
 #include "platform/world/private_files.h"
+#include "platform/drawing/font_arrivals.h"
 #include "platform/drawing/renderer.h"
 #include "platform/runtime/scene.h"
 #include "platform/harness/script.h"
@@ -614,6 +615,7 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
     std::optional<Clock::time_point> due;
     unsigned long long presented = Node::ChangeCount() + 1;
     bool askedSystemLook = false;
+    unsigned fontArrivals = FontArrivals::Generation();
     for (;;) {
         WaitForFrame(last, period, idle ? due : std::optional<Clock::time_point>(next));
         period = FramePeriod();
@@ -644,6 +646,12 @@ int RunWindow(Window& window, std::optional<Density> density, const Options& opt
         // its pixels again: the whole window is drawn and shown.
         if (window.WasExposed()) {
             renderer->Invalidate();
+            presented = Node::ChangeCount() + 1;
+        }
+        // A font file arrived (the browser fetches large script faces when text needs them):
+        // the texts are measured and drawn again with it.
+        if (const unsigned arrivals = FontArrivals::Generation(); arrivals != fontArrivals) {
+            fontArrivals = arrivals;
             presented = Node::ChangeCount() + 1;
         }
         // Measured time. After an idle sleep that is the real time that passed (the timers
