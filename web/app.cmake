@@ -140,7 +140,7 @@ target_link_options(ruler PRIVATE
   # (platform/harness/web_state_request.cpp), the text fields' editor (web_text_input.cpp), the
   # controls' mirrors (web_accessibility.cpp), another tab's stored writes (web_store_sharing.cpp)
   # and a fetched font (platform/drawing/web_font_arrivals.cpp).
-  -sEXPORTED_FUNCTIONS=_main,_ruler_web_font_arrived,_ruler_web_viewport_changed,_ruler_web_device_motion,_ruler_web_motion_missing,_ruler_web_download_done,_ruler_web_back,_ruler_web_request_state,_ruler_web_text_field_at,_ruler_web_text_edit,_ruler_web_a11y_resend,_ruler_web_store_changed
+  -sEXPORTED_FUNCTIONS=_main,_ruler_web_font_arrived,_ruler_web_viewport_changed,_ruler_web_canvas_cleared,_ruler_web_device_motion,_ruler_web_motion_missing,_ruler_web_download_done,_ruler_web_back,_ruler_web_request_state,_ruler_web_text_field_at,_ruler_web_text_edit,_ruler_web_a11y_resend,_ruler_web_store_changed
   # A failed start ends the page's runtime and reports its status to the page.
   -sEXIT_RUNTIME=1)
 # The page beside them (copied again whenever it changes).

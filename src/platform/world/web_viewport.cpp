@@ -10,3 +10,7 @@
 extern "C" EMSCRIPTEN_KEEPALIVE void ruler_web_viewport_changed(int width, int height) {
     ruler::platform::Window::RequestSize(width, height);
 }
+
+// The page's canvas was cleared (anything that sets a canvas's width or height clears it, SDL
+// included, whenever it likes): the app draws it whole at its next frame.
+extern "C" EMSCRIPTEN_KEEPALIVE void ruler_web_canvas_cleared() { ruler::platform::Window::RequestRedraw(); }

@@ -220,6 +220,11 @@ void Window::RequestSize(int width, int height) {
     FrameWake::Notify();
 }
 
+void Window::RequestRedraw() {
+    redrawRequested_ = true;
+    FrameWake::Notify();
+}
+
 bool Window::PumpEvents() {
     if (const auto size = std::exchange(sizeRequested_, std::nullopt); size && window_)
         SDL_SetWindowSize(window_, size->first, size->second);

@@ -77,6 +77,9 @@ public:
     // (SDL sets the canvas's size again at every resize of the page, which clears it, and
     // tells no one when the size stayed). The sleeping window loop is woken for it.
     static void RequestSize(int width, int height);
+    // Asks the open window to draw itself whole at its next frame: its pixels were lost (the
+    // page's canvas was cleared by a write of its size). Wakes the sleeping window loop.
+    static void RequestRedraw();
     // Whether a real accelerometer feeds Input::Acceleration.
     bool HasAccelerometer() const;
 
