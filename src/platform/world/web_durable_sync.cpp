@@ -52,6 +52,11 @@ std::string PathOf(int fd) {
 // The folder of the journal synced last, until another sync: the folder's sync that follows
 // is the journal's own.
 std::string journalFolder;
+// Set when the last write-through was refused, until a journal is synced. A refused commit
+// is rolled back from its journal at once, and that rollback syncs the database again: it
+// restores the copy already stored, so it writes nothing through (a second refusal there
+// would leave SQLite unable to finish the rollback, and the store unreadable for the run).
+bool refusedLast = false;
 
 int Sync(int fd) {
     const std::string path = PathOf(fd);
@@ -60,10 +65,14 @@ int Sync(int fd) {
     const std::string after = std::exchange(journalFolder, {});
     if (!folder && std::string_view(path).ends_with("-journal")) {
         journalFolder = path.substr(0, path.find_last_of('/'));
+        refusedLast = false;
         return 0;
     }
     if (folder && !path.empty() && path == after) return 0;
-    return Persist();
+    if (std::exchange(refusedLast, false)) return 0;
+    const int result = Persist();
+    refusedLast = result != 0;
+    return result;
 }
 }  // namespace
 
