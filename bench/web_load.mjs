@@ -7,7 +7,11 @@
 //     the server sent for it, counted until the network has been quiet for 3 s (so the
 //     service worker's own downloads count);
 //   - returning starts in that profile (a new tab, the old one closed): on the same link, on a
-//     1.6 Mbps one with 150 ms latency, and offline; their times and the bytes sent.
+//     1.6 Mbps one with 150 ms latency, and offline; their times and the bytes sent;
+//   - where the time after the downloads goes: RUNS more first visits (and returning starts on
+//     the same link) with the app's start-up probe on (RULER_STARTUP_PROBE, which ends the app
+//     after its first frame), the phases it reports, and the data syncs made before the first
+//     frame (how many, and the time spent waiting for the browser to store them).
 // Serves the folder with web/serve.py (brotli for every X that has an X.br beside it).
 //   node bench/web_load.mjs WEB_DIR [RUNS]        (RUNS first visits, 5 by default)
 // Needs puppeteer-core: `bash scripts/web.sh --test` installs it into build/web-driver, where
@@ -76,7 +80,7 @@ const browser = await puppeteer.launch({
 
 // One start in `context` on `link`: the times from navigation to the first frame on screen
 // and to the app's first frame (ms), by the page's clock.
-async function start(context, link) {
+async function start(context, link, probe = false) {
   const page = await context.newPage();
   await page.emulate({
     viewport: { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true },
@@ -102,6 +106,14 @@ async function start(context, link) {
       observer.disconnect();
     }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-ruler-state'] });
   });
+  if (probe) await page.evaluateOnNewDocument(watchStartup);
+  const phases = [];
+  if (probe) {
+    page.on('console', (message) => {
+      const m = /start-up phases \(ms\): (.*)$/.exec(message.text());
+      if (m) phases.push(m[1]);
+    });
+  }
   await page.goto(url, { waitUntil: 'domcontentloaded', timeout: 120000 });
   await page.waitForFunction(() => ['drawn', 'failed'].includes(document.body.dataset.rulerState), { timeout: 120000 });
   const times = await page.evaluate(() => ({
@@ -113,11 +125,56 @@ async function start(context, link) {
     failed: document.body.dataset.rulerState === 'failed',
   }));
   if (times.failed) throw new Error('the app did not start');
+  if (probe) {
+    for (let i = 0; i < 600 && !phases.length; ++i) await sleep(50);
+    // "to main, options 35.2, window 36.0, ...": names may hold a comma, never a number.
+    times.phases = Object.fromEntries([...phases[0].matchAll(/(.+?) (-?[\d.]+)(?:, |$)/g)]
+      .map((m) => [m[1], Number(m[2])]));
+    Object.assign(times, await page.evaluate(() => window.rulerBenchSyncs));
+  }
   return { page, times, workers };
+}
+
+// Runs in the page before its scripts: turns the app's start-up probe on (the page's Module
+// gets one more preRun step) and counts the data syncs (web/store.js's persist) made before
+// the app's first frame, with the time each waited for the browser.
+function watchStartup() {
+  const syncs = { count: 0, waitedMs: 0 };
+  window.rulerBenchSyncs = syncs;
+  let module, store;
+  Object.defineProperty(window, 'Module', {
+    configurable: true,
+    get: () => module,
+    set: (value) => {
+      module = value;
+      if (!value || value.rulerBenchProbe) return;
+      value.rulerBenchProbe = true;
+      value.preRun.unshift(() => { ENV.RULER_STARTUP_PROBE = '1'; });
+    },
+  });
+  Object.defineProperty(window, 'RulerStore', {
+    configurable: true,
+    get: () => store,
+    set: (value) => {
+      store = value;
+      const persist = value.persist;
+      value.persist = () => {
+        const began = performance.now();
+        return persist().then((result) => {
+          if (!window.rulerBenchAppMs) {
+            syncs.count += 1;
+            syncs.waitedMs += performance.now() - began;
+          }
+          return result;
+        });
+      };
+    },
+  });
 }
 
 const first = [];
 const returning = { phone: [], slow: [], offline: [] };
+const probed = { fresh: [], returning: [] };
 try {
   for (let run = 0; run < runs; ++run) {
     const context = await browser.createBrowserContext();
@@ -138,6 +195,17 @@ try {
     }
     await context.close();
   }
+  for (let run = 0; run < runs; ++run) {
+    const context = await browser.createBrowserContext();
+    for (const kind of ['fresh', 'returning', 'returning']) {
+      const visit = await start(context, PHONE, true);
+      probed[kind].push(visit.times);
+      await quiet(kind === 'fresh' ? 3000 : 1500);
+      for (const w of visit.workers) await w.detach().catch(() => {});
+      await visit.page.close();
+    }
+    await context.close();
+  }
 } finally {
   await browser.close();
   server.kill();
@@ -148,9 +216,21 @@ console.log(`first visit, ${runs} runs at 9 Mbps / 60 ms, CPU 4x slower:`);
 console.log(`  first frame on screen: median ${ms(median(first.map((r) => r.shown)))} (${first.map((r) => Math.round(r.shown)).join(', ')})`);
 console.log(`  the app's first frame: median ${ms(median(first.map((r) => r.app)))} (${first.map((r) => Math.round(r.app)).join(', ')})`);
 console.log(`  the code, data and script downloaded: median ${ms(median(first.map((r) => r.downloaded)))} (${first.map((r) => Math.round(r.downloaded)).join(', ')})`);
+console.log(`  after the downloads: median ${ms(median(first.map((r) => r.app - r.downloaded)))}`);
 console.log(`  bytes sent: median ${median(first.map((r) => r.bytes))}; by file in the first run:`);
 for (const [file, size] of Object.entries(first[0].files)) console.log(`    ${file.padEnd(28)} ${size}`);
 for (const [name, rows] of Object.entries(returning)) {
   console.log(`returning start (${name}): first frame ${rows.map((r) => ms(r.shown)).join(', ')}; ` +
               `the app's ${rows.map((r) => ms(r.app)).join(', ')}; bytes sent ${rows.map((r) => r.bytes).join(', ')}`);
+}
+for (const [kind, rows] of Object.entries(probed)) {
+  console.log(`start-up phases, ${kind} (probe on, ${rows.length} runs; median ms, then each run's):`);
+  for (const phase of Object.keys(rows[0].phases)) {
+    const values = rows.map((r) => r.phases[phase]);
+    console.log(`  ${phase.padEnd(20)} ${String(Math.round(median(values))).padStart(5)}  (${values.map(Math.round).join(', ')})`);
+  }
+  console.log(`  the app's first frame ${ms(median(rows.map((r) => r.app)))}, after the downloads ` +
+              `${ms(median(rows.map((r) => r.app - r.downloaded)))}`);
+  console.log(`  data syncs before it: ${rows.map((r) => r.count).join(', ')}; waited ` +
+              `${rows.map((r) => Math.round(r.waitedMs)).join(', ')} ms`);
 }

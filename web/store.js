@@ -211,9 +211,27 @@ var RulerStore = (function () {
     });
   }
 
+  // The stored folder is read while the app's code and files download: by the time the app
+  // starts only the copy into its file system is left. A page that stores meanwhile is read
+  // in again at the start.
+  var storedBeforeStart = false;
+  var opened = later(function () {
+    return openDatabase().then(function (result) {
+      db = result;
+      return readChanged();
+    }).catch(function (e) {
+      console.warn('ruler: the stored data could not be read: ' + e);
+      return {};
+    });
+  });
+
   // Another page stored: read it in, unless this page is writing (its turn reads in first).
   function otherStored() {
-    if (!Module || turn || turnWanted) return;
+    if (!Module) {
+      storedBeforeStart = true;
+      return;
+    }
+    if (turn || turnWanted) return;
     later(function () {
       if (turn || turnWanted) return false;
       return readIn();
@@ -224,15 +242,15 @@ var RulerStore = (function () {
   if (channel) channel.onmessage = otherStored;
 
   return {
-    // Before the app starts (the runtime waits): the folder made and read in.
+    // Before the app starts (the runtime waits): the folder made and what was read put in it.
     load: function (module) {
       Module = module;
       Module.FS.mkdirTree(DIR);
       Module.addRunDependency('ruler-storage');
       later(function () {
-        return openDatabase().then(function (opened) {
-          db = opened;
-          return readIn();
+        return opened.then(function (changed) {
+          apply(changed);
+          if (storedBeforeStart) return readIn();
         });
       }).then(function () { Module.removeRunDependency('ruler-storage'); });
       // Ask the browser to keep the storage under pressure (it may say no; it still persists).

@@ -132,6 +132,38 @@ TEST_F(NotifyTest, ScheduleOutlivesTheProcessAndOnlyPendingOnesCarryOver) {
     EXPECT_GT(Notify::Schedule("three", "", At("2027-03-21T20:30:00"), kChannel.id), second);
 }
 
+// A batch's changes reach the file together when it ends: another process sees none of them
+// before and all of them after, and they outlive the process.
+TEST_F(NotifyTest, ABatchWritesItsChangesTogether) {
+    Notify::RegisterChannel(kChannel);
+    const int old = Notify::Schedule("old", "", At("2027-03-11T20:30:00"), kChannel.id);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((dir_ / "prefs.sqlite3").c_str(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    const auto pendingSeen = [&] {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(other, "SELECT group_concat(title) FROM notifications WHERE state = 0", -1, &stmt, nullptr);
+        sqlite3_step(stmt);
+        const auto* text = sqlite3_column_text(stmt, 0);
+        std::string titles = text ? reinterpret_cast<const char*>(text) : "";
+        sqlite3_finalize(stmt);
+        return titles;
+    };
+    {
+        Notify::Batch together;
+        Notify::Cancel(old);
+        Notify::Schedule("new1", "", At("2027-03-12T20:30:00"), kChannel.id);
+        Notify::Schedule("new2", "", At("2027-03-13T20:30:00"), kChannel.id);
+        EXPECT_EQ(pendingSeen(), "old");
+        EXPECT_EQ(States(), (std::vector{NotificationState::Cancelled, NotificationState::Pending,
+                                         NotificationState::Pending}));
+    }
+    EXPECT_EQ(pendingSeen(), "new1,new2");
+    sqlite3_close(other);
+    Restart();
+    Notify::RegisterChannel(kChannel);
+    EXPECT_EQ(States(), (std::vector{NotificationState::Pending, NotificationState::Pending}));
+}
+
 TEST_F(NotifyTest, ShowsWhenTheLocalClockReachesTheFireTime) {
     Notify::RegisterChannel(kChannel);
     const int id = Notify::Schedule("soon", "", At("2027-03-10T21:00:05"), kChannel.id);

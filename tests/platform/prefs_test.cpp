@@ -199,6 +199,59 @@ TEST_F(PrefsTest, DeletesAreWrittenThrough) {
     EXPECT_TRUE(Prefs::All().empty());
 }
 
+// Setting the value a key already holds commits nothing (another connection sees no change);
+// any other value, type or float bit pattern is written, and a value another process stored
+// meanwhile is what the comparison sees.
+TEST_F(PrefsTest, AWriteOfTheValueAlreadyStoredCommitsNothing) {
+    ASSERT_TRUE(Prefs::Open(root_));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(File().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const auto dataVersion = [&] {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(other, "PRAGMA data_version", -1, &stmt, nullptr);
+        sqlite3_step(stmt);
+        const int version = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+        return version;
+    };
+    struct Case {
+        std::string key;
+        Value first, second;
+        bool written;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Case> cases = {
+        {"int same", 7, 7, false},
+        {"int other", 7, 8, true},
+        {"int then float", 1, 1.0f, true},
+        {"float same", 2.5f, 2.5f, false},
+        {"float zero sign", 0.0f, -0.0f, true},
+        {"float nan", nan, nan, false},
+        {"string same", "abc"s, "abc"s, false},
+        {"string other", "abc"s, "abd"s, true},
+        {"string empty then int", ""s, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Set(c.key, c.first);
+        const int before = dataVersion();
+        Set(c.key, c.second);
+        EXPECT_EQ(dataVersion() != before, c.written);
+        ExpectStored(c.key, c.second);
+    }
+    // Another process changed the key: setting the old value again writes it back.
+    Prefs::SetInt("shared", 1);
+    ASSERT_EQ(sqlite3_exec(other, "UPDATE prefs SET ivalue = 2 WHERE key = 'shared'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_TRUE(Prefs::SetInt("shared", 1));
+    EXPECT_EQ(Prefs::GetInt("shared"), 1);
+    sqlite3_close(other);
+    Prefs::Close();
+    ASSERT_TRUE(Prefs::Open(root_));
+    ExpectStored("float zero sign", -0.0f);
+    ExpectStored("string empty then int", 0);
+}
+
 // Reads grouped in a batch see the store as it is, and a write inside one is committed at
 // once: another connection sees it while the batch is still open.
 TEST_F(PrefsTest, WritesInsideAReadBatchCommitAtOnce) {

@@ -7,6 +7,7 @@
 #include "locale/locales_api.h"
 #include "platform/runtime/log.h"
 #include "platform/world/notify.h"
+#include "platform/world/prefs.h"
 #include "platform/harness/script_surface.h"
 #include "config/settings_table.h"
 
@@ -44,21 +45,26 @@ void NotifsController::ResheduleNotifs() {
     std::array<std::string, 3> titles;
     for (int i = 0; i < 3; ++i) titles[i] = LocalesAPI::GetValueFromKey("notif" + std::to_string(i + 1));
 
-    for (int i = 0; i < 3; ++i) {
-        const int id = config::stored::reminderIds[i].Get();
-        if (id >= 0) Notifs::CancelNotification(id);
-    }
-
     const platform::LocalDateTime now = platform::LocalDateTime::Now();
     const platform::LocalDateTime today = now.Date();
     std::array<int, 3> ids{};
-    for (int i = 0; i < 3; ++i) {
-        const platform::LocalDateTime fire = today.AddDays(kReminderDays[i]).AddHours(20).AddMinutes(30);
-        ids[i] = Notifs::SendNotification(titles[i], "", fire);
+    {
+        platform::Notify::Batch oneWrite;  // every start does this: one commit, not six
+        for (int i = 0; i < 3; ++i) {
+            const int id = config::stored::reminderIds[i].Get();
+            if (id >= 0) Notifs::CancelNotification(id);
+        }
+        for (int i = 0; i < 3; ++i) {
+            const platform::LocalDateTime fire = today.AddDays(kReminderDays[i]).AddHours(20).AddMinutes(30);
+            ids[i] = Notifs::SendNotification(titles[i], "", fire);
+        }
     }
 
+    // One commit for the four: they are one schedule, written at every start.
+    platform::Prefs::Transaction together;
     config::stored::remindersScheduledAt.Set(std::to_string(now.Ticks()));
     for (int i = 0; i < 3; ++i) config::stored::reminderIds[i].Set(ids[i]);
+    together.Commit();
 }
 
 void NotifsController::ResetForTests() {

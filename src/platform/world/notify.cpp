@@ -23,6 +23,7 @@
 #include "platform/world/prefs.h"
 #include "platform/world/settings.h"
 #include "platform/world/sqlite_handles.h"
+#include "platform/world/store_sharing.h"
 #include "platform/runtime/state_writer.h"
 #include "platform/runtime/std_gaps.h"
 
@@ -206,6 +207,9 @@ bool EnsureOpen() {
     const std::string target =
         Prefs::IsOpen() && Prefs::IsPersistent() ? (Prefs::DataDir() / "prefs.sqlite3").string() : std::string();
     if (s.isOpen && s.openedFor == target) return s.db != nullptr;
+    // The schedule lives in the store's file: opening may write it (its table, the history
+    // dropped), which other copies of the store must not write over.
+    StoreWriteTurn turn;
     s.db.reset();
     s.isOpen = true;
     s.openedFor = target;
@@ -294,6 +298,7 @@ int Notify::Schedule(std::string_view title, std::string_view text, const LocalD
         return -1;
     }
     if (!EnsureOpen()) return -1;
+    StoreWriteTurn turn;
     StmtPtr stmt = Prepare("INSERT INTO notifications(title, body, fire_time, channel, state) VALUES (?1, ?2, ?3, ?4, 0)");
     if (!stmt) return -1;
     Bind(stmt.get(), 1, title);
@@ -311,6 +316,7 @@ int Notify::Schedule(std::string_view title, std::string_view text, const LocalD
 
 void Notify::Cancel(int id) {
     if (id < 0 || !EnsureOpen()) return;
+    StoreWriteTurn turn;
     StmtPtr stmt = Prepare("UPDATE notifications SET state = 2 WHERE id = ?1 AND state = 0");
     if (!stmt) return;
     sqlite3_bind_int(stmt.get(), 1, id);
@@ -351,6 +357,7 @@ void Notify::DeliverDue() {
                 due.push_back({sqlite3_column_int(stmt.get(), 0), Text(stmt.get(), 1), Text(stmt.get(), 2),
                                Text(stmt.get(), 3)});
     }
+    StoreWriteTurn turn;
     for (const Due& d : due) {
         StmtPtr mark = Prepare("UPDATE notifications SET state = 1 WHERE id = ?1 AND state = 0");
         if (!mark) return;
@@ -410,6 +417,23 @@ void Notify::ResetForTests() {
     s.nextDue.reset();
     s.lastCheckedSecond = LLONG_MIN;
     SetDesktopPresenter(nullptr);
+}
+
+Notify::Batch::Batch() {
+    StoreSharing::BeginWriteTurn();
+    if (!EnsureOpen()) return;
+    began_ = ExecSql(State().db.get(), "BEGIN IMMEDIATE");
+    if (!began_) Log::Debug(std::string("[Notify] changes written one by one: ") + sqlite3_errmsg(State().db.get()));
+}
+
+Notify::Batch::~Batch() {
+    ServiceState& s = State();
+    if (began_ && s.db && !ExecSql(s.db.get(), "COMMIT")) {
+        Log::Debug(std::string("[Notify] the schedule's changes were not kept: ") + sqlite3_errmsg(s.db.get()));
+        ExecSql(s.db.get(), "ROLLBACK");
+        RefreshNextDue();
+    }
+    StoreSharing::EndWriteTurn();
 }
 
 }  // namespace ruler::platform

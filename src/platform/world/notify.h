@@ -105,6 +105,21 @@ public:
 
     // Forgets the channels and closes the schedule (the next call reopens it).
     static void ResetForTests();
+
+    // Changes to the schedule that belong together (a start's rescheduling: the old reminders
+    // cancelled, the new ones scheduled) in one write of the store instead of one each. What
+    // is scheduled inside is kept once the batch ends; a batch that could not begin leaves
+    // each change to be written on its own, as outside one.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        bool began_ = false;
+    };
 };
 
 }  // namespace ruler::platform

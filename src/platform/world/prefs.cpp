@@ -672,8 +672,26 @@ bool NoteWrite(State& s, int rc) {
     return false;
 }
 
+// Whether `key` already holds exactly this value under this type (floats by their bits, as
+// they are stored): writing it again would change nothing on disk.
+bool AlreadyStored(std::string_view key, int type, std::optional<sqlite3_int64> ivalue,
+                   std::optional<std::string_view> svalue) {
+    const std::optional<PrefEntry> stored = Lookup(key);
+    if (!stored) return false;
+    switch (type) {
+        case kStoredInt: return stored->type == PrefType::Int && ivalue && stored->intValue == *ivalue;
+        case kStoredFloat:
+            return stored->type == PrefType::Float && ivalue &&
+                   gaps::bit_cast<std::uint32_t>(stored->floatValue) == static_cast<std::uint32_t>(*ivalue);
+        case kStoredString: return stored->type == PrefType::String && svalue && stored->stringValue == *svalue;
+        default: return false;
+    }
+}
+
 // Writes one key in its own transaction: once this returns, a killed process or a power
 // cut keeps it. Absent columns are stored as NULL (a NaN fvalue too, as SQLite would anyway).
+// A value the key already holds is not written again (a start that sets what it read costs
+// no commit); it is looked at inside the write turn, after the other copies' writes came in.
 bool Write(std::string_view key, int type, std::optional<sqlite3_int64> ivalue, double fvalue,
            std::optional<std::string_view> svalue) {
     State& s = Shared();
@@ -683,6 +701,7 @@ bool Write(std::string_view key, int type, std::optional<sqlite3_int64> ivalue, 
     if (!c) return false;
     WriteOutsideBatch outside(s);
     StoreWriteTurn turn;  // inside a transaction, its turn covers the write
+    if (AlreadyStored(key, type, ivalue, svalue)) return NoteWrite(s, SQLITE_DONE);
     Use use(c->set);
     sqlite3_stmt* stmt = use.get();
     sqlite3_bind_text64(stmt, 1, NonNull(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
