@@ -19,7 +19,7 @@ class Node;
 
 namespace ruler::ui {
 
-struct ChoiceRowSpec {
+struct ChoiceRowContent {
     std::string name;        // the card's node
     std::string captionKey;  // also the radio group's name
     struct Choice {
@@ -58,7 +58,7 @@ private:
 
 // The card, stretched across `parent` less its margins and `kHeight` tall, its top at the
 // parent's top (the page's layout moves it).
-platform::Node* MakeChoiceRow(platform::Node& parent, const ChoiceRowSpec& spec);
+platform::Node* MakeChoiceRow(platform::Node& parent, const ChoiceRowContent& content);
 inline constexpr float kChoiceRowHeight = 86;
 
 }  // namespace ruler::ui
