@@ -10,6 +10,7 @@
 //   node fonts.mjs URL OUTPUT_DIR
 // Exits non-zero on any failure.
 import puppeteer from 'puppeteer-core';
+import { changedShare, settledFrame } from './phone.mjs';
 
 const [url, outDir] = process.argv.slice(2);
 const languages = [
@@ -33,33 +34,6 @@ function neverFetchFonts() {
   Object.defineProperty(window, 'rulerFetchFont', { value: () => { window.rulerFontRequests += 1; }, writable: false });
 }
 
-// The canvas in grey levels once it stops changing (the entrance animations are over).
-async function settledFrame(page) {
-  const grab = () => page.evaluate(() => {
-    const c = document.getElementById('canvas');
-    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    const grey = new Uint8Array(d.length / 4);
-    for (let i = 0; i < grey.length; ++i) grey[i] = (d[4 * i] * 3 + d[4 * i + 1] * 6 + d[4 * i + 2]) / 10;
-    let s = '';
-    for (let i = 0; i < grey.length; i += 0x8000) s += String.fromCharCode.apply(null, grey.subarray(i, i + 0x8000));
-    return btoa(s);
-  });
-  let last = await grab();
-  for (let tries = 0; tries < 20; ++tries) {
-    await sleep(400);
-    const now = await grab();
-    if (now === last) return Buffer.from(now, 'base64');
-    last = now;
-  }
-  throw new Error('the canvas kept changing for 8 s');
-}
-
-function changedShare(a, b) {
-  if (a.length !== b.length) return 1;
-  let changed = 0;
-  for (let i = 0; i < a.length; ++i) if (Math.abs(a[i] - b[i]) > 48) ++changed;
-  return changed / a.length;
-}
 
 // One first run in a fresh profile: the intro's first page, then the ruler after the intro's
 // three pages and the test ad (the smoke test's taps).

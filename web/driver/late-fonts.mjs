@@ -17,7 +17,7 @@ import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { centre, launch, node, phonePage, screenHeight, sleep, state, until, waitDrawn } from './phone.mjs';
+import { centre, changedShare, launch, node, phonePage, screenHeight, settledFrame, sleep, state, until, waitDrawn } from './phone.mjs';
 
 const [webDir, servePy, outDir] = process.argv.slice(2);
 const problems = [];
@@ -50,33 +50,6 @@ async function tapNode(page, suffix, settle = 0) {
   if (settle) await sleep(settle);
 }
 
-// The canvas in grey levels once it stops changing.
-async function settledFrame(page) {
-  const grab = () => page.evaluate(() => {
-    const c = document.getElementById('canvas');
-    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    const grey = new Uint8Array(d.length / 4);
-    for (let i = 0; i < grey.length; ++i) grey[i] = (d[4 * i] * 3 + d[4 * i + 1] * 6 + d[4 * i + 2]) / 10;
-    let s = '';
-    for (let i = 0; i < grey.length; i += 0x8000) s += String.fromCharCode.apply(null, grey.subarray(i, i + 0x8000));
-    return btoa(s);
-  });
-  let last = await grab();
-  for (let tries = 0; tries < 20; ++tries) {
-    await sleep(400);
-    const now = await grab();
-    if (now === last) return Buffer.from(now, 'base64');
-    last = now;
-  }
-  throw new Error('the canvas kept changing for 8 s');
-}
-
-function changedShare(a, b) {
-  if (a.length !== b.length) return 1;
-  let changed = 0;
-  for (let i = 0; i < a.length; ++i) if (Math.abs(a[i] - b[i]) > 48) ++changed;
-  return changed / a.length;
-}
 
 // A returning start may bring the test ad and the rating question: both are closed.
 async function closeInterruptions(page) {

@@ -95,3 +95,32 @@ export async function canvasRows(page, y0, y1) {
     return Array.from(c.getContext('2d').getImageData(0, a, c.width, b - a).data);
   }, y0, y1);
 }
+
+// The canvas in grey levels once it stops changing (the entrance animations are over).
+export async function settledFrame(page) {
+  const grab = () => page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const grey = new Uint8Array(d.length / 4);
+    for (let i = 0; i < grey.length; ++i) grey[i] = (d[4 * i] * 3 + d[4 * i + 1] * 6 + d[4 * i + 2]) / 10;
+    let s = '';
+    for (let i = 0; i < grey.length; i += 0x8000) s += String.fromCharCode.apply(null, grey.subarray(i, i + 0x8000));
+    return btoa(s);
+  });
+  let last = await grab();
+  for (let tries = 0; tries < 20; ++tries) {
+    await sleep(400);
+    const now = await grab();
+    if (now === last) return Buffer.from(now, 'base64');
+    last = now;
+  }
+  throw new Error('the canvas kept changing for 8 s');
+}
+
+// The share of pixels whose grey level differs clearly between two settled frames.
+export function changedShare(a, b) {
+  if (a.length !== b.length) return 1;
+  let changed = 0;
+  for (let i = 0; i < a.length; ++i) if (Math.abs(a[i] - b[i]) > 48) ++changed;
+  return changed / a.length;
+}
