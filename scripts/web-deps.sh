@@ -139,9 +139,25 @@ build_sdl2() {
 
 # Text rendering: FreeType reads the fonts, HarfBuzz shapes them (Arabic joining, marks, CJK).
 # Neither needs zlib, bzip2, PNG or Brotli: those only serve compressed or bitmap-colour fonts.
+# The page's fonts are TrueType and CFF OpenType, so FreeType registers only the modules those
+# need (their drivers, the SFNT tables, PostScript names and hinting that CFF uses, the
+# auto-hinter and both rasterizers); the bitmap, Type 1, CID, PFR, Windows, SDF and SVG modules
+# are left out. The list replaces the source's own ftmodule.h from the build folder's include
+# folder, which the library's build searches first.
 build_freetype() {
   local src="$1" b="$WORK/freetype"
-  rm -rf "$b" && mkdir -p "$b"
+  rm -rf "$b" && mkdir -p "$b/include/freetype/config"
+  cat >"$b/include/freetype/config/ftmodule.h" <<'MODULES'
+FT_USE_MODULE( FT_Module_Class, autofit_module_class )
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Driver_ClassRec, cff_driver_class )
+FT_USE_MODULE( FT_Module_Class, psaux_module_class )
+FT_USE_MODULE( FT_Module_Class, psnames_module_class )
+FT_USE_MODULE( FT_Module_Class, pshinter_module_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_raster1_renderer_class )
+MODULES
   emcmake cmake -S "$src" -B "$b" "${CMAKE_COMMON[@]}" \
     -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >"$b/configure.log" 2>&1
@@ -179,7 +195,9 @@ build_sdl2_ttf() {
 # rest of the web build; loadable extensions have no place in a browser. No WAL: its shared
 # memory index has no place in the browser's file systems, and a rollback journal syncs the
 # database at every commit, which is what makes a commit durable there (the app's fsync waits
-# for the browser's storage).
+# for the browser's storage). Left out as well, for a smaller download: the JSON functions,
+# the deprecated and shared-cache interfaces, progress callbacks, declared column types and
+# the memory statistics, none of which the app uses.
 build_sqlite() {
   local src="$1" b="$WORK/sqlite"
   rm -rf "$b" && mkdir -p "$b"
@@ -187,7 +205,9 @@ build_sqlite() {
      make sqlite3.c >"$b/amalgamation.log" 2>&1)
   emcc -O2 -c "$b/sqlite3.c" -o "$b/sqlite3.o" \
     -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_FOREIGN_KEYS=0 \
-    -DSQLITE_DQS=0 -DSQLITE_OMIT_WAL >"$b/build.log" 2>&1
+    -DSQLITE_DQS=0 -DSQLITE_OMIT_WAL -DSQLITE_OMIT_JSON -DSQLITE_OMIT_DEPRECATED \
+    -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_DECLTYPE \
+    -DSQLITE_DEFAULT_MEMSTATUS=0 >"$b/build.log" 2>&1
   mkdir -p "$PREFIX/lib" "$PREFIX/include" "$PREFIX/lib/pkgconfig"
   rm -f "$PREFIX/lib/libsqlite3.a"
   emar rcs "$PREFIX/lib/libsqlite3.a" "$b/sqlite3.o"

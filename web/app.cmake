@@ -125,12 +125,29 @@ add_dependencies(ruler ruler_web_cjk_fonts)
 file(GLOB_RECURSE ruler_web_assets CONFIGURE_DEPENDS "${RULER_WEB_ASSET_SOURCE}/*")
 set_property(TARGET ruler APPEND PROPERTY LINK_DEPENDS ${ruler_web_assets} ${ruler_web_latin_subsets} "${ruler_web_cjk_names}")
 
+# The libraries Asyncify need not rewrite (web/asyncify-remove.txt), as the JSON list the linker reads.
+set(ruler_web_asyncify_remove_source "${CMAKE_CURRENT_SOURCE_DIR}/web/asyncify-remove.txt")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ruler_web_asyncify_remove_source}")
+file(STRINGS "${ruler_web_asyncify_remove_source}" ruler_web_asyncify_lines)
+set(ruler_web_asyncify_names)
+foreach(line IN LISTS ruler_web_asyncify_lines)
+  string(STRIP "${line}" line)
+  if(line AND NOT line MATCHES "^#")
+    list(APPEND ruler_web_asyncify_names "\"${line}\"")
+  endif()
+endforeach()
+list(JOIN ruler_web_asyncify_names ", " ruler_web_asyncify_json)
+set(ruler_web_asyncify_remove "${CMAKE_BINARY_DIR}/asyncify-remove.json")
+file(CONFIGURE OUTPUT "${ruler_web_asyncify_remove}" CONTENT "[${ruler_web_asyncify_json}]\n" @ONLY)
+set_property(TARGET ruler APPEND PROPERTY LINK_DEPENDS "${ruler_web_asyncify_remove}")
+
 target_link_options(ruler PRIVATE
   ${ruler_web_files}
   # The window loop sleeps between frames and waits for events as on the desktop; Asyncify
   # turns those waits into returns to the browser's event loop.
   -sASYNCIFY=1
   -sASYNCIFY_STACK_SIZE=65536
+  "-sASYNCIFY_REMOVE=@${ruler_web_asyncify_remove}"
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   -sEXPORTED_RUNTIME_METHODS=callMain,ccall,FS,addRunDependency,removeRunDependency

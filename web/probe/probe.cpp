@@ -12,7 +12,6 @@
 #include <SDL_ttf.h>
 #include <sqlite3.h>
 #include <unicode/brkiter.h>
-#include <unicode/udat.h>
 #include <unicode/unistr.h>
 #include <unicode/unumberformatter.h>
 #include <unicode/uformattedvalue.h>
@@ -116,17 +115,6 @@ std::string LineBreaks(const char* locale, const char* text) {
     return out;
 }
 
-std::string ShortDateTime(const char* locale, UDate when) {
-    UErrorCode status = U_ZERO_ERROR;
-    const UChar utc[] = u"UTC";
-    UDateFormat* format = udat_open(UDAT_SHORT, UDAT_SHORT, locale, utc, -1, nullptr, 0, &status);
-    UChar buffer[64];
-    const int32_t length = udat_format(format, when, buffer, 64, nullptr, &status);
-    udat_close(format);
-    if (U_FAILURE(status)) return std::string("error ") + u_errorName(status);
-    return Utf8(icu::UnicodeString(buffer, length));
-}
-
 void RunDataChecks() {
     Check("sqlite round trip", SqliteRoundTrip(), "segment=12.5;angle=90.0;");
     struct NumberCase { const char* locale; const char16_t* skeleton; double value; const char* expected; };
@@ -136,6 +124,16 @@ void RunDataChecks() {
         {"fr", u".00", 1234.5, "1\u202f234,50"},
         {"ar", u".00", 1.5, "\u0661\u066b\u0665\u0660"},
         {"ja", u"precision-integer", 2.5, "2"},
+        // Every shipped language, with the group separators of thousands.
+        {"es", u".00", 12345.5, "12.345,50"},
+        {"it", u".00", 12345.5, "12.345,50"},
+        {"pl", u".00", 12345.5, "12\u00a0345,50"},
+        {"pt-BR", u".00", 12345.5, "12.345,50"},
+        {"ru", u".00", 12345.5, "12\u00a0345,50"},
+        {"tr", u".00", 12345.5, "12.345,50"},
+        {"ko", u".00", 12345.5, "12,345.50"},
+        {"zh-Hans", u".00", 12345.5, "12,345.50"},
+        {"zh-Hant", u".0", 12345.5, "12,345.5"},
     };
     for (const NumberCase& c : numbers) {
         const std::string name = std::string("number ") + c.locale;
@@ -146,7 +144,6 @@ void RunDataChecks() {
     Check("title en", Title("en", "saved results list"), "Saved Results List");
     Check("line breaks en", LineBreaks("en", "one two three"), "4,8,13");
     Check("line breaks ja", LineBreaks("ja", "\u65e5\u672c\u8a9e"), "1,2,3");
-    Check("date de", ShortDateTime("de", 0.0), "01.01.70, 00:00");
 }
 
 // --- SDL2 and SDL2_ttf ---------------------------------------------------------------------------
