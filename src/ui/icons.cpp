@@ -154,6 +154,38 @@ bool Inside(const Part& part, Vec2 u, float pixel) {
     return false;
 }
 
+// The unit-square box outside which `Inside` is false for `part` at this pixel size, with a
+// margin for rounding: a sample outside it needs no test.
+struct PartBox {
+    float x0, y0, x1, y1;
+    bool Holds(Vec2 u) const { return u.x >= x0 && u.x <= x1 && u.y >= y0 && u.y <= y1; }
+};
+
+PartBox BoxOf(const Part& part, float pixel) {
+    constexpr float margin = 1e-3f;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    const auto spanPoints = [&](float grow) {
+        x0 = x1 = part.points[0].x, y0 = y1 = part.points[0].y;
+        for (const Vec2& k : part.points) x0 = std::min(x0, k.x), x1 = std::max(x1, k.x), y0 = std::min(y0, k.y), y1 = std::max(y1, k.y);
+        x0 -= grow, y0 -= grow, x1 += grow, y1 += grow;
+    };
+    switch (part.kind) {
+        case Part::Bar: {
+            const Vec2 at = part.points[0], size = part.points[1];
+            const float w = std::max(size.x, pixel), h = std::max(size.y, pixel);
+            x0 = at.x + (size.x - w) / 2, y0 = at.y + (size.y - h) / 2, x1 = x0 + w, y1 = y0 + h;
+            break;
+        }
+        case Part::Stroke: spanPoints(std::max(part.width, pixel) / 2); break;
+        case Part::Ring:
+            x0 = part.points[0].x - part.width, x1 = part.points[0].x + part.width;
+            y0 = part.points[0].y - part.width, y1 = part.points[0].y + part.width;
+            break;
+        case Part::Polygon: spanPoints(0); break;
+    }
+    return {x0 - margin, y0 - margin, x1 + margin, y1 + margin};
+}
+
 // Draws each icon anti-aliased at its real pixel size: the coverage of every pixel, from
 // 4 x 4 samples, is kept for the size and position last drawn and painted as runs of equal
 // coverage.
@@ -201,8 +233,18 @@ private:
         const Affine toUnit = unit.Inverse();
         // One screen pixel in unit lengths, along the icon's shorter side.
         const float pixel = 1.0f / std::max(1e-6f, std::min(std::hypot(unit.a, unit.b), std::hypot(unit.c, unit.d)));
+        std::vector<PartBox> boxes;
+        boxes.reserve(parts_.size());
+        for (const Part& part : parts_) boxes.push_back(BoxOf(part, pixel));
+        std::vector<std::size_t> near;  // the parts whose boxes the pixel's samples may reach
+        near.reserve(parts_.size());
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
+                near.clear();
+                const PartBox pixelBox = UnitBoxOfPixel(toUnit, px0 + x, py0 + y);
+                for (std::size_t i = 0; i < boxes.size(); ++i)
+                    if (Overlap(pixelBox, boxes[i])) near.push_back(i);
+                if (near.empty()) continue;
                 int covered = 0;
                 for (int sy = 0; sy < 4; ++sy)
                     for (int sx = 0; sx < 4; ++sx) {
@@ -210,8 +252,8 @@ private:
                                           static_cast<float>(py0 + y) + (static_cast<float>(sy) + 0.5f) / 4};
                         const Vec2 u = toUnit.Apply(screen);
                         if (u.x < -0.1f || u.x > 1.1f || u.y < -0.1f || u.y > 1.1f) continue;
-                        for (const Part& part : parts_)
-                            if (Inside(part, u, pixel)) {
+                        for (const std::size_t i : near)
+                            if (boxes[i].Holds(u) && Inside(parts_[i], u, pixel)) {
                                 ++covered;
                                 break;
                             }
@@ -219,6 +261,22 @@ private:
                 coverage_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
                     static_cast<unsigned char>(covered);
             }
+    }
+    // The unit-square box around the pixel's whole area, which holds its samples (with the
+    // parts' margin for rounding).
+    static PartBox UnitBoxOfPixel(const Affine& toUnit, int x, int y) {
+        const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+        const Vec2 corners[4] = {toUnit.Apply({fx, fy}), toUnit.Apply({fx + 1, fy}), toUnit.Apply({fx, fy + 1}),
+                                 toUnit.Apply({fx + 1, fy + 1})};
+        PartBox box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+        for (const Vec2& k : corners) {
+            box.x0 = std::min(box.x0, k.x), box.x1 = std::max(box.x1, k.x);
+            box.y0 = std::min(box.y0, k.y), box.y1 = std::max(box.y1, k.y);
+        }
+        return box;
+    }
+    static bool Overlap(const PartBox& a, const PartBox& b) {
+        return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
     }
     static bool SameAffine(const Affine& a, const Affine& b) {
         return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
