@@ -205,9 +205,10 @@
   function makeEditor(tag) {
     var el = document.createElement(tag);
     el.className = 'ruler-editor';
-    // Not hidden from screen readers: while a field is being typed in, this is where the
-    // focus is, and what is typed is read back from here.
-    el.setAttribute('aria-label', 'text');
+    // Not hidden from screen readers while a field is being typed in: this is where the focus
+    // is, and what is typed is read back from here. With no field open it is out of the page
+    // (no stray text box for a screen reader or Tab to find).
+    el.hidden = true;
     el.setAttribute('autocomplete', 'off');
     el.addEventListener('input', sendEdit);
     el.addEventListener('compositionstart', function () { composing = true; composition = ''; });
@@ -264,12 +265,32 @@
 
   // `tapped`: inside a tap's handler, where focusing raises the keyboard; an editor focused
   // before (by the app, without a tap) is focused afresh for that.
+  // The name of the drawn field under the editor, from its mirror for screen readers
+  // (web/a11y.js); the field's own language's name, or none.
+  function fieldName() {
+    if (!fieldRect) return '';
+    var x = fieldRect[0] + fieldRect[2] / 2, y = fieldRect[1] + fieldRect[3] / 2;
+    var mirrors = document.querySelectorAll('#a11y-controls [role=textbox]');
+    for (var i = 0; i < mirrors.length; ++i) {
+      var r = mirrors[i].getBoundingClientRect();
+      if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) return mirrors[i].getAttribute('aria-label') || '';
+    }
+    return '';
+  }
+
   function useEditor(kind, tapped) {
     var tag = kind === 3 ? 'textarea' : 'input';
     var el = editors[tag] || (editors[tag] = makeEditor(tag));
     configure(el, kind);
+    var name = fieldName();
+    if (name) el.setAttribute('aria-label', name);
+    else el.removeAttribute('aria-label');
+    el.hidden = false;
     fieldKind = kind;
-    if (editor && editor !== el) editor.blur();
+    if (editor && editor !== el) {
+      editor.blur();
+      editor.hidden = true;
+    }
     editor = el;
     place();
     if (tapped && document.activeElement === el && !composing) el.blur();
@@ -288,6 +309,7 @@
     if (el) {
       el.blur();
       el.value = '';
+      el.hidden = true;
     }
     lastState = '';
     keepFieldInView();

@@ -8,7 +8,8 @@
 //     the segment mode (the keys as a desktop browser sends them); Space on the close mirror
 //     leaves it; a screen reader's action (a click on a mirror) chooses inches;
 //   - the save window's name field has a text box mirror; Enter on it opens the drawn field
-//     and the keyboard's typing fills it;
+//     and the keyboard's typing fills it, through the page's editor named as the field; with
+//     the window closed the editor is out of the page;
 //   - after a touch drag in the segment mode the live region says the shown length with its
 //     unit once, when the drag has ended, not at every frame; the unchanged controls are not
 //     sent again during the drag;
@@ -178,12 +179,20 @@ try {
     await page.keyboard.type('Desk');
     s = await until(page, 'the typed name', (st) => [].concat(st.components.TextField ?? []).some((f) => f.text === 'Desk' && f.isFocused), 5000)
       .catch((e) => { problems.push(`Enter on the name field's mirror and typing did not fill it: ${e.message}`); return s; });
+    // What is typed goes to the page's editor, which a screen reader names as the field.
+    const named = await page.evaluate((mirrorEl) => ({
+      editor: document.activeElement?.classList.contains('ruler-editor') ? document.activeElement.getAttribute('aria-label') : null,
+      field: mirrorEl.getAttribute('aria-label'),
+    }), field);
+    check(named.editor === named.field, `the editor being typed in is named ${JSON.stringify(named.editor)}, not as its field ${JSON.stringify(named.field)}`);
   }
   s = await state(page);
   await (await mirror(page, node(s, 'buttonCloseSaveWindow').path)).evaluate((el) => el.click());
   await until(page, 'the save window to close', (st) => !st.statics.MainController.savewindowIsOpen);
   await sleep(600);
   s = await state(page);
+  check(await page.evaluate(() => document.querySelectorAll('.ruler-editor:not([hidden])').length) === 0,
+        'the editor stays in the page with no field open (a stray text box for screen readers)');
 
   // Space on the close mirror leaves the mode.
   const closeId = node(s, 'mode2TrAdapt/buttonClose').path;
