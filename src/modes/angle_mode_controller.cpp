@@ -42,6 +42,15 @@ float RoomAlong(Vec2 from, double degrees) {
 float Distance(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 }  // namespace
 
+// Where the pivot starts along a screen side `length` long: at `share` of it, moved in far enough
+// for the whole protractor where the side has room for it (a phone's width, 6.5 cm, is hardly
+// more than the protractor's 5), else in the middle.
+float AngleModeController::StartAlong(float length, float share) const {
+    const float from = std::ceil(RadiusPixels() + kMargin), to = std::floor(length - RadiusPixels() - kMargin);
+    if (from > to) return std::round(length * 0.5f);
+    return std::clamp(std::round(length * share), from, to);
+}
+
 double AngleModeController::Normalized(double degrees) {
     if (!std::isfinite(degrees)) return 0;
     double d = std::fmod(degrees, 360.0);
@@ -67,7 +76,7 @@ Vec2 AngleModeController::ArmEnd(int arm) const {
 void AngleModeController::ModeStarted() {
     scale::FixedNumberText::Learn();
     const Vec2 screen = Screen();
-    pivot = {std::round(screen.x * 0.35f), std::round(screen.y * 0.3f)};
+    pivot = {StartAlong(screen.x, 0.35f), StartAlong(screen.y, 0.3f)};
     armDegrees[0] = 0;
     armDegrees[1] = 60;
     for (int arm = 0; arm < 2; ++arm) armLength[arm] = std::min(RadiusPixels() * 1.3f, RoomAlong(pivot, armDegrees[arm]));

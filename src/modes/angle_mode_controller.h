@@ -59,6 +59,7 @@ protected:
 private:
     platform::Vec2 ArmEnd(int arm) const;
     float RadiusPixels() const;
+    float StartAlong(float length, float share) const;
     void HandleKeys();
     void Place();
     bool placedOnce_ = false;

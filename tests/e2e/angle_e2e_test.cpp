@@ -95,6 +95,30 @@ TEST_F(AngleE2e, KeysTurnTheActiveArmAndTabSwitchesIt) {
     EXPECT_NE(Node(a, ends + "AEnd")["color"], Node(a, ends + "BEnd")["color"]);
 }
 
+// The protractor opens whole on the screen wherever the screen has room for it: a phone held
+// either way and a desktop window; on a wide screen the pivot keeps its place left of centre.
+TEST_F(AngleE2e, ProtractorOpensWholeOnTheScreen) {
+    struct Case {
+        const char* screen;
+        const char* dpi;
+    } cases[] = {{"1080x1920", "420"}, {"1080x2400", "400x402"}, {"2400x1080", "400"}, {"1920x1080", "96"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        std::vector<std::string> extra = PastStartScreens();
+        extra.insert(extra.end(), {"--screen", c.screen, "--dpi", c.dpi});
+        const RunResult r = Run(OpenAngle(), extra, true);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Json d = Dump();
+        const double radius = Angle(d)["radiusPixels"], x = X(Angle(d)["pivot"]), y = Y(Angle(d)["pivot"]);
+        const int width = std::stoi(c.screen), height = std::stoi(std::string(c.screen).substr(5));
+        EXPECT_GE(x - radius, 0);
+        EXPECT_LE(x + radius, width);
+        EXPECT_GE(y - radius, 0);
+        EXPECT_LE(y + radius, height);
+        if (std::string(c.dpi) == "96") EXPECT_EQ(x, std::round(width * 0.35));
+    }
+}
+
 // The reading is written the way the locale writes numbers; the protractor's radius is
 // 2.5 calibrated centimetres.
 TEST_F(AngleE2e, ReadingFollowsTheLocaleAndTheProtractorHasItsTrueSize) {
